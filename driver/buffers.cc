@@ -1,0 +1,88 @@
+#include "driver/buffers.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t kLineBufferSize = 65536;
+
+bool Reallocate(uint8_t** buffer, std::size_t* capacity, std::size_t size) {
+  if (size <= *capacity) return true;
+  void* grown = std::realloc(*buffer, size);
+  if (grown == nullptr) return false;
+  *buffer = static_cast<uint8_t*>(grown);
+  *capacity = size;
+  return true;
+}
+
+}  // namespace
+
+bool GrowTarget(std::size_t extra) {
+  const std::size_t needed = static_cast<std::size_t>(TargetLength) + extra + 1;
+  std::size_t size = TargetCapacity + TargetCapacity / 2;
+  if (size < needed) size = needed;
+  if (Reallocate(&TargetText, &TargetCapacity, size)) return true;
+  if (Reallocate(&TargetText, &TargetCapacity, needed)) return true;
+  MemoryExhausted = true;
+  return false;
+}
+
+bool AllocateTexts(std::size_t text_size) {
+  FreeTexts();
+  SourceText = static_cast<uint8_t*>(std::malloc(text_size + 1));
+  TargetText = static_cast<uint8_t*>(std::malloc(text_size + 1));
+  if (SourceText == nullptr || TargetText == nullptr) {
+    FreeTexts();
+    return false;
+  }
+  SourceCapacity = TargetCapacity = text_size + 1;
+  return true;
+}
+
+void FreeTexts() {
+  std::free(SourceText);
+  std::free(TargetText);
+  SourceText = TargetText = nullptr;
+  SourceCapacity = TargetCapacity = 0;
+}
+
+void SwapTexts() {
+  std::swap(SourceText, TargetText);
+  std::swap(SourceCapacity, TargetCapacity);
+}
+
+void TrimTarget() {
+  while (TargetLength > 1 &&
+         (LastWritten() == '\n' || LastWritten() == ' ')) {
+    --TargetLength;
+  }
+  if (TargetLength != 0) AppendToTarget('\n');
+  // Room for the NUL is always kept beside the text.
+  TargetText[TargetLength] = 0;
+}
+
+void FinishPass() {
+  TrimTarget();
+  SwapTexts();
+  SourceLength = TargetLength;
+}
+
+bool GrowLineIn(std::size_t size) {
+  return Reallocate(&LineIn, &LineInCapacity, size);
+}
+
+bool GrowLineOut(std::size_t size) {
+  return Reallocate(&LineOut, &LineOutCapacity, size);
+}
+
+bool AllocateLines() {
+  return GrowLineIn(kLineBufferSize) && GrowLineOut(kLineBufferSize);
+}
+
+void FreeLines() {
+  std::free(LineIn);
+  std::free(LineOut);
+  LineIn = LineOut = nullptr;
+  LineInCapacity = LineOutCapacity = 0;
+}

@@ -1,0 +1,226 @@
+#include "driver/driver.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "charset/cp866.h"
+#include "driver/buffers.h"
+#include "driver/globals.h"
+#include "passes/cleanup.h"
+#include "passes/codepage.h"
+#include "passes/dehyphenation.h"
+#include "passes/layout.h"
+#include "platform/console.h"
+#include "platform/file_search.h"
+#include "platform/files.h"
+#include "platform/interrupt.h"
+#include "spell/spell_engine.h"
+
+namespace {
+
+constexpr auto kBanner = Cp866(
+    "\n"
+    "-----------------------------------------------------------         \n"
+    "            Чистка и склейка текста (вер. 2.04)         \n"
+    "         \n"
+    "-----------------------------------------------------------         \n");
+constexpr auto kUsage = Cp866(
+    "\n"
+    "Запуск: VERNA файлы         \n"
+    "        файлы - имена файлов или маски файлов         \n");
+
+constexpr auto kFileMessage = Cp866("\n Файл ");
+constexpr auto kFileArrow = Cp866(" ->");
+constexpr auto kLoadingMessage = Cp866("\nЗагрузка файла...");
+constexpr auto kOpenError = Cp866("\nОшибка открытия TXT...\n");
+constexpr auto kCreateError = Cp866("\nОшибка создания OUT...\n");
+constexpr auto kWriteError = Cp866("\nОшибка записи OUT...\n");
+constexpr auto kOwnOutputMessage =
+    Cp866("\nВходной файл совпадает с выходным, пропущен...\n");
+constexpr auto kMemoryError = Cp866("\nОШИБКА: не хватает памяти!\n");
+constexpr auto kReadError = Cp866(": ошибка чтения файла...\n");
+constexpr auto kLayoutMessage = Cp866("\nУдаление форматирования пробелами...");
+constexpr auto kHyphenationMessage = Cp866("\nУдаление переносов слов...");
+constexpr auto kSavingMessage = Cp866("\nСохранение файла...\n");
+constexpr auto kInterruptedMessage = Cp866("\n\nРабота программы прервана !\n");
+constexpr auto kInterruptedByUserMessage =
+    Cp866("\n\nРабота программы прервана пользователем!\n");
+constexpr auto kFinishingMessage = Cp866("Завершение операции...\n");
+constexpr auto kEndOfRunMessage = Cp866("\n");
+
+// The speller's self-test words, эксперт and уксперт, in cp1251.
+constexpr char kCorrectWord[] = "\xFD\xEA\xF1\xEF\xE5\xF0\xF2";
+constexpr char kMisspeltWord[] = "\xF3\xEA\xF1\xEF\xE5\xF0\xF2";
+
+constexpr int32_t kRussian = 1049;
+
+// The input's base name, cut at its last ".", with ".out".
+std::string OutputName(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return (dot == std::string::npos ? name : name.substr(0, dot)) + ".out";
+}
+
+void CloseFile(std::FILE** file) {
+  if (*file != nullptr) std::fclose(*file);
+  *file = nullptr;
+}
+
+enum class TurnEnd { kNextFile, kEndOfRun };
+
+// Stops the run with the memory message, leaving this file's output empty.
+TurnEnd MemoryFailure() {
+  ConsoleWrite(kMemoryError);
+  FreeTexts();
+  return TurnEnd::kEndOfRun;
+}
+
+// Writes the cleaned text; after a failed write the output is left empty
+// rather than cut short.
+void SaveOutput(std::FILE** output, const std::string& output_name) {
+  TrimTarget();
+  if (WriteOutputText(*output, TargetText, static_cast<std::size_t>(TargetLength))) {
+    return;
+  }
+  ConsoleWrite(kWriteError);
+  CloseFile(output);
+  *output = CreateOutputFile(output_name.c_str());
+}
+
+TurnEnd RunFileTurn(const FoundFile& file, std::FILE** input, std::FILE** output) {
+  ConsoleWrite(kFileMessage);
+  ConsoleWriteRaw(file.name.data(), file.name.size());
+  ConsoleWrite(kFileArrow);
+  ConsoleWrite(kLoadingMessage);
+
+  *input = OpenInputFile(file.path.c_str());
+  if (*input == nullptr) {
+    ConsoleWrite(kOpenError);
+    return TurnEnd::kNextFile;
+  }
+  const std::string output_name = OutputName(file.name);
+  // Creating the output would empty the input before it is read.
+  if (IsSameFile(file.path.c_str(), output_name.c_str())) {
+    ConsoleWrite(kOwnOutputMessage);
+    return TurnEnd::kNextFile;
+  }
+  *output = CreateOutputFile(output_name.c_str());
+  if (*output == nullptr) {
+    ConsoleWrite(kCreateError);
+    return TurnEnd::kNextFile;
+  }
+  const int64_t size = FileSize(*input);
+  if (size < 1) return TurnEnd::kNextFile;
+  if (static_cast<uint64_t>(size) > SIZE_MAX / 2 - 1 ||
+      !AllocateTexts(2 * static_cast<std::size_t>(size))) {
+    return MemoryFailure();
+  }
+
+  const std::size_t read =
+      std::fread(SourceText, 1, static_cast<std::size_t>(size), *input);
+  if (read < static_cast<std::size_t>(size)) {
+    char count[32];
+    const int length = std::snprintf(count, sizeof count, "\n%" PRIu64,
+                                     static_cast<uint64_t>(read));
+    ConsoleWrite(count, static_cast<std::size_t>(length));
+    ConsoleWrite(kReadError);
+  } else {
+    CloseFile(input);
+  }
+  // Only the bytes that were read are worked on.
+  SourceLength = static_cast<int64_t>(read);
+  MemoryExhausted = false;
+
+  RunCodePageStep();
+  if (MemoryExhausted) return MemoryFailure();
+
+  ConsoleWrite(kLayoutMessage);
+  Cursor = TargetLength = 0;
+  NormalizeLayout();
+  FinishPass();
+  if (MemoryExhausted) return MemoryFailure();
+
+  ConsoleWrite(kHyphenationMessage);
+  Cursor = TargetLength = 0;
+  RemoveHyphenation();
+  FinishPass();
+  if (MemoryExhausted) return MemoryFailure();
+
+  CleanText();
+  if (MemoryExhausted) return MemoryFailure();
+
+  ConsoleWrite(kSavingMessage);
+  if (!StopRequested) SaveOutput(output, output_name);
+  FreeTexts();
+  return TurnEnd::kNextFile;
+}
+
+// Every match of every argument, in order, until the run must end.
+void RunFileLoop(int first, int argc, char** argv) {
+  for (int i = first; i < argc && !StopRequested; ++i) {
+    const std::vector<FoundFile> matches = FindFiles(argv[i]);
+    for (const FoundFile& match : matches) {
+      if (StopRequested) return;
+      std::FILE* input = nullptr;
+      std::FILE* output = nullptr;
+      const TurnEnd end = RunFileTurn(match, &input, &output);
+      CloseFile(&input);
+      CloseFile(&output);
+      if (end == TurnEnd::kEndOfRun) return;
+    }
+  }
+}
+
+}  // namespace
+
+void PrintBanner(bool with_usage) {
+  ConsoleWrite(kBanner);
+  if (with_usage) ConsoleWrite(kUsage);
+}
+
+void HandleInterrupt(int signal) {
+  InstallInterruptHandler(HandleInterrupt);
+  if (IsTerminationSignal(signal)) {
+    ConsoleWrite(kInterruptedMessage);
+  } else {
+    ConsoleWrite(kInterruptedByUserMessage);
+  }
+  ConsoleWrite(kFinishingMessage);
+  StopRequested = true;
+}
+
+int RunVerna(int argc, char** argv) {
+  StopRequested = false;
+  InitConsole();
+  InitFiles();
+  InstallInterruptHandler(HandleInterrupt);
+  if (argc < 2) {
+    PrintBanner(true);
+    return 1;
+  }
+  PrintBanner(false);
+
+  SpellerUsable = false;
+  SpellEngine engine(kRussian, nullptr, nullptr, nullptr);
+  Speller = &engine;
+  SpellerUsable = engine.CheckWord(kCorrectWord) == 0 &&
+                  engine.CheckWord(kMisspeltWord) != 0;
+
+  if (AllocateLines()) {
+    int first = 1;
+    while (!StopRequested && first < argc && IsOptionArgument(argv[first])) {
+      ++first;
+    }
+    RunFileLoop(first, argc, argv);
+  } else {
+    ConsoleWrite(kMemoryError);
+  }
+
+  FreeLines();
+  FreeTexts();
+  ConsoleWrite(kEndOfRunMessage);
+  Speller = nullptr;
+  return 0;
+}

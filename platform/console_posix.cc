@@ -1,0 +1,67 @@
+#include "platform/console.h"
+
+#include <errno.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <string.h>
+#include <unistd.h>
+
+namespace {
+
+// Set once at start-up, before any signal handler can run.
+bool console_is_utf8 = false;
+
+void WriteAll(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = write(STDOUT_FILENO, bytes, length);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;  // a closed console is no reason to stop the work
+    }
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+}  // namespace
+
+void InitConsole() {
+  setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  console_is_utf8 = codeset != nullptr && (strcmp(codeset, "UTF-8") == 0 ||
+                                           strcmp(codeset, "utf8") == 0);
+}
+
+void ConsoleWrite(const char* cp866, std::size_t length) {
+  if (!console_is_utf8) {
+    WriteAll(cp866, length);
+    return;
+  }
+  // Converted in pieces on the stack: no allocation, so a signal handler may
+  // use it too.
+  char utf8[1024];
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (used + 3 > sizeof utf8) {
+      WriteAll(utf8, used);
+      used = 0;
+    }
+    const auto b = static_cast<unsigned char>(cp866[i]);
+    const char32_t c = b < 0x80 ? b : kCp866ToUnicode[b - 0x80];
+    if (c < 0x80) {
+      utf8[used++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+      utf8[used++] = static_cast<char>(0xC0 | (c >> 6));
+      utf8[used++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      utf8[used++] = static_cast<char>(0xE0 | (c >> 12));
+      utf8[used++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      utf8[used++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  WriteAll(utf8, used);
+}
+
+void ConsoleWriteRaw(const char* bytes, std::size_t length) {
+  WriteAll(bytes, length);
+}

@@ -1,0 +1,43 @@
+// Starting a program as a child with its standard input and output on pipes,
+// signalling it and collecting its output and exit status. The end-to-end
+// tests run the built program through it.
+#ifndef VERNA_PLATFORM_PROCESS_H_
+#define VERNA_PLATFORM_PROCESS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ChildProcess {
+  int64_t id = -1;
+  int64_t input = -1;   // our end of the child's standard input
+  int64_t output = -1;  // our end of the child's standard output
+};
+
+struct ChildResult {
+  bool exited = false;  // false when a signal ended it
+  int exit_status = -1;
+  std::string output;
+};
+
+// Starts args[0] with `args` in `folder`, the environment of this process
+// with `environment` ("NAME=value") added over it.
+bool StartChild(const std::vector<std::string>& args, const std::string& folder,
+                const std::vector<std::string>& environment, ChildProcess* child,
+                std::string* error);
+
+bool WriteToChild(ChildProcess* child, const std::string& bytes);
+void CloseChildInput(ChildProcess* child);
+
+// Reads the child's output into `output` until it holds `marker` or the
+// output ends; true when the marker came.
+bool ReadChildOutputUntil(ChildProcess* child, const std::string& marker,
+                          std::string* output);
+
+// Sends the interrupt signal, or the termination signal.
+bool SignalChild(const ChildProcess& child, bool terminate);
+
+// Reads the rest of the output and waits for the child to end.
+ChildResult FinishChild(ChildProcess* child, std::string output_so_far = "");
+
+#endif  // VERNA_PLATFORM_PROCESS_H_

@@ -1,0 +1,85 @@
+#include "passes/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/buffers.h"
+#include "tests/test_support.h"
+
+namespace {
+
+struct CodePageCase {
+  const char* name;
+  std::string input;     // the file's bytes
+  CodePageVerdict verdict;
+  std::string expected;  // cp866 text after the step
+};
+
+// Capitals are typical of cp1251 only: a few of them make a text WIN.
+const std::string kWin = Cp1251FromUtf8("ЭЮЯЭЮЯЭЮЯ");
+const std::string kWinDos = Cp866FromUtf8("ЭЮЯЭЮЯЭЮЯ");
+
+TEST(CodePageTest, VerdictAndConversion) {
+  const CodePageCase cases[] = {
+      {"ascii is undecided", std::string("abc\r\n\0x", 7), CodePageVerdict::kXez, "abc\nx"},
+      {"cp1251 letters", Cp1251FromUtf8("Привет, мир\r\n"), CodePageVerdict::kWin,
+       Cp866FromUtf8("Привет, мир\n")},
+      {"cp866 letters", Cp866FromUtf8("Привет, мир\r\n"), CodePageVerdict::kDos,
+       Cp866FromUtf8("Привет, мир\n")},
+      {"a tie is taken as cp866", "\x80\xC0", CodePageVerdict::kXez, "\x80\xC0"},
+      {"cp866 keeps bytes that are signs in cp1251", Cp866FromUtf8("Мама") + "\x97\x85",
+       CodePageVerdict::kDos, Cp866FromUtf8("Мама") + "\x97\x85"},
+      {"lone CR joins the lines", kWin + "a\rb", CodePageVerdict::kWin, kWinDos + "ab"},
+      {"em dash between letters", kWin + "\x97" + kWin, CodePageVerdict::kWin,
+       kWinDos + " - " + kWinDos},
+      {"em dash after a space before CR LF", kWin + " \x97\r\nx", CodePageVerdict::kWin,
+       kWinDos + " -\nx"},
+      {"em dash first in the text", "\x97" + kWin, CodePageVerdict::kWin, "- " + kWinDos},
+      {"em dash after a line feed", kWin + "\n\x97x", CodePageVerdict::kWin,
+       kWinDos + "\n - x"},
+      {"em dash last in the text", kWin + "\x97", CodePageVerdict::kWin, kWinDos + " -"},
+      {"em dash before a tab", kWin + "\x97\tx", CodePageVerdict::kWin, kWinDos + " -\tx"},
+      {"signs spelled out", kWin + "\x85\x99\xA9\xAE\xB1", CodePageVerdict::kWin,
+       kWinDos + "...TM(C)(R)+-"},
+      {"soft hyphen becomes the hyphen mark", kWin + "\xAD", CodePageVerdict::kWin,
+       kWinDos + "^"},
+      {"quotes, dash and no-break space", kWin + "\xAB\xBB\x84\x93\x94\x96\xA0",
+       CodePageVerdict::kWin, kWinDos + "\"\"\"\"\"-\xFF"},
+      {"yo and numero", kWin + "\xA8\xB8\xB9", CodePageVerdict::kWin,
+       kWinDos + "\xF0\xF1\xFC"},
+  };
+  for (const CodePageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadSourceText(c.input);
+    const CodePageVerdict verdict = DetectCodePage();
+    EXPECT_EQ(verdict, c.verdict);
+    LoadSourceText(c.input);
+    RunCodePageStep();
+    EXPECT_EQ(SourceString(), c.expected);
+    EXPECT_EQ(SourceText[SourceLength], 0);
+  }
+}
+
+TEST(CodePageTest, ConvertedTextFitsTwiceTheLoadedSize) {
+  // The bytes that grow most are rarer than the cp1251 capitals that make
+  // the verdict WIN.
+  std::string input;
+  for (int i = 0; i < 1000; ++i) input += "\xC0\x97\xB1";
+  LoadSourceText(input);
+  RunCodePageStep();
+  EXPECT_LT(SourceLength, 2 * static_cast<int64_t>(input.size()));
+  EXPECT_FALSE(MemoryExhausted);
+}
+
+TEST(CodePageTest, EveryCp1251ByteHasItsConversion) {
+  // Letters from 0xC0 land on the Russian letters of cp866.
+  for (int b = 0xC0; b <= 0xFF; ++b) {
+    const uint8_t dos = kCp1251ToDos[b - 0x80];
+    EXPECT_EQ(dos, b < 0xF0 ? b - 0x40 : b - 0x10) << b;
+  }
+  EXPECT_EQ(kCp1251ToDos[0xAD - 0x80], '^');
+  EXPECT_EQ(kCp1251ToDos[0xA0 - 0x80], 0xFF);
+}
+
+}  // namespace

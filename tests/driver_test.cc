@@ -1,0 +1,266 @@
+// The built program run on real files in a temporary folder: console bytes
+// under LC_ALL=C, output bytes, exit status, and inputs never changed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+
+namespace {
+
+const std::string kBanner = Cp866FromUtf8(
+    "\n"
+    "-----------------------------------------------------------         \n"
+    "            Чистка и склейка текста (вер. 2.04)         \n"
+    "         \n"
+    "-----------------------------------------------------------         \n");
+const std::string kUsage = Cp866FromUtf8(
+    "\n"
+    "Запуск: VERNA файлы         \n"
+    "        файлы - имена файлов или маски файлов         \n");
+
+std::string Dos(const std::string& utf8) { return Cp866FromUtf8(utf8); }
+
+// The console of one file's whole turn, after the verdict.
+std::string Turn(const std::string& name, const std::string& verdict) {
+  std::string text = Dos("\n Файл ") + name + Dos(" ->\nЗагрузка файла...\nПроверка кодировки...") +
+                     " [" + verdict + "]...";
+  if (verdict == "WIN") text += Dos("\nСмена кодировки на DOS...");
+  return text + Dos("\nУдаление форматирования пробелами...\nУдаление переносов слов..."
+                    "\nУдаление мусора и корректировка знаков препинания..."
+                    "\nСохранение файла...\n");
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+class DriverTest : public testing::Test {
+ protected:
+  void SetUp() override { folder_ = MakeTempFolder(); }
+  void TearDown() override {
+    for (const auto& [path, bytes] : inputs_) {
+      EXPECT_EQ(ReadFileBytes(path), bytes) << path << " was changed";
+    }
+    std::filesystem::remove_all(folder_);
+  }
+
+  // Writes an input and remembers its bytes, to prove it unchanged.
+  void AddInput(const std::string& name, const std::string& bytes) {
+    const std::string path = folder_ + "/" + name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WriteFileBytes(path, bytes);
+    inputs_[path] = bytes;
+  }
+  std::string Output(const std::string& name) { return ReadFileBytes(folder_ + "/" + name); }
+  bool Exists(const std::string& name) {
+    return std::filesystem::exists(std::filesystem::symlink_status(folder_ + "/" + name));
+  }
+  ChildResult Run(const std::vector<std::string>& args, const std::string& in = "",
+                  const std::string& subfolder = "") {
+    return RunProgram(VERNA_BINARY, args, folder_ + subfolder, in);
+  }
+
+  std::string folder_;
+  std::map<std::string, std::string> inputs_;
+};
+
+TEST_F(DriverTest, NoArgumentShowsUsage) {
+  const ChildResult result = Run({});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.output, kBanner + kUsage);
+}
+
+TEST_F(DriverTest, OnlyOptions) {
+  const ChildResult result = Run({"/q", "/x"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.output, kBanner + "\n");
+}
+
+TEST_F(DriverTest, CodePagesAreDetectedAndConverted) {
+  struct {
+    const char* name;
+    std::string input;
+    const char* verdict;
+    std::string output;
+  } cases[] = {
+      {"win.txt", Cp1251FromUtf8("Глава первая\r\nЖили-были—дед и баба.\r\n"), "WIN",
+       WithCrLf(Dos("Глава первая\nЖили-были - дед и баба.\n"))},
+      {"dos.txt", Dos("Глава первая\r\nЖили-были дед и баба.\r\n"), "DOS",
+       WithCrLf(Dos("Глава первая\nЖили-были дед и баба.\n"))},
+      {"plain.txt", std::string("One\r\ntwo\0 three\r\n\r\n\r\n", 22), "XEZ",
+       "One\r\ntwo three\r\n"},
+      {"nolf.txt", "last line", "XEZ", "last line\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AddInput(c.name, c.input);
+    const ChildResult result = Run({c.name});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output, kBanner + Turn(c.name, c.verdict) + "\n");
+    const std::string out_name = std::string(c.name).substr(0, strlen(c.name) - 4) + ".out";
+    EXPECT_EQ(Output(out_name), c.output);
+  }
+}
+
+TEST_F(DriverTest, OutputNames) {
+  struct {
+    const char* input;
+    const char* output;
+  } cases[] = {
+      {"book.txt", "book.out"},
+      {"a.b.txt", "a.b.out"},
+      {"readme", "readme.out"},
+      {".profile", ".out"},
+  };
+  for (const auto& c : cases) {
+    AddInput(c.input, "text");
+    Run({c.input});
+    EXPECT_EQ(Output(c.output), "text\r\n") << c.input;
+  }
+}
+
+TEST_F(DriverTest, MaskWithFolderWritesOutputsHere) {
+  AddInput("books/b.txt", "second");
+  AddInput("books/a.txt", "first");
+  AddInput("books/.hidden.txt", "hidden");
+  std::filesystem::create_directories(folder_ + "/books/dir.txt");
+  std::filesystem::create_directories(folder_ + "/work");
+  const ChildResult result = Run({"../books/*.txt", "nothing*.txt", "missing.txt"}, "", "/work");
+  EXPECT_EQ(result.output, kBanner + Turn("a.txt", "XEZ") + Turn("b.txt", "XEZ") + "\n");
+  EXPECT_EQ(Output("work/a.out"), "first\r\n");
+  EXPECT_EQ(Output("work/b.out"), "second\r\n");
+  EXPECT_FALSE(Exists("work/.hidden.out"));
+  EXPECT_FALSE(Exists("books/a.out"));
+}
+
+TEST_F(DriverTest, AbsolutePathIsAFileNotAnOption) {
+  AddInput("in/book.txt", "text");
+  const ChildResult result = Run({folder_ + "/in/book.txt"});
+  EXPECT_EQ(result.output, kBanner + Turn("book.txt", "XEZ") + "\n");
+  EXPECT_EQ(Output("book.out"), "text\r\n");
+}
+
+TEST_F(DriverTest, SlashArgumentAfterAFileIsAFile) {
+  AddInput("book.txt", "text");
+  const ChildResult result = Run({"/opt", "book.txt", "/q"});
+  EXPECT_EQ(result.output, kBanner + Turn("book.txt", "XEZ") + "\n");
+}
+
+TEST_F(DriverTest, EmptyAndBlankFilesGiveEmptyOutputs) {
+  AddInput("empty.txt", "");
+  AddInput("crnul.txt", std::string("\r\0\r\r\0", 5));
+  const ChildResult result = Run({"empty.txt", "crnul.txt"});
+  EXPECT_EQ(result.output, kBanner + Dos("\n Файл empty.txt ->\nЗагрузка файла...") +
+                               Turn("crnul.txt", "XEZ") + "\n");
+  EXPECT_TRUE(Exists("empty.out"));
+  EXPECT_EQ(Output("empty.out"), "");
+  EXPECT_EQ(Output("crnul.out"), "");
+}
+
+TEST_F(DriverTest, BinaryFileIsWorkedOnAndKept) {
+  std::string bytes;
+  for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 7919) % 256);
+  AddInput("noise.bin", bytes);
+  const ChildResult result = Run({"noise.bin"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_TRUE(Exists("noise.out"));
+}
+
+TEST_F(DriverTest, InputThatIsItsOwnOutputIsPassedOver) {
+  AddInput("x.out", "precious");
+  AddInput("book.txt", "book");
+  std::filesystem::create_symlink("book.txt", folder_ + "/book.out");
+  const std::string skipped = Dos("\nВходной файл совпадает с выходным, пропущен...\n");
+  const ChildResult result = Run({"x.out", "book.txt"});
+  EXPECT_EQ(result.output, kBanner + Dos("\n Файл x.out ->\nЗагрузка файла...") + skipped +
+                               Dos("\n Файл book.txt ->\nЗагрузка файла...") + skipped + "\n");
+}
+
+TEST_F(DriverTest, OutputThatCannotBeCreated) {
+  AddInput("book.txt", "book");
+  AddInput("next.txt", "next");
+  std::filesystem::create_directory(folder_ + "/book.out");
+  const ChildResult result = Run({"book.txt", "next.txt"});
+  EXPECT_EQ(result.output, kBanner + Dos("\n Файл book.txt ->\nЗагрузка файла...") +
+                               Dos("\nОшибка создания OUT...\n") + Turn("next.txt", "XEZ") +
+                               "\n");
+  EXPECT_EQ(Output("next.out"), "next\r\n");
+}
+
+TEST_F(DriverTest, InputThatCannotBeOpened) {
+  AddInput("locked.txt", "secret");
+  std::filesystem::permissions(folder_ + "/locked.txt", std::filesystem::perms::none);
+  if (std::ifstream(folder_ + "/locked.txt").good()) {
+    std::filesystem::permissions(folder_ + "/locked.txt", std::filesystem::perms::owner_all);
+    GTEST_SKIP() << "this user reads files without read permission";
+  }
+  const ChildResult result = Run({"locked.txt"});
+  std::filesystem::permissions(folder_ + "/locked.txt", std::filesystem::perms::owner_all);
+  EXPECT_EQ(result.output, kBanner + Dos("\n Файл locked.txt ->\nЗагрузка файла...") +
+                               Dos("\nОшибка открытия TXT...\n") + "\n");
+  EXPECT_FALSE(Exists("locked.out"));
+}
+
+TEST_F(DriverTest, FailedWriteLeavesTheOutputEmpty) {
+  AddInput("book.txt", std::string(200000, 'a'));
+  // A file size limit of 10 blocks makes the write of the output fail.
+  const ChildResult result =
+      RunProgram("/bin/sh", {"-c", std::string("ulimit -f 10; exec '") + VERNA_BINARY + "' book.txt"},
+                 folder_);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_NE(result.output.find(Dos("\nСохранение файла...\n\nОшибка записи OUT...\n")),
+            std::string::npos);
+  EXPECT_EQ(Output("book.out"), "");
+}
+
+TEST_F(DriverTest, ConsoleFollowsAUtf8Locale) {
+  const ChildResult result =
+      RunProgram(VERNA_BINARY, {}, folder_, "", {"LC_ALL=C.UTF-8"});
+  EXPECT_NE(result.output.find("Чистка и склейка текста (вер. 2.04)"), std::string::npos);
+  EXPECT_NE(result.output.find("Запуск: VERNA файлы"), std::string::npos);
+}
+
+// A signal during a big file's passes: the two messages, an empty output,
+// no further file, exit 0.
+void ExpectOrderlyInterruption(const std::string& folder, bool terminate,
+                               const std::string& message) {
+  ChildProcess child;
+  std::string error;
+  ASSERT_TRUE(StartChild({VERNA_BINARY, "big.txt", "next.txt"}, folder,
+                         {"LC_ALL=C", "VERNA_REGISTRY=/nonexistent"}, &child, &error))
+      << error;
+  std::string output;
+  ASSERT_TRUE(ReadChildOutputUntil(&child, Dos("Загрузка файла..."), &output));
+  ASSERT_TRUE(SignalChild(child, terminate));
+  const ChildResult result = FinishChild(&child, output);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_NE(result.output.find(Dos(message) + Dos("Завершение операции...\n")), std::string::npos)
+      << Utf8FromCp866(result.output);
+  EXPECT_EQ(result.output.find("next.txt"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(folder + "/big.out"), "");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/next.out"));
+  EXPECT_EQ(result.output.substr(result.output.size() - 1), "\n");
+}
+
+TEST_F(DriverTest, InterruptionEndsTheRunInOrder) {
+  std::string big;
+  for (int i = 0; i < 1 << 20; ++i) big += "Line of a big book, line number n.\n";
+  AddInput("big.txt", big);
+  AddInput("next.txt", "next");
+  ExpectOrderlyInterruption(folder_, false, "\n\nРабота программы прервана пользователем!\n");
+  ExpectOrderlyInterruption(folder_, true, "\n\nРабота программы прервана !\n");
+}
+
+}  // namespace

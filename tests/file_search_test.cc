@@ -1,0 +1,69 @@
+#include "platform/file_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<FoundFile>& found) {
+  std::vector<std::string> names;
+  for (const FoundFile& file : found) names.push_back(file.name);
+  return names;
+}
+
+class FileSearchTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = MakeTempFolder();
+    for (const char* name : {"b.txt", "a.txt", "a.b.txt", "A.TXT", "readme", ".hidden.txt",
+                             "x[1].txt", "ab"}) {
+      WriteFileBytes(folder_ + "/" + name, "text");
+    }
+    std::filesystem::create_directory(folder_ + "/folder.txt");
+    ASSERT_EQ(std::system(("mkfifo '" + folder_ + "/pipe.txt'").c_str()), 0);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::string folder_;
+};
+
+TEST_F(FileSearchTest, MasksMatchOrdinaryFilesInNameOrder) {
+  struct {
+    const char* mask;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"*.txt", {"a.b.txt", "a.txt", "b.txt", "x[1].txt"}},  // case counts; no folder, FIFO or hidden file
+      {"?.txt", {"a.txt", "b.txt"}},
+      {"a*", {"a.b.txt", "a.txt", "ab"}},
+      {"*", {"A.TXT", "a.b.txt", "a.txt", "ab", "b.txt", "readme", "x[1].txt"}},
+      {".*", {".hidden.txt"}},                                // a mask that asks for hidden files
+      {"x[1].txt", {"x[1].txt"}},                             // "[" is an ordinary byte
+      {"readme", {"readme"}},
+      {".hidden.txt", {".hidden.txt"}},                       // a plain name is taken as it is
+      {"missing.txt", {}},
+      {"folder.txt", {}},
+      {"pipe.txt", {}},
+      {"*.md", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    const std::vector<FoundFile> found = FindFiles(folder_ + "/" + c.mask);
+    EXPECT_EQ(Names(found), c.names);
+    for (const FoundFile& file : found) EXPECT_EQ(file.path, folder_ + "/" + file.name);
+  }
+}
+
+TEST_F(FileSearchTest, OptionsAreSlashArgumentsThatNameNoFile) {
+  EXPECT_TRUE(IsOptionArgument("/q"));
+  EXPECT_TRUE(IsOptionArgument("/"));
+  EXPECT_FALSE(IsOptionArgument("book.txt"));
+  EXPECT_FALSE(IsOptionArgument((folder_ + "/a.txt").c_str()));  // an absolute path
+  EXPECT_FALSE(IsOptionArgument((folder_ + "/*.txt").c_str()));
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "charset/cp866.h"
+#include "driver/buffers.h"
+
+namespace {
+
+std::vector<char32_t> DecodeUtf8(const std::string& utf8) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if (b < 0x80) {
+      out.push_back(b);
+      i += 1;
+    } else if (b < 0xE0) {
+      out.push_back(((b & 0x1Fu) << 6) | (utf8[i + 1] & 0x3F));
+      i += 2;
+    } else {
+      out.push_back(((b & 0x0Fu) << 12) | ((utf8[i + 1] & 0x3F) << 6) |
+                    (utf8[i + 2] & 0x3F));
+      i += 3;
+    }
+  }
+  return out;
+}
+
+uint8_t UnicodeToCp1251(char32_t c) {
+  if (c < 0x80) return static_cast<uint8_t>(c);
+  if (c >= 0x410 && c <= 0x44F) return static_cast<uint8_t>(c - 0x410 + 0xC0);
+  switch (c) {
+    case 0x401: return 0xA8;   // Ё
+    case 0x451: return 0xB8;   // ё
+    case 0xAB: return 0xAB;    // «
+    case 0xBB: return 0xBB;    // »
+    case 0x2014: return 0x97;  // em dash
+    case 0x2013: return 0x96;  // en dash
+    case 0x2026: return 0x85;  // ellipsis
+    case 0xA0: return 0xA0;    // no-break space
+    case 0xAD: return 0xAD;    // soft hyphen
+    case 0x201E: return 0x84;  // „
+    case 0x201C: return 0x93;  // “
+    case 0x201D: return 0x94;  // ”
+    case 0x2116: return 0xB9;  // №
+    case 0xA9: return 0xA9;    // ©
+    case 0xAE: return 0xAE;    // ®
+    case 0x2122: return 0x99;  // ™
+    case 0xB1: return 0xB1;    // ±
+  }
+  ADD_FAILURE() << "no cp1251 form in the test table for U+" << std::hex
+                << static_cast<uint32_t>(c);
+  return '?';
+}
+
+}  // namespace
+
+std::string Cp866FromUtf8(const std::string& utf8) {
+  std::string out;
+  for (char32_t c : DecodeUtf8(utf8)) {
+    const uint8_t b = UnicodeToCp866(c);
+    if (b == 0 && c != 0) ADD_FAILURE() << "no cp866 form for U+" << std::hex
+                                        << static_cast<uint32_t>(c);
+    out.push_back(static_cast<char>(b));
+  }
+  return out;
+}
+
+std::string Cp1251FromUtf8(const std::string& utf8) {
+  std::string out;
+  for (char32_t c : DecodeUtf8(utf8)) out.push_back(static_cast<char>(UnicodeToCp1251(c)));
+  return out;
+}
+
+std::string Utf8FromCp866(const std::string& cp866) {
+  std::string out;
+  for (char ch : cp866) {
+    const auto b = static_cast<unsigned char>(ch);
+    const char32_t c = b < 0x80 ? b : kCp866ToUnicode[b - 0x80];
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string MakeTempFolder() {
+  static std::atomic<int> counter{0};
+  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+  std::ostringstream name;
+  name << "verna-" << (info ? info->name() : "test") << "-"
+       << std::chrono::steady_clock::now().time_since_epoch().count() << "-"
+       << counter++;
+  std::string leaf = name.str();
+  for (char& c : leaf) {
+    if (c == '/') c = '_';
+  }
+  const auto folder = std::filesystem::temp_directory_path() / leaf;
+  std::filesystem::create_directories(folder);
+  return folder.string();
+}
+
+ChildResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& folder, const std::string& input,
+                       const std::vector<std::string>& environment) {
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> env = {"LC_ALL=C", "VERNA_REGISTRY=/nonexistent/verna.reg"};
+  env.insert(env.end(), environment.begin(), environment.end());
+  ChildProcess child;
+  std::string error;
+  if (!StartChild(argv, folder, env, &child, &error)) {
+    ADD_FAILURE() << "cannot start " << program << ": " << error;
+    return {};
+  }
+  WriteToChild(&child, input);
+  return FinishChild(&child);
+}
+
+void LoadSourceText(const std::string& text) {
+  AllocateTexts(2 * text.size() + 16);
+  std::copy(text.begin(), text.end(), SourceText);
+  SourceLength = static_cast<int64_t>(text.size());
+  SourceText[SourceLength] = 0;
+  Cursor = 0;
+  TargetLength = 0;
+  MemoryExhausted = false;
+  StopRequested = false;
+}
+
+std::string TargetString() {
+  return std::string(reinterpret_cast<const char*>(TargetText),
+                     static_cast<std::size_t>(TargetLength));
+}
+
+std::string SourceString() {
+  return std::string(reinterpret_cast<const char*>(SourceText),
+                     static_cast<std::size_t>(SourceLength));
+}

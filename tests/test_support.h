@@ -1,0 +1,35 @@
+// What the tests share: fixtures written in readable UTF-8 and turned into
+// the program's code pages, temporary folders, and running the built program.
+#ifndef VERNA_TESTS_TEST_SUPPORT_H_
+#define VERNA_TESTS_TEST_SUPPORT_H_
+
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+
+std::string Cp866FromUtf8(const std::string& utf8);
+std::string Cp1251FromUtf8(const std::string& utf8);
+std::string Utf8FromCp866(const std::string& cp866);
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// A new empty folder under the system's temporary folder.
+std::string MakeTempFolder();
+
+// Runs `program` with `args` in `folder`, feeding `input` and closing its
+// standard input, with LC_ALL=C and no settings store unless `environment`
+// says otherwise.
+ChildResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& folder, const std::string& input = "",
+                       const std::vector<std::string>& environment = {});
+
+// Sets the working texts to `text`, as the driver leaves them before a pass.
+void LoadSourceText(const std::string& text);
+// The text a pass has written so far.
+std::string TargetString();
+// The text the last FinishPass left in the source.
+std::string SourceString();
+
+#endif  // VERNA_TESTS_TEST_SUPPORT_H_
