@@ -201,15 +201,23 @@ TEST_F(DriverTest, OutputThatCannotBeCreated) {
 TEST_F(DriverTest, InputThatCannotBeOpened) {
   AddInput("locked.txt", "secret");
   std::filesystem::permissions(folder_ + "/locked.txt", std::filesystem::perms::none);
+  std::string path = "locked.txt";
+  std::string name = "locked.txt";
   if (std::ifstream(folder_ + "/locked.txt").good()) {
-    std::filesystem::permissions(folder_ + "/locked.txt", std::filesystem::perms::owner_all);
-    GTEST_SKIP() << "this user reads files without read permission";
+    // This user reads files without read permission; a write-only kernel
+    // setting refuses reading to everyone.
+    path = "/proc/sys/vm/drop_caches";
+    name = "drop_caches";
+    if (!std::filesystem::exists(path) || std::ifstream(path).good()) {
+      GTEST_SKIP() << "no file here that this user cannot open";
+    }
   }
-  const ChildResult result = Run({"locked.txt"});
+  const ChildResult result = Run({path});
   std::filesystem::permissions(folder_ + "/locked.txt", std::filesystem::perms::owner_all);
-  EXPECT_EQ(result.output, kBanner + Dos("\n Файл locked.txt ->\nЗагрузка файла...") +
+  EXPECT_EQ(result.output, kBanner + Dos("\n Файл ") + name + Dos(" ->\nЗагрузка файла...") +
                                Dos("\nОшибка открытия TXT...\n") + "\n");
   EXPECT_FALSE(Exists("locked.out"));
+  EXPECT_FALSE(Exists("drop_caches.out"));
 }
 
 TEST_F(DriverTest, FailedWriteLeavesTheOutputEmpty) {
