@@ -12,6 +12,7 @@ struct ChildProcess {
   int64_t id = -1;
   int64_t input = -1;   // our end of the child's standard input
   int64_t output = -1;  // our end of the child's standard output
+  int64_t group = -1;   // where the system addresses console events
 };
 
 struct ChildResult {

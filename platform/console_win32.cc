@@ -1,0 +1,26 @@
+#include "platform/console.h"
+
+#include <windows.h>
+
+namespace {
+
+void WriteAll(const char* bytes, std::size_t length) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  while (length > 0) {
+    DWORD written = 0;
+    const DWORD chunk = length > 65536 ? 65536 : static_cast<DWORD>(length);
+    if (!WriteFile(out, bytes, chunk, &written, nullptr) || written == 0) return;
+    bytes += written;
+    length -= written;
+  }
+}
+
+}  // namespace
+
+// The console's OEM code page is cp866: the program's bytes are shown as
+// they are.
+void InitConsole() {}
+
+void ConsoleWrite(const char* cp866, std::size_t length) { WriteAll(cp866, length); }
+
+void ConsoleWriteRaw(const char* bytes, std::size_t length) { WriteAll(bytes, length); }
