@@ -68,7 +68,7 @@ class DriverTest : public testing::Test {
   }
   ChildResult Run(const std::vector<std::string>& args, const std::string& in = "",
                   const std::string& subfolder = "") {
-    return RunProgram(VERNA_BINARY, args, folder_ + subfolder, in);
+    return RunProgram(ProgramUnderTest(), args, folder_ + subfolder, in);
   }
 
   std::string folder_;
@@ -124,6 +124,8 @@ TEST_F(DriverTest, OutputNames) {
       {".profile", ".out"},
   };
   for (const auto& c : cases) {
+    // Wine shows a Unix name that begins with "." as a hidden file.
+    if (WindowsProgramUnderTest() && c.input[0] == '.') continue;
     AddInput(c.input, "text");
     Run({c.input});
     EXPECT_EQ(Output(c.output), "text\r\n") << c.input;
@@ -180,7 +182,11 @@ TEST_F(DriverTest, BinaryFileIsWorkedOnAndKept) {
 TEST_F(DriverTest, InputThatIsItsOwnOutputIsPassedOver) {
   AddInput("x.out", "precious");
   AddInput("book.txt", "book");
+#ifdef _WIN32
+  std::filesystem::create_hard_link(folder_ + "/book.txt", folder_ + "/book.out");
+#else
   std::filesystem::create_symlink("book.txt", folder_ + "/book.out");
+#endif
   const std::string skipped = Dos("\nВходной файл совпадает с выходным, пропущен...\n");
   const ChildResult result = Run({"x.out", "book.txt"});
   EXPECT_EQ(result.output, kBanner + Dos("\n Файл x.out ->\nЗагрузка файла...") + skipped +
@@ -204,6 +210,8 @@ TEST_F(DriverTest, InputThatCannotBeOpened) {
   std::string path = "locked.txt";
   std::string name = "locked.txt";
   if (std::ifstream(folder_ + "/locked.txt").good()) {
+    std::filesystem::permissions(folder_ + "/locked.txt", std::filesystem::perms::owner_all);
+    if (WindowsProgramUnderTest()) GTEST_SKIP() << "this user reads every file";
     // This user reads files without read permission; a write-only kernel
     // setting refuses reading to everyone.
     path = "/proc/sys/vm/drop_caches";
@@ -221,6 +229,7 @@ TEST_F(DriverTest, InputThatCannotBeOpened) {
 }
 
 TEST_F(DriverTest, FailedWriteLeavesTheOutputEmpty) {
+  if (WindowsProgramUnderTest()) GTEST_SKIP() << "the size limit is set through a POSIX shell";
   AddInput("book.txt", std::string(200000, 'a'));
   // A file size limit of 10 blocks makes the write of the output fail.
   const ChildResult result =
@@ -233,8 +242,9 @@ TEST_F(DriverTest, FailedWriteLeavesTheOutputEmpty) {
 }
 
 TEST_F(DriverTest, ConsoleFollowsAUtf8Locale) {
+  if (WindowsProgramUnderTest()) GTEST_SKIP() << "the Windows console shows cp866 as it is";
   const ChildResult result =
-      RunProgram(VERNA_BINARY, {}, folder_, "", {"LC_ALL=C.UTF-8"});
+      RunProgram(ProgramUnderTest(), {}, folder_, "", {"LC_ALL=C.UTF-8"});
   EXPECT_NE(result.output.find("Чистка и склейка текста (вер. 2.04)"), std::string::npos);
   EXPECT_NE(result.output.find("Запуск: VERNA файлы"), std::string::npos);
 }
@@ -245,7 +255,7 @@ void ExpectOrderlyInterruption(const std::string& folder, bool terminate,
                                const std::string& message) {
   ChildProcess child;
   std::string error;
-  ASSERT_TRUE(StartChild({VERNA_BINARY, "big.txt", "next.txt"}, folder,
+  ASSERT_TRUE(StartChild({ProgramUnderTest(), "big.txt", "next.txt"}, folder,
                          {"LC_ALL=C", "VERNA_REGISTRY=/nonexistent"}, &child, &error))
       << error;
   std::string output;
@@ -263,12 +273,18 @@ void ExpectOrderlyInterruption(const std::string& folder, bool terminate,
 }
 
 TEST_F(DriverTest, InterruptionEndsTheRunInOrder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no signal reaches another process here; tested from Linux under Wine";
+#endif
   std::string big;
   for (int i = 0; i < 1 << 20; ++i) big += "Line of a big book, line number n.\n";
   AddInput("big.txt", big);
   AddInput("next.txt", "next");
   ExpectOrderlyInterruption(folder_, false, "\n\nРабота программы прервана пользователем!\n");
-  ExpectOrderlyInterruption(folder_, true, "\n\nРабота программы прервана !\n");
+  // Under Wine only the interrupt becomes the console's Ctrl-C event.
+  if (!WindowsProgramUnderTest()) {
+    ExpectOrderlyInterruption(folder_, true, "\n\nРабота программы прервана !\n");
+  }
 }
 
 }  // namespace

@@ -21,17 +21,23 @@ class FileSearchTest : public testing::Test {
  protected:
   void SetUp() override {
     folder_ = MakeTempFolder();
-    for (const char* name : {"b.txt", "a.txt", "a.b.txt", "A.TXT", "readme", ".hidden.txt",
-                             "x[1].txt", "ab"}) {
+    for (const char* name : {"b.txt", "a.txt", "a.b.txt", "readme", ".hidden.txt", "x[1].txt",
+                             "ab"}) {
       WriteFileBytes(folder_ + "/" + name, "text");
     }
+#ifndef _WIN32
+    WriteFileBytes(folder_ + "/A.TXT", "text");  // another name where case counts
+#endif
     std::filesystem::create_directory(folder_ + "/folder.txt");
+#ifndef _WIN32
     ASSERT_EQ(std::system(("mkfifo '" + folder_ + "/pipe.txt'").c_str()), 0);
+#endif
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
   std::string folder_;
 };
 
+#ifndef _WIN32
 TEST_F(FileSearchTest, MasksMatchOrdinaryFilesInNameOrder) {
   struct {
     const char* mask;
@@ -65,5 +71,31 @@ TEST_F(FileSearchTest, OptionsAreSlashArgumentsThatNameNoFile) {
   EXPECT_FALSE(IsOptionArgument((folder_ + "/a.txt").c_str()));  // an absolute path
   EXPECT_FALSE(IsOptionArgument((folder_ + "/*.txt").c_str()));
 }
+#else
+// Windows names ignore case; directories and hidden files never match.
+TEST_F(FileSearchTest, MasksMatchOrdinaryFilesInNameOrder) {
+  struct {
+    const char* mask;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"*.TXT", {"a.b.txt", "a.txt", "b.txt", "x[1].txt"}},
+      {"?.txt", {"a.txt", "b.txt"}},
+      {"readme", {"readme"}},
+      {"missing.txt", {}},
+      {"folder.txt", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    const std::vector<FoundFile> found = FindFiles(folder_ + "/" + c.mask);
+    EXPECT_EQ(Names(found), c.names);
+    for (const FoundFile& file : found) EXPECT_EQ(file.path, folder_ + "/" + file.name);
+  }
+}
+
+TEST_F(FileSearchTest, EverySlashArgumentIsAnOption) {
+  EXPECT_TRUE(IsOptionArgument("/q"));
+  EXPECT_FALSE(IsOptionArgument("book.txt"));
+}
+#endif
 
 }  // namespace

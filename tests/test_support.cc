@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -122,6 +123,19 @@ std::string MakeTempFolder() {
   const auto folder = std::filesystem::temp_directory_path() / leaf;
   std::filesystem::create_directories(folder);
   return folder.string();
+}
+
+std::string ProgramUnderTest() {
+  const char* program = std::getenv("VERNA_TEST_PROGRAM");
+  return program != nullptr ? program : VERNA_BINARY;
+}
+
+bool WindowsProgramUnderTest() {
+#ifdef _WIN32
+  return true;
+#else
+  return std::getenv("VERNA_TEST_PROGRAM") != nullptr;
+#endif
 }
 
 ChildResult RunProgram(const std::string& program, const std::vector<std::string>& args,

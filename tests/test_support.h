@@ -18,6 +18,14 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 // A new empty folder under the system's temporary folder.
 std::string MakeTempFolder();
 
+// The program the end-to-end tests run: the built verna, or the program
+// named by VERNA_TEST_PROGRAM (the Windows build, started under Wine).
+std::string ProgramUnderTest();
+
+// True when that program is the Windows build, where the cases that need
+// POSIX (links, FIFOs, size limits, the locale) do not apply.
+bool WindowsProgramUnderTest();
+
 // Runs `program` with `args` in `folder`, feeding `input` and closing its
 // standard input, with LC_ALL=C and no settings store unless `environment`
 // says otherwise.
