@@ -88,6 +88,8 @@ TEST_F(DriverTest, OnlyOptions) {
 }
 
 TEST_F(DriverTest, CodePagesAreDetectedAndConverted) {
+  // The outputs are the whole program's: layout normalisation joins the
+  // lines of a paragraph.
   struct {
     const char* name;
     std::string input;
@@ -95,11 +97,11 @@ TEST_F(DriverTest, CodePagesAreDetectedAndConverted) {
     std::string output;
   } cases[] = {
       {"win.txt", Cp1251FromUtf8("Глава первая\r\nЖили-были—дед и баба.\r\n"), "WIN",
-       WithCrLf(Dos("Глава первая\nЖили-были - дед и баба.\n"))},
+       WithCrLf(Dos("Глава первая Жили-были - дед и баба.\n"))},
       {"dos.txt", Dos("Глава первая\r\nЖили-были дед и баба.\r\n"), "DOS",
-       WithCrLf(Dos("Глава первая\nЖили-были дед и баба.\n"))},
+       WithCrLf(Dos("Глава первая Жили-были дед и баба.\n"))},
       {"plain.txt", std::string("One\r\ntwo\0 three\r\n\r\n\r\n", 22), "XEZ",
-       "One\r\ntwo three\r\n"},
+       "One two three\r\n"},
       {"nolf.txt", "last line", "XEZ", "last line\r\n"},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,491 @@
+// Layout normalisation: the documented examples, the invariants of
+// what the pass writes on many random texts, room for a text that grows six
+// times, the interruption flag, real books from the shared corpus, and the
+// examples run end to end through the built program.
+#include "passes/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "charset/tables.h"
+#include "driver/buffers.h"
+#include "passes/codepage.h"
+#include "tests/test_support.h"
+
+namespace {
+
+const std::string kSeparator(14, '_');
+
+std::string Dos(const std::string& utf8) { return Cp866FromUtf8(utf8); }
+
+// Runs the pass on `text` and FinishPass after it, as the driver does.
+std::string Layout(const std::string& text) {
+  LoadSourceText(text);
+  NormalizeLayout();
+  FinishPass();
+  return SourceString();
+}
+
+struct Example {
+  std::string input;     // UTF-8
+  std::string expected;  // UTF-8, after FinishPass
+};
+
+// The documented examples of the pass, one input a row (an example that
+// names two or three inputs is split).
+std::vector<Example> DocumentedExamples() {
+  const std::string s = kSeparator;
+  return {
+      {"Первая строка\nвторая строка\n\nНовый абзац\n", "Первая строка вторая строка\nНовый абзац\n"},
+      {"a\n\nb", "a\nb\n"},
+      {"a\n\n\nb", "a\n\nb\n"},
+      {"a\n  b", "a\nb\n"},
+      {"a\n\n  b", "a\n\nb\n"},
+      {"a\n b", "a b\n"},
+      {"a\n\tb", "a b\n"},
+      {"a\n\t b", "a\nb\n"},
+      {"a\n \nb", "a\nb\n"},
+      {"   Отступ  и   пробелы\t\tздесь\n", "Отступ и пробелы здесь\n"},
+      {"сло-\nво", "сло^во\n"},
+      {"сло-\n во", "сло^во\n"},
+      {"сло- \n  во", "сло-\nво\n"},
+      {"1941-\n1945", "1941- 1945\n"},
+      {"слово-\n", "слово^\n"},
+      {"слово-", "слово-\n"},
+      {"сло^\nво", "слово\n"},
+      {"сло^\n во", "слово\n"},
+      {"сло^\n\tво", "слово\n"},
+      {"сло^\n\n   во", "сло^\n\nво\n"},
+      {"a ^ b\n", "a ^b\n"},
+      {"Привет,мир.Да!-Нет?Так:так;так", "Привет, мир. Да! -Нет? Так: так; так\n"},
+      {"Число 3,14 и 2.5", "Число 3,14 и 2.5\n"},
+      {"текст\n\n        12\n\fпродолжение", "текст продолжение\n"},
+      {"текст 1812\n\fдалее", "текст далее\n"},
+      {"текст\n- 12 -\n\fдалее", "текст - 12 - далее\n"},
+      {"сло-\n\fво", "слово\n"},
+      {"текст\n\n*Примечание\n\fдалее", "текст\n" + s + "\n*Примечание\n\nдалее\n"},
+      {"текст\n\n*сноска один\n\n*сноска два\n\fдалее",
+       "текст\n" + s + "\n*сноска один\n*сноска два\n\nдалее\n"},
+      {"xy\n\n*a\f*b\f", "xy\n" + s + "\n*a\n" + s + "\n*b\n"},
+      {"текст\n*сноска", "текст *сноска\n"},
+      {"текст\n\n* * *\n\nдалее", "текст\n* * *\nдалее\n"},
+      {"текст\n\n* * *", "текст\n* * *\n"},
+      {"a\n________\nb", "a\n________ b\n"},
+      {"a\n_x\nb", "a _x b\n"},
+      {"", ""},
+      {" ", ""},
+      {"\n\n  \n", ""},
+      {"\f\fабв", "абв\n"},
+      {"abc\n\n\n", "abc\n"},
+  };
+}
+
+TEST(LayoutTest, DocumentedExamples) {
+  for (const Example& example : DocumentedExamples()) {
+    SCOPED_TRACE(testing::PrintToString(example.input));
+    EXPECT_EQ(Utf8FromCp866(Layout(Dos(example.input))), example.expected);
+    EXPECT_EQ(SourceText[SourceLength], 0);
+  }
+}
+
+// More cases, each for one rule or one corner of a rule.
+TEST(LayoutTest, RuleCorners) {
+  const std::string s = kSeparator;
+  const Example cases[] = {
+      // Punctuation: a space before a letter or "-" only, also at a line end.
+      {"конец.", "конец.\n"},
+      {"a,b,-c,1,\"d\"", "a, b, -c,1,\"d\"\n"},
+      {"a.\nb", "a. b\n"},
+      {"Да?!Нет", "Да?! Нет\n"},
+      // Blank: nothing at the start, after a line feed or after a "^".
+      {"\t\t a", "a\n"},
+      {"^ a", "^a\n"},
+      {"a^\t\tb", "a^b\n"},
+      // Line break: trailing blanks go before the decision.
+      {"a  \t \nb", "a b\n"},
+      {"a   \n\nb", "a\nb\n"},
+      // Row 2 skips every blank of the indentation, tabs among them.
+      {"a\n \t \t b", "a\nb\n"},
+      // Row 3: a "^" that stands alone on its line is taken out.
+      {"a ^\nb", "a b\n"},
+      // Row 4 needs a letter before the hyphen; "--" stays.
+      {"a--\nb", "a-- b\n"},
+      {"Жили-\nбыли", "Жили^были\n"},
+      {"x -\ny", "x - y\n"},
+      // Rows 1 and 2 after a form feed, and the footer's other bytes.
+      {"a\f\nb", "a\nb\n"},
+      {"a\f  b", "a\nb\n"},
+      {"a\f__b", "a\n__b\n"},
+      {"текст 12/34 * \\ \n\fдалее", "текст далее\n"},
+      {"12\f34\fабв", "абв\n"},
+      // A form feed with nothing written, and the end of a footnote block.
+      {"\f*a", "*a\n"},
+      {"xy\n\n*a 12\f", "xy\n" + s + "\n*a\n"},
+      {"xy\n\n*1\f", "xy\n"},
+      // Footnote conditions: more than two bytes written, last2 not "_",
+      // a letter before the line end (not after it).
+      {"a\n\n*b", "a\n*b\n"},
+      {"ab\n\n*c", "ab\n" + s + "\n*c\n"},
+      {"ab_\n\n*c", "ab_\n*c\n"},
+      {"ab\n\n* 1 2\nc", "ab\n* 1 2 c\n"},
+      {"ab  \n\n\n  *c", "ab\n" + s + "\n*c\n"},
+      // A footnote block stays open to the next form feed, not to the end.
+      {"ab\n\n*c\n\nd\n\n*e", "ab\n" + s + "\n*c\nd\n*e\n"},
+  };
+  for (const Example& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.input));
+    EXPECT_EQ(Utf8FromCp866(Layout(Dos(c.input))), c.expected);
+  }
+}
+
+TEST(LayoutTest, FootnoteFlagStartsClearForEachFile) {
+  // The first text leaves the flag set: no form feed closes its footnote.
+  EXPECT_EQ(Layout("ab\n\n*c"), "ab\n" + kSeparator + "\n*c\n");
+  EXPECT_EQ(Layout("ab\n\n*c"), "ab\n" + kSeparator + "\n*c\n");
+}
+
+TEST(LayoutTest, SixTimesTheInputFits) {
+  // «*a\f» after a first footnote: 16 bytes of separator and 2 of footnote
+  // for every 3 bytes read, far beyond the driver's twice the loaded size.
+  constexpr int kPages = 100000;
+  std::string input = "xy\n\n";
+  std::string expected = "xy";
+  for (int i = 0; i < kPages; ++i) {
+    input += "*a\f";
+    expected += "\n" + kSeparator + "\n*a";
+  }
+  expected += "\n";
+  LoadSourceText(input);
+  const std::size_t first_capacity = TargetCapacity;
+  NormalizeLayout();
+  EXPECT_FALSE(MemoryExhausted);
+  EXPECT_GT(static_cast<std::size_t>(TargetLength), first_capacity);
+  FinishPass();
+  EXPECT_EQ(SourceString(), expected);
+  EXPECT_GT(expected.size(), 5.9 * input.size());
+}
+
+TEST(LayoutTest, StopsBeforeTheNextByte) {
+  LoadSourceText("some text\nmore text");
+  StopRequested = true;
+  NormalizeLayout();
+  EXPECT_EQ(TargetLength, 0);
+  EXPECT_EQ(Cursor, 0);
+  StopRequested = false;
+
+  // A failed growth ends the pass like an interruption.
+  LoadSourceText("some text");
+  MemoryExhausted = true;
+  NormalizeLayout();
+  EXPECT_EQ(TargetLength, 0);
+  MemoryExhausted = false;
+}
+
+TEST(LayoutTest, ManyFootnoteStarsOnOneLineStayLinear) {
+  // Each "\f  *" puts a "*" at the start of a paragraph, and its line (the
+  // rest of the text) holds no letter: searched afresh for every "*", the
+  // pass would read about 2 * 10^12 bytes here.
+  std::string input = "abc";
+  for (int i = 0; i < 1000000; ++i) input += "\f  *";
+  const auto start = std::chrono::steady_clock::now();
+  Layout(input);
+  const auto seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_EQ(SourceString().substr(0, 5), "abc\n*");
+}
+
+// --- Invariants on random texts ------------------------------------------
+
+// Bytes that the rules treat apart, weighted toward them, then letters of
+// both cases and both alphabets, digits and other signs.
+const std::string kWeightedAlphabet = [] {
+  std::string a;
+  a += std::string(8, ' ') + std::string(3, '\t') + std::string(8, '\n') + std::string(3, '\f');
+  a += std::string(3, '^') + std::string(4, '-') + std::string(4, '*') + std::string(4, '_');
+  a += "!,.:;?!,.:;?/\\\"()";
+  a += "aZqM" + Dos("аЯжЁ");
+  a += "0179";
+  a += "\xB0\xC4\xFF";  // pseudographics and the no-break space
+  return a;
+}();
+
+std::string RandomText(std::mt19937* random, const std::string& alphabet) {
+  std::uniform_int_distribution<int> length(0, 40);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::string text(static_cast<std::size_t>(length(*random)), ' ');
+  for (char& c : text) c = alphabet[pick(*random)];
+  return text;
+}
+
+// Runs the pass over exactly `text` and its NUL, with no slack behind it, so
+// that a sanitizer build would catch any read past the terminator.
+std::string WrittenByPass(const std::string& text) {
+  AllocateTexts(text.size());
+  std::copy(text.begin(), text.end(), SourceText);
+  SourceLength = static_cast<int64_t>(text.size());
+  SourceText[SourceLength] = 0;
+  Cursor = TargetLength = 0;
+  NormalizeLayout();
+  return TargetString();
+}
+
+bool IsLetterByte(char c) { return IsLetter(static_cast<uint8_t>(c)); }
+
+// "^" bytes that do not stand directly after a letter.
+int LooseMarks(const std::string& text) {
+  int count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '^' && (i == 0 || !IsLetterByte(text[i - 1]))) ++count;
+  }
+  return count;
+}
+
+// The invariants of what the pass writes.
+void ExpectInvariants(const std::string& input, const std::string& written) {
+  SCOPED_TRACE("input " + testing::PrintToString(input) + " wrote " +
+               testing::PrintToString(written));
+  EXPECT_EQ(written.find('\t'), std::string::npos);
+  EXPECT_EQ(written.find('\f'), std::string::npos);
+  EXPECT_EQ(written.find('\0'), std::string::npos);
+  EXPECT_EQ(written.find("  "), std::string::npos);
+  EXPECT_EQ(written.find(" \n"), std::string::npos);
+  EXPECT_EQ(written.find("\n "), std::string::npos);
+  if (!written.empty()) {
+    EXPECT_NE(written[0], ' ');
+    EXPECT_NE(written[0], '\n');
+  }
+  // No "^" is followed by a blank.
+  EXPECT_EQ(written.find("^ "), std::string::npos);
+  // Every "^" the pass makes follows a letter. A "^" copied from the input
+  // keeps the byte before it when that is a letter, so the loose marks of the
+  // output are at most the input's (exact when the input has no "^").
+  EXPECT_LE(LooseMarks(written), LooseMarks(input));
+}
+
+TEST(LayoutTest, InvariantsHoldOnRandomTexts) {
+  std::mt19937 random(20261213);
+  std::string alphabet_without_marks = kWeightedAlphabet;
+  alphabet_without_marks.erase(
+      std::remove(alphabet_without_marks.begin(), alphabet_without_marks.end(), '^'),
+      alphabet_without_marks.end());
+  for (int i = 0; i < 200000; ++i) {
+    const std::string input =
+        RandomText(&random, i % 2 ? kWeightedAlphabet : alphabet_without_marks);
+    const std::string written = WrittenByPass(input);
+    ExpectInvariants(input, written);
+    // After FinishPass: no space at either end of a line, one final line feed.
+    FinishPass();
+    const std::string finished = SourceString();
+    if (!finished.empty()) {
+      EXPECT_EQ(finished.back(), '\n') << testing::PrintToString(input);
+      EXPECT_NE(finished.substr(finished.size() - std::min<std::size_t>(2, finished.size())),
+                "\n\n")
+          << testing::PrintToString(input);
+      EXPECT_EQ(finished.find(" \n"), std::string::npos) << testing::PrintToString(input);
+    }
+    if (testing::Test::HasFailure()) break;  // one input is enough to read
+  }
+}
+
+TEST(LayoutTest, InvariantsHoldOnAnyBytesLeftByTheCodePageStep) {
+  // Any bytes at all, NUL and CR among them, copied as the code-page step
+  // copies a cp866 text (CR and NUL dropped). Its cp1251 conversion makes no
+  // byte that this copy cannot leave.
+  std::mt19937 random(866);
+  std::uniform_int_distribution<int> length(0, 60);
+  std::uniform_int_distribution<int> any_byte(0, 255);
+  for (int i = 0; i < 100000 && !testing::Test::HasFailure(); ++i) {
+    std::string input(static_cast<std::size_t>(length(random)), ' ');
+    for (char& c : input) c = static_cast<char>(any_byte(random));
+    LoadSourceText(input);
+    CopyDosText();
+    SwapTexts();
+    SourceLength = TargetLength;
+    const std::string copied = SourceString();
+    ExpectInvariants(copied, WrittenByPass(copied));
+  }
+}
+
+// --- Real books ------------------------------------------------------------
+
+struct BookLines {
+  int paragraph_starts = 0;  // lines that the rules make begin a paragraph
+  int indented = 0;          // non-blank lines that begin with two blanks or more
+};
+
+bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }
+
+// Reads the book by lines: a non-blank line begins a paragraph when it is the
+// first one, follows a line that is empty or blank, begins with two blanks or
+// more, or begins with "__".
+BookLines CountSourceLines(const std::string& text) {
+  BookLines count;
+  bool after_blank_line = true;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (line.find_first_not_of(" \t") == std::string::npos) {
+      after_blank_line = true;
+      continue;
+    }
+    const bool indented = line.size() >= 2 && IsBlankByte(line[0]) && IsBlankByte(line[1]);
+    count.indented += indented;
+    if (after_blank_line || indented || line.compare(0, 2, "__") == 0) ++count.paragraph_starts;
+    after_blank_line = false;
+  }
+  return count;
+}
+
+class LayoutBookTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(LayoutBookTest, OneLinePerParagraph) {
+  const std::string path = std::string(VERNA_SHARED) + "/corpus/" + GetParam();
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is absent";
+  const std::string book = Dos(ReadFileBytes(path));
+  ASSERT_EQ(book.find('\f'), std::string::npos) << "the line count below assumes no form feed";
+  const BookLines source = CountSourceLines(book);
+
+  const std::string out = Layout(book);
+  int lines = 0;
+  int empty_lines = 0;
+  int separators = 0;
+  std::size_t start = 0;
+  while (start < out.size()) {
+    const std::size_t end = out.find('\n', start);
+    const std::string line = out.substr(start, end - start);
+    start = end + 1;
+    ++lines;
+    empty_lines += line.empty();
+    separators += line == kSeparator;
+  }
+  // Without a form feed the footnote block never closes: at most the first
+  // "*" paragraph with a letter gets a separator line of its own.
+  EXPECT_LE(separators, 1);
+  EXPECT_EQ(lines - empty_lines, source.paragraph_starts + separators);
+  EXPECT_EQ(out.find("  "), std::string::npos);
+  EXPECT_EQ(out.find('\t'), std::string::npos);
+  std::cout << GetParam() << ": " << book.size() << " bytes, paragraph starts "
+            << source.paragraph_starts << " (indented lines " << source.indented
+            << "), output lines " << lines << " (" << empty_lines << " empty, " << separators
+            << " footnote separator)\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, LayoutBookTest,
+                         testing::Values("04_dostoevsky_podrostok.txt",
+                                         "05_lermontov_geroi_nashego_vremeni.txt",
+                                         "12_bulgakov_belaya_gvardiya.txt"),
+                         [](const testing::TestParamInfo<const char*>& param_info) {
+                           return std::string(param_info.param).substr(0, 2);
+                         });
+
+// --- Whole-program expectations --------------------------------------------
+//
+// WHOLE-PROGRAM EXPECTATIONS: the .out the built program writes for each input
+// while dehyphenation and cleanup are still pass-through. These outputs will
+// change when the later passes land (the "^" marks joined or made hyphens,
+// spacing and headings corrected); update this table then. Inputs are cp866
+// files; outputs are shown before CR LF is put in.
+std::vector<Example> WholeProgramExamples() {
+  const std::string s = kSeparator;
+  return {
+      {"Первая строка\nвторая строка\n\nНовый абзац\n", "Первая строка вторая строка\nНовый абзац\n"},
+      {"a\n\nb", "a\nb\n"},
+      {"a\n\n\nb", "a\n\nb\n"},
+      {"a\n  b", "a\nb\n"},
+      {"a\n\n  b", "a\n\nb\n"},
+      {"a\n b", "a b\n"},
+      {"a\n\tb", "a b\n"},
+      {"a\n\t b", "a\nb\n"},
+      {"a\n \nb", "a\nb\n"},
+      {"   Отступ  и   пробелы\t\tздесь\n", "Отступ и пробелы здесь\n"},
+      {"сло-\nво", "сло^во\n"},
+      {"сло-\n во", "сло^во\n"},
+      {"сло- \n  во", "сло-\nво\n"},
+      {"1941-\n1945", "1941- 1945\n"},
+      {"слово-\n", "слово^\n"},
+      {"слово-", "слово-\n"},
+      {"сло^\nво", "слово\n"},
+      {"сло^\n во", "слово\n"},
+      {"сло^\n\tво", "слово\n"},
+      {"сло^\n\n   во", "сло^\n\nво\n"},
+      {"a ^ b\n", "a ^b\n"},
+      {"Привет,мир.Да!-Нет?Так:так;так", "Привет, мир. Да! -Нет? Так: так; так\n"},
+      {"Число 3,14 и 2.5", "Число 3,14 и 2.5\n"},
+      {"текст\n\n        12\n\fпродолжение", "текст продолжение\n"},
+      {"текст 1812\n\fдалее", "текст далее\n"},
+      {"текст\n- 12 -\n\fдалее", "текст - 12 - далее\n"},
+      {"сло-\n\fво", "слово\n"},
+      {"текст\n\n*Примечание\n\fдалее", "текст\n" + s + "\n*Примечание\n\nдалее\n"},
+      {"текст\n\n*сноска один\n\n*сноска два\n\fдалее",
+       "текст\n" + s + "\n*сноска один\n*сноска два\n\nдалее\n"},
+      {"xy\n\n*a\f*b\f", "xy\n" + s + "\n*a\n" + s + "\n*b\n"},
+      {"текст\n*сноска", "текст *сноска\n"},
+      {"текст\n\n* * *\n\nдалее", "текст\n* * *\nдалее\n"},
+      {"текст\n\n* * *", "текст\n* * *\n"},
+      {"a\n________\nb", "a\n________ b\n"},
+      {"a\n_x\nb", "a _x b\n"},
+      {"", ""},
+      {" ", ""},
+      {"\n\n  \n", ""},
+      {"\f\fабв", "абв\n"},
+      {"abc\n\n\n", "abc\n"},
+  };
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// The console of one file's turn: plain ASCII is undecided (XEZ), a text with
+// cp866 letters is DOS; an empty file stops after loading.
+std::string ConsoleTurn(const std::string& name, const std::string& input) {
+  std::string text = Dos("\n Файл ") + name + Dos(" ->\nЗагрузка файла...");
+  if (input.empty()) return text;
+  bool ascii = true;
+  for (char c : input) ascii = ascii && static_cast<uint8_t>(c) < 0x80;
+  return text + Dos("\nПроверка кодировки...") + (ascii ? " [XEZ]..." : " [DOS]...") +
+         Dos("\nУдаление форматирования пробелами...\nУдаление переносов слов..."
+             "\nУдаление мусора и корректировка знаков препинания..."
+             "\nСохранение файла...\n");
+}
+
+TEST(LayoutWholeProgramTest, DocumentedExamplesThroughTheProgram) {
+  const std::string folder = MakeTempFolder();
+  const std::vector<Example> examples = WholeProgramExamples();
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < examples.size(); ++i) {
+    names.push_back("case" + std::to_string(100 + i) + ".txt");
+    WriteFileBytes(folder + "/" + names.back(), Dos(examples[i].input));
+  }
+  const ChildResult result = RunProgram(ProgramUnderTest(), names, folder);
+  EXPECT_EQ(result.exit_status, 0);
+  for (std::size_t i = 0; i < examples.size(); ++i) {
+    SCOPED_TRACE(testing::PrintToString(examples[i].input));
+    const std::string out_name = names[i].substr(0, names[i].size() - 4) + ".out";
+    ASSERT_TRUE(std::filesystem::exists(folder + "/" + out_name));
+    EXPECT_EQ(Utf8FromCp866(ReadFileBytes(folder + "/" + out_name)),
+              WithCrLf(examples[i].expected));
+    EXPECT_NE(result.output.find(ConsoleTurn(names[i], Dos(examples[i].input))),
+              std::string::npos);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
