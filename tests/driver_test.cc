@@ -150,7 +150,10 @@ TEST_F(DriverTest, MaskWithFolderWritesOutputsHere) {
 
 TEST_F(DriverTest, AbsolutePathIsAFileNotAnOption) {
   AddInput("in/book.txt", "text");
-  const ChildResult result = Run({folder_ + "/in/book.txt"});
+  // Under Wine the Linux root is the drive Z:, and a Windows path that
+  // begins with "/" is an option.
+  const bool wine_from_linux = WindowsProgramUnderTest() && folder_[0] == '/';
+  const ChildResult result = Run({(wine_from_linux ? "Z:" : "") + folder_ + "/in/book.txt"});
   EXPECT_EQ(result.output, kBanner + Turn("book.txt", "XEZ") + "\n");
   EXPECT_EQ(Output("book.out"), "text\r\n");
 }
