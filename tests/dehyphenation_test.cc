@@ -411,7 +411,7 @@ class DehyphenationEndToEnd : public testing::Test {
 };
 
 TEST_F(DehyphenationEndToEnd, PipedAnswers) {
-  const std::string book = Dos(" аб^вг ёл^ка мос^ква\n");
+  const std::string book = Dos("аб^вг ёл^ка мос^ква\n");
   WriteFileBytes(folder_ + "/book.txt", book);
   // The third question finds the input ended: it joins.
   const ChildResult result = RunProgram(VERNA_BINARY, {"book.txt"}, folder_, "y#");
@@ -422,18 +422,18 @@ TEST_F(DehyphenationEndToEnd, PipedAnswers) {
                                Dos("\nУдаление мусора")),
             std::string::npos)
       << Utf8FromCp866(result.output);
-  EXPECT_EQ(ReadFileBytes(folder_ + "/book.out"), Dos(" аб-вг ёл#ка москва\r\n"));
+  EXPECT_EQ(ReadFileBytes(folder_ + "/book.out"), Dos("аб-вг ёл#ка москва\r\n"));
   EXPECT_EQ(ReadFileBytes(folder_ + "/book.txt"), book);
 }
 
 TEST_F(DehyphenationEndToEnd, QuestionInAUtf8Console) {
-  WriteFileBytes(folder_ + "/book.txt", Dos(" мос^ква\n"));
+  WriteFileBytes(folder_ + "/book.txt", Dos("мос^ква\n"));
   const ChildResult result =
       RunProgram(VERNA_BINARY, {"book.txt"}, folder_, "н", {"LC_ALL=C.UTF-8"});
   EXPECT_NE(result.output.find("\n   мос- ква - дефис? (Y/N/#) Y  -->  мос-ква\n"),
             std::string::npos)
       << result.output;
-  EXPECT_EQ(ReadFileBytes(folder_ + "/book.out"), Dos(" мос-ква\r\n"));
+  EXPECT_EQ(ReadFileBytes(folder_ + "/book.out"), Dos("мос-ква\r\n"));
 }
 
 // Ctrl-C (or kill) while the key is awaited: the key is still read and its
@@ -441,7 +441,7 @@ TEST_F(DehyphenationEndToEnd, QuestionInAUtf8Console) {
 TEST_F(DehyphenationEndToEnd, InterruptionAtAQuestion) {
   for (bool terminate : {false, true}) {
     SCOPED_TRACE(terminate ? "SIGTERM" : "SIGINT");
-    WriteFileBytes(folder_ + "/book.txt", Dos(" мос^ква и ел^ка\n"));
+    WriteFileBytes(folder_ + "/book.txt", Dos("мос^ква и ел^ка\n"));
     WriteFileBytes(folder_ + "/next.txt", "next\n");
     ChildProcess child;
     std::string error;
