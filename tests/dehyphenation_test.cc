@@ -1,0 +1,474 @@
+#include "passes/dehyphenation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "charset/tables.h"
+#include "driver/buffers.h"
+#include "tests/test_support.h"
+
+namespace {
+
+std::string Dos(const std::string& utf8) { return Cp866FromUtf8(utf8); }
+
+const uint8_t* Bytes(const std::string& text) {
+  return reinterpret_cast<const uint8_t*>(text.c_str());
+}
+
+// --- FindWholeWord ---
+
+struct SearchCase {
+  const char* name;
+  std::string word;  // UTF-8, made cp866
+  std::string text;
+  int32_t found;
+};
+
+TEST(FindWholeWordTest, WholeWordsThroughTheFoldTable) {
+  const SearchCase cases[] = {
+      {"a word between spaces", "москва", " где москва и", 1},
+      {"at the end of the text", "москва", "где москва", 1},
+      {"never at the first byte", "москва", "москва где", 0},
+      {"the first byte, then later", "москва", "москва и москва", 1},
+      {"the first byte is no bound even for the whole text", "москва", "москва", 0},
+      {"case folds", "москва", " МоСкВа.", 1},
+      {"Latin look-alikes fold to Cyrillic", "москва", " Mocквa", 1},
+      {"Latin word against Cyrillic text", "Moc", " мос", 1},
+      {"yo stays apart from ye", "елка", " ёлка", 0},
+      {"yo matches yo", "ёлка", " ЁЛКА", 1},
+      {"a hyphen after it binds", "москва", " москва-река", 0},
+      {"an apostrophe before it binds", "москва", " 'москва", 0},
+      {"a digit after it binds", "москва", " москва1", 0},
+      {"a letter before it binds", "ква", " москва", 0},
+      {"punctuation bounds it", "москва", " (москва)", 1},
+      {"a caret bounds it", "ква", " мос^ква", 1},
+      {"hyphenated word", "мос-ква", " и мос-ква.", 1},
+      {"hyphenated word inside a longer one", "мос-ква", " и мос-ква-река", 0},
+      {"text shorter than the word", "москва", " мос", 0},
+      {"empty text", "м", "", 0},
+      {"one-letter word", "и", "а и б", 1},
+      {"one-letter word only inside words", "и", " ии и-и", 0},
+      {"a match not whole, then a whole one overlapping its tail", "аба", " абаба аба", 1},
+      {"repeated letters skip correctly", "ааб", " аааааб ааб", 1},
+      {"repeated letters, no whole match", "ааб", " аааааб", 0},
+      {"last letter repeated in the word", "абб", " ббабб", 0},
+      {"last letter repeated, whole match later", "абб", " ббабб абб", 1},
+  };
+  for (const SearchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string word = Dos(c.word);
+    const std::string text = Dos(c.text);
+    EXPECT_EQ(FindWholeWord(Bytes(word), Bytes(text)), c.found);
+  }
+}
+
+// --- The pass ---
+
+// The answers a test gives, and the questions asked, as the prompt form
+// showed them when the key was awaited.
+std::string answer_keys;
+std::size_t next_answer = 0;
+std::vector<std::string> questions_asked;
+bool stop_at_question = false;
+
+int TestAnswerKey() {
+  const char* prompt = reinterpret_cast<const char*>(LineOut);
+  const std::string left = prompt;  // the NUL stands over the "-" now
+  questions_asked.push_back(left + "- " + (prompt + left.size() + 2));
+  if (stop_at_question) StopRequested = true;  // as the signal handler does
+  if (next_answer >= answer_keys.size()) return -1;  // the input has ended
+  return static_cast<uint8_t>(answer_keys[next_answer++]);
+}
+
+struct PassResult {
+  std::string output;
+  std::string console;
+};
+
+PassResult RunPass(const std::string& input, const std::string& keys,
+                   BookSearch search = BookSearch::kIndexed) {
+  LoadSourceText(input);
+  AllocateLines();
+  answer_keys = keys;
+  next_answer = 0;
+  questions_asked.clear();
+  ReadAnswerKey = TestAnswerKey;
+  HyphenBookSearch = search;
+  testing::internal::CaptureStdout();
+  RemoveHyphenation();
+  PassResult result{TargetString(), testing::internal::GetCapturedStdout()};
+  HyphenBookSearch = BookSearch::kIndexed;
+  StopRequested = false;
+  return result;
+}
+
+std::string Question(const std::string& prompt_form, const std::string& echo) {
+  return "\n   " + prompt_form + " - дефис? (Y/N/#) " + echo;
+}
+
+struct PassCase {
+  const char* name;
+  std::string input;    // UTF-8, made cp866
+  std::string keys;     // cp866 bytes, one a question
+  std::string output;   // UTF-8
+  std::string console;  // UTF-8
+};
+
+const std::string kAskMoskva = Question("мос- ква", "N  -->  москва");
+
+// Without the speller: the book and the user decide. Every case runs with
+// both ways of searching the book.
+TEST(RemoveHyphenationTest, DecisionsWithoutTheSpeller) {
+  const PassCase cases[] = {
+      {"joined form earlier, case does not matter", " Москва и мос^ква", "",
+       " Москва и москва", ""},
+      {"hyphenated form later", " мос^ква и мос-ква.", "", " мос-ква и мос-ква.", ""},
+      {"joined form searched first", " мос^ква и мос-ква, москва", "",
+       " москва и мос-ква, москва", ""},
+      {"joined form later", " мос^ква, москва", "", " москва, москва", ""},
+      {"hyphenated form earlier", " мос-ква и мос^ква", "", " мос-ква и мос-ква", ""},
+      {"followed by a hyphen is no whole word", " москва-река и мос^ква", "n",
+       " москва-река и москва", kAskMoskva},
+      {"a match at the first byte does not count", "Москва и мос^ква", "n",
+       "Москва и москва", kAskMoskva},
+      {"Latin look-alikes fold together", " Mocквa и мос^ква", "", " Mocквa и москва", ""},
+      {"yo does not match ye", " ёлка и ел^ка", "n", " ёлка и елка",
+       Question("ел- ка", "N  -->  елка")},
+      {"a word in capitals", " МОС^КВА", "y", " МОС-КВА", Question("МОС- КВА", "Y  -->  МОС-КВА")},
+      {"an earlier answer settles the same word later", " мос^ква мос^ква", "y",
+       " мос-ква мос-ква", Question("мос- ква", "Y  -->  мос-ква")},
+      {"an earlier join settles the same word later", " мос^ква мос^ква", "n",
+       " москва москва", kAskMoskva},
+      {"the word joined so far ends the written text", " а^а^а", "n", " ааа",
+       Question("а- а", "N  -->  аа")},
+      {"the word kept so far ends the written text", " а^а^а", "y", " а-а-а",
+       Question("а- а", "Y  -->  а-а")},
+      {"two marks in one word, two questions", " аб^вг^де", "yn", " аб-вгде",
+       Question("аб- вг", "Y  -->  аб-вг") + Question("вг- де", "N  -->  вгде")},
+      {"apostrophes around the word are no part of it", " 'мос^ква' ", "n", " 'москва' ",
+       kAskMoskva},
+      {"one hyphen at each edge is dropped", " --мос^ква-- ", "n", " --москва-- ",
+       Question("-мос- ква-", "N  -->  -москва-")},
+      {"the left part may begin the text", "ab^cd", "n", "abcd",
+       Question("ab- cd", "N  -->  abcd")},
+      {"no mark, no change", "Просто текст.\nДругая строка.\n", "",
+       "Просто текст.\nДругая строка.\n", ""},
+  };
+  for (BookSearch search : {BookSearch::kIndexed, BookSearch::kScanned}) {
+    for (const PassCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) +
+                   (search == BookSearch::kIndexed ? " (index)" : " (scan)"));
+      const PassResult result = RunPass(Dos(c.input), c.keys, search);
+      EXPECT_EQ(result.output, Dos(c.output));
+      EXPECT_EQ(result.console, Dos(c.console));
+      EXPECT_EQ(next_answer, c.keys.size()) << "every key answers a question";
+    }
+  }
+}
+
+TEST(RemoveHyphenationTest, MarksThatAreNoBreak) {
+  const PassCase cases[] = {
+      {"letter, then digit", " ax^2 b", "", " ax-2 b", ""},
+      {"small letter, then capital", " слово^Слово", "", " слово-Слово", ""},
+      {"capital, then small letter", " М^осква", "", " М^осква", ""},
+      {"letter, then space", " ab^ cd", "", " ab^ cd", ""},
+      {"digit before", " 1^2", "", " 1^2", ""},
+      {"letter, then hyphen", " мос^-ква", "", " мос^-ква", ""},
+      {"letter, then apostrophe", " мос^'ква", "", " мос^'ква", ""},
+      {"the first byte of the text", "^мос", "", "^мос", ""},
+      {"the last byte of the text", " мос^", "", " мос^", ""},
+      {"two marks side by side", " мос^^ква", "", " мос^^ква", ""},
+      {"letter, then line feed", " мос^\nква", "", " мос^\nква", ""},
+  };
+  for (const PassCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PassResult result = RunPass(Dos(c.input), c.keys);
+    EXPECT_EQ(result.output, Dos(c.output));
+    EXPECT_EQ(result.console, Dos(c.console));
+  }
+}
+
+TEST(RemoveHyphenationTest, AnswerKeys) {
+  struct KeyCase {
+    std::string key;  // cp866; empty: the input has ended
+    std::string output;
+    std::string echo;
+  };
+  const KeyCase cases[] = {
+      {"Y", " мос-ква", "Y  -->  мос-ква"},
+      {"y", " мос-ква", "Y  -->  мос-ква"},
+      {"\xAD", " мос-ква", "Y  -->  мос-ква"},  // н
+      {"\x8D", " мос-ква", "Y  -->  мос-ква"},  // Н
+      {"#", " мос#ква", "#  -->  мос#ква"},
+      {"\xFC", " мос#ква", "#  -->  мос#ква"},  // №
+      {"3", " мос#ква", "#  -->  мос#ква"},
+      {"N", " москва", "N  -->  москва"},
+      {"n", " москва", "N  -->  москва"},
+      {"\n", " москва", "N  -->  москва"},
+      {"\x03", " москва", "N  -->  москва"},  // Ctrl-C in raw mode
+      {"\xA4", " москва", "N  -->  москва"},  // д
+      {"", " москва", "N  -->  москва"},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.key));
+    const PassResult result = RunPass(Dos(" мос^ква"), c.key);
+    EXPECT_EQ(result.output, Dos(c.output));
+    EXPECT_EQ(result.console, Dos(Question("мос- ква", c.echo)));
+  }
+}
+
+// The forms as the question finds them: the prompt cut at its hyphen, the
+// book's forms in cp866 and the speller's in cp1251.
+TEST(RemoveHyphenationTest, FormsInTheirSlots) {
+  LoadSourceText(Dos(" Мёд, МЁ^ДА"));
+  AllocateLines();
+  ReadAnswerKey = +[]() -> int {
+    questions_asked.clear();
+    for (int64_t offset : {kPromptFormOffset, kHyphenatedFormOffset, kJoinedFormOffset,
+                           kHyphenatedWinFormOffset, kJoinedWinFormOffset}) {
+      questions_asked.push_back(std::string(reinterpret_cast<const char*>(LineOut + offset),
+                                            offset == kPromptFormOffset ? 6 : 999));
+    }
+    return 'n';
+  };
+  testing::internal::CaptureStdout();
+  RemoveHyphenation();
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(questions_asked.size(), 5u);
+  EXPECT_EQ(questions_asked[0], Dos("МЁ") + std::string("\0 ", 2) + Dos("ДА"));
+  EXPECT_EQ(questions_asked[1].c_str(), Dos("МЁ-ДА"));
+  EXPECT_EQ(questions_asked[2].c_str(), Dos("МЁДА"));
+  EXPECT_EQ(questions_asked[3].c_str(), Cp1251FromUtf8("МЁ-ДА"));
+  EXPECT_EQ(questions_asked[4].c_str(), Cp1251FromUtf8("МЁДА"));
+  EXPECT_EQ(TargetString(), Dos(" Мёд, МЁДА"));
+}
+
+// Forms fill their slots up to a word of 997 bytes; a longer one is left
+// with its mark, unasked.
+TEST(RemoveHyphenationTest, WordTooLongForTheForms) {
+  for (int64_t length : {997, 998, 5000}) {
+    SCOPED_TRACE(length);
+    const std::string left(static_cast<std::size_t>(length / 2), 'a');
+    const std::string right(static_cast<std::size_t>(length - length / 2), 'b');
+    const std::string input = " " + left + "^" + right + " x";
+    const PassResult result = RunPass(input, "y");
+    if (length <= kLongestBrokenWord) {
+      EXPECT_EQ(result.output, " " + left + "-" + right + " x");
+      ASSERT_EQ(questions_asked.size(), 1u);
+      EXPECT_EQ(questions_asked[0], left + "- " + right);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(LineOut) + kJoinedWinFormOffset),
+                left + right);
+    } else {
+      EXPECT_EQ(result.output, input);
+      EXPECT_TRUE(questions_asked.empty());
+    }
+  }
+}
+
+// A signal at the question: the answer is applied, then the pass ends before
+// the next byte.
+TEST(RemoveHyphenationTest, StopAtAQuestionAppliesTheAnswerFirst) {
+  stop_at_question = true;
+  const PassResult result = RunPass(Dos(" мос^ква и дальше"), "y");
+  stop_at_question = false;
+  EXPECT_EQ(result.output, Dos(" мос-"));
+  EXPECT_EQ(result.console, Dos(Question("мос- ква", "Y  -->  мос-ква")));
+}
+
+// --- The index answers as the scan does ---
+
+bool IsInWordByte(uint8_t b) { return IsWordByte(b) || b == '-' || b == '\''; }
+
+// The index rests on this: every in-word byte, and no other, folds to
+// something other than "*".
+TEST(BookIndexTest, OnlyInWordBytesFoldToWordBytes) {
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(IsInWordByte(static_cast<uint8_t>(b)), kFoldTable[b] != '*') << b;
+  }
+}
+
+// Letters of both cases, Latin look-alikes, ё and е, and the signs that
+// bound or bind words: short words collide often.
+const std::string kAlphabet = Dos("аАоОсСеЕёЁ") + "aAoOcC1^^^^--'  \n";
+
+std::string RandomText(std::mt19937* random, std::size_t max_length) {
+  std::uniform_int_distribution<std::size_t> length(0, max_length);
+  std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+  std::string text(length(*random), ' ');
+  for (char& c : text) c = kAlphabet[pick(*random)];
+  return text;
+}
+
+// Words from a small vocabulary, each letter written in one of its folded
+// variants (mostly the small Cyrillic one), some broken by a mark, between
+// separators: the book holds the forms of its broken words often.
+std::string RandomBookText(std::mt19937* random) {
+  const std::string variants[] = {Dos("ааАaA"), Dos("ооОoO"), Dos("ссСcC"), Dos("ееЕ"),
+                                  Dos("ёёЁ"), "-", "'", "1"};
+  const char* separators[] = {" ", " ", " ", "\n", "-", "'", ", ", "^", " '", "--"};
+  auto below = [random](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(*random);
+  };
+  std::vector<std::vector<std::size_t>> vocabulary(1 + below(6));
+  for (auto& word : vocabulary) {
+    word.resize(1 + below(4));
+    for (std::size_t& letter : word) letter = below(10) < 8 ? below(5) : 5 + below(3);
+  }
+  std::string text;
+  for (std::size_t tokens = below(40); tokens > 0; --tokens) {
+    const auto& word = vocabulary[below(vocabulary.size())];
+    const std::size_t mark = below(2) == 0 ? below(word.size() + 1) : 0;
+    for (std::size_t j = 0; j < word.size(); ++j) {
+      if (j == mark && j > 0) text += '^';
+      const std::string& choices = variants[word[j]];
+      text += choices[below(3) == 0 ? below(choices.size()) : 0];
+    }
+    text += separators[below(10)];
+  }
+  return text;
+}
+
+// The whole-word test as the index sees it: a maximal run of in-word bytes,
+// not at index 0, folding to the word.
+int32_t RunFoldsToWord(const std::string& word, const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (!IsInWordByte(static_cast<uint8_t>(text[i]))) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && IsInWordByte(static_cast<uint8_t>(text[i]))) ++i;
+    if (start == 0 || i - start != word.size()) continue;
+    bool same = true;
+    for (std::size_t j = 0; j < word.size(); ++j) {
+      same = same && kFoldTable[static_cast<uint8_t>(text[start + j])] ==
+                         kFoldTable[static_cast<uint8_t>(word[j])];
+    }
+    if (same) return 1;
+  }
+  return 0;
+}
+
+TEST(BookIndexTest, WholeWordIsAFoldedMaximalRun) {
+  std::mt19937 random(1049);
+  const std::string word_alphabet = Dos("аАоеё") + "aO-'";
+  std::uniform_int_distribution<std::size_t> word_length(1, 3);
+  std::uniform_int_distribution<std::size_t> pick(0, word_alphabet.size() - 1);
+  int found = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string word(word_length(random), ' ');
+    for (char& c : word) c = word_alphabet[pick(random)];
+    const std::string text = RandomText(&random, 40);
+    SCOPED_TRACE(testing::PrintToString(word) + " in " + testing::PrintToString(text));
+    const int32_t expected = RunFoldsToWord(word, text);
+    ASSERT_EQ(FindWholeWord(Bytes(word), Bytes(text)), expected);
+    found += expected;
+  }
+  EXPECT_GT(found, 1000) << "the texts hold the words often enough to prove something";
+}
+
+// The pass run both ways on thousands of random texts, with the same
+// answers: the same output and the same questions.
+TEST(BookIndexTest, IndexAndScanDecideAlike) {
+  std::mt19937 random(866);
+  int64_t broken_words = 0;
+  int64_t questions = 0;
+  for (int i = 0; i < 6000; ++i) {
+    const std::string text =
+        i % 2 == 0 ? RandomBookText(&random) : RandomText(&random, i % 10 == 1 ? 400 : 60);
+    // Answers in turn keep, join and mark, from a place that varies.
+    std::string keys;
+    for (int k = 0; k < 200; ++k) keys += "yn#"[(i + k) % 3];
+    const PassResult scanned = RunPass(text, keys, BookSearch::kScanned);
+    const std::vector<std::string> scanned_questions = questions_asked;
+    const PassResult indexed = RunPass(text, keys, BookSearch::kIndexed);
+    SCOPED_TRACE(testing::PrintToString(text));
+    ASSERT_EQ(indexed.output, scanned.output);
+    ASSERT_EQ(questions_asked, scanned_questions);
+    for (std::size_t j = 1; j + 1 < text.size(); ++j) {
+      const auto l = static_cast<uint8_t>(text[j - 1]);
+      const auto r = static_cast<uint8_t>(text[j + 1]);
+      broken_words += text[j] == '^' && ((IsLower(l) && IsLower(r)) || (IsUpper(l) && IsUpper(r)));
+    }
+    questions += static_cast<int64_t>(questions_asked.size());
+  }
+  // Both the book search and the questions decided many words.
+  EXPECT_GT(questions, 2000);
+  EXPECT_GT(broken_words - questions, 2000);
+}
+
+// --- End to end, with the answers piped in ---
+
+class DehyphenationEndToEnd : public testing::Test {
+ protected:
+  void SetUp() override { folder_ = MakeTempFolder(); }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::string folder_;
+};
+
+TEST_F(DehyphenationEndToEnd, PipedAnswers) {
+  const std::string book = Dos("аб^вг ёл^ка мос^ква\n");
+  WriteFileBytes(folder_ + "/book.txt", book);
+  // The third question finds the input ended: it joins.
+  const ChildResult result = RunProgram(VERNA_BINARY, {"book.txt"}, folder_, "y#");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_NE(result.output.find(Dos("\nУдаление переносов слов...") +
+                               Dos(Question("аб- вг", "Y  -->  аб-вг")) +
+                               Dos(Question("ёл- ка", "#  -->  ёл#ка")) + Dos(kAskMoskva) +
+                               Dos("\nУдаление мусора")),
+            std::string::npos)
+      << Utf8FromCp866(result.output);
+  EXPECT_EQ(ReadFileBytes(folder_ + "/book.out"), Dos("аб-вг ёл#ка москва\r\n"));
+  EXPECT_EQ(ReadFileBytes(folder_ + "/book.txt"), book);
+}
+
+TEST_F(DehyphenationEndToEnd, QuestionInAUtf8Console) {
+  WriteFileBytes(folder_ + "/book.txt", Dos("мос^ква\n"));
+  const ChildResult result =
+      RunProgram(VERNA_BINARY, {"book.txt"}, folder_, "н", {"LC_ALL=C.UTF-8"});
+  EXPECT_NE(result.output.find("\n   мос- ква - дефис? (Y/N/#) Y  -->  мос-ква\n"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(ReadFileBytes(folder_ + "/book.out"), Dos("мос-ква\r\n"));
+}
+
+// Ctrl-C (or kill) while the key is awaited: the key is still read and its
+// answer applied, then the run ends in order with an empty output.
+TEST_F(DehyphenationEndToEnd, InterruptionAtAQuestion) {
+  for (bool terminate : {false, true}) {
+    SCOPED_TRACE(terminate ? "SIGTERM" : "SIGINT");
+    WriteFileBytes(folder_ + "/book.txt", Dos("мос^ква и ел^ка\n"));
+    WriteFileBytes(folder_ + "/next.txt", "next\n");
+    ChildProcess child;
+    std::string error;
+    ASSERT_TRUE(StartChild({VERNA_BINARY, "book.txt", "next.txt"}, folder_,
+                           {"LC_ALL=C", "VERNA_REGISTRY=/nonexistent"}, &child, &error))
+        << error;
+    std::string output;
+    ASSERT_TRUE(ReadChildOutputUntil(&child, Dos(" - дефис? (Y/N/#) "), &output));
+    ASSERT_TRUE(SignalChild(child, terminate));
+    // The handler's messages show before the key is given.
+    ASSERT_TRUE(ReadChildOutputUntil(&child, Dos("Завершение операции...\n"), &output));
+    ASSERT_TRUE(WriteToChild(&child, "y"));
+    CloseChildInput(&child);
+    const ChildResult result = FinishChild(&child, output);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exit_status, 0);
+    const std::string message = terminate ? "\n\nРабота программы прервана !\n"
+                                          : "\n\nРабота программы прервана пользователем!\n";
+    EXPECT_NE(result.output.find(Dos(Question("мос- ква", "") + message +
+                                     "Завершение операции...\nY  -->  мос-ква")),
+              std::string::npos)
+        << Utf8FromCp866(result.output);
+    // No second question: the pass ended after the answer.
+    EXPECT_EQ(result.output.find(Dos("ел- ка")), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(folder_ + "/book.out"), "");
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/next.out"));
+  }
+}
+
+}  // namespace
