@@ -80,4 +80,46 @@ constexpr Cp866String<N> Cp866(const char (&utf8)[N]) {
   return out;
 }
 
+// What a key reader returns for a key without a cp866 character, and what a
+// byte source returns at its end.
+inline constexpr int kNoCharacter = -1;
+inline constexpr int kNoInputByte = -1;
+
+// One character from a byte source, as a cp866 byte or kNoCharacter. UTF-8
+// is decoded and mapped through the cp866 table; a byte that starts no valid
+// UTF-8 sequence is taken as cp866 itself, so cp866 input answers too ("н"
+// 0xAD, "Н" 0x8D and "№" 0xFC are never UTF-8 lead bytes). Bytes read ahead
+// in vain go back through put_back, the last one first.
+template <typename NextByte, typename PutBack>
+int ReadCp866Character(NextByte next_byte, PutBack put_back) {
+  const int lead = next_byte();
+  if (lead == kNoInputByte) return kNoCharacter;
+  if (lead < 0x80) return lead;
+  int follow_count = 0;
+  char32_t c = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    follow_count = 1;
+    c = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    follow_count = 2;
+    c = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    follow_count = 3;
+    c = lead & 0x07;
+  } else {
+    return lead;
+  }
+  int follow[3] = {};
+  for (int i = 0; i < follow_count; ++i) {
+    follow[i] = next_byte();
+    if (follow[i] == kNoInputByte || follow[i] < 0x80 || follow[i] > 0xBF) {
+      for (int j = i; j >= 0; --j) put_back(follow[j]);
+      return lead;
+    }
+    c = (c << 6) | static_cast<char32_t>(follow[i] & 0x3F);
+  }
+  const uint8_t cp866 = UnicodeToCp866(c);
+  return cp866 != 0 ? cp866 : kNoCharacter;
+}
+
 #endif  // VERNA_CHARSET_CP866_H_

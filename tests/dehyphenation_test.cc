@@ -414,7 +414,7 @@ TEST_F(DehyphenationEndToEnd, PipedAnswers) {
   const std::string book = Dos("аб^вг ёл^ка мос^ква\n");
   WriteFileBytes(folder_ + "/book.txt", book);
   // The third question finds the input ended: it joins.
-  const ChildResult result = RunProgram(VERNA_BINARY, {"book.txt"}, folder_, "y#");
+  const ChildResult result = RunProgram(ProgramUnderTest(), {"book.txt"}, folder_, "y#");
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_NE(result.output.find(Dos("\nУдаление переносов слов...") +
                                Dos(Question("аб- вг", "Y  -->  аб-вг")) +
@@ -427,9 +427,10 @@ TEST_F(DehyphenationEndToEnd, PipedAnswers) {
 }
 
 TEST_F(DehyphenationEndToEnd, QuestionInAUtf8Console) {
+  if (WindowsProgramUnderTest()) GTEST_SKIP() << "the Windows console shows cp866 as it is";
   WriteFileBytes(folder_ + "/book.txt", Dos("мос^ква\n"));
   const ChildResult result =
-      RunProgram(VERNA_BINARY, {"book.txt"}, folder_, "н", {"LC_ALL=C.UTF-8"});
+      RunProgram(ProgramUnderTest(), {"book.txt"}, folder_, "н", {"LC_ALL=C.UTF-8"});
   EXPECT_NE(result.output.find("\n   мос- ква - дефис? (Y/N/#) Y  -->  мос-ква\n"),
             std::string::npos)
       << result.output;
@@ -439,13 +440,18 @@ TEST_F(DehyphenationEndToEnd, QuestionInAUtf8Console) {
 // Ctrl-C (or kill) while the key is awaited: the key is still read and its
 // answer applied, then the run ends in order with an empty output.
 TEST_F(DehyphenationEndToEnd, InterruptionAtAQuestion) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no signal reaches another process here; tested from Linux under Wine";
+#endif
   for (bool terminate : {false, true}) {
+    // Under Wine only the interrupt becomes the console's Ctrl-C event.
+    if (terminate && WindowsProgramUnderTest()) continue;
     SCOPED_TRACE(terminate ? "SIGTERM" : "SIGINT");
     WriteFileBytes(folder_ + "/book.txt", Dos("мос^ква и ел^ка\n"));
     WriteFileBytes(folder_ + "/next.txt", "next\n");
     ChildProcess child;
     std::string error;
-    ASSERT_TRUE(StartChild({VERNA_BINARY, "book.txt", "next.txt"}, folder_,
+    ASSERT_TRUE(StartChild({ProgramUnderTest(), "book.txt", "next.txt"}, folder_,
                            {"LC_ALL=C", "VERNA_REGISTRY=/nonexistent"}, &child, &error))
         << error;
     std::string output;

@@ -31,7 +31,7 @@ TEST(KeyboardTest, OneCharacterEachQuestionFromAPipe) {
   WriteFileBytes(folder + "/book.txt", Cp866FromUtf8("аб^вг де^жз ик^лм\n"));
   for (const PipedKeysCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const ChildResult result = RunProgram(VERNA_BINARY, {"book.txt"}, folder, c.keys);
+    const ChildResult result = RunProgram(ProgramUnderTest(), {"book.txt"}, folder, c.keys);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(ReadFileBytes(folder + "/book.out"), Cp866FromUtf8(c.output + "\r\n"))
         << Utf8FromCp866(result.output);

@@ -410,8 +410,9 @@ std::vector<Example> WholeProgramExamples() {
       {"a\n\t b", "a\nb\n"},
       {"a\n \nb", "a\nb\n"},
       {"   Отступ  и   пробелы\t\tздесь\n", "Отступ и пробелы здесь\n"},
-      {"сло-\nво", "сло^во\n"},
-      {"сло-\n во", "сло^во\n"},
+      // The question about «сло- во» meets the end of input, which joins.
+      {"сло-\nво", "слово\n"},
+      {"сло-\n во", "слово\n"},
       {"сло- \n  во", "сло-\nво\n"},
       {"1941-\n1945", "1941- 1945\n"},
       {"слово-\n", "слово^\n"},
@@ -453,17 +454,15 @@ std::string WithCrLf(const std::string& text) {
   return out;
 }
 
-// The console of one file's turn: plain ASCII is undecided (XEZ), a text with
-// cp866 letters is DOS; an empty file stops after loading.
+// The start of one file's turn on the console, up to the code-page verdict:
+// plain ASCII is undecided (XEZ), a text with cp866 letters is DOS; an empty
+// file stops after loading. The rest of the turn is the driver's test's.
 std::string ConsoleTurn(const std::string& name, const std::string& input) {
   std::string text = Dos("\n Файл ") + name + Dos(" ->\nЗагрузка файла...");
   if (input.empty()) return text;
   bool ascii = true;
   for (char c : input) ascii = ascii && static_cast<uint8_t>(c) < 0x80;
-  return text + Dos("\nПроверка кодировки...") + (ascii ? " [XEZ]..." : " [DOS]...") +
-         Dos("\nУдаление форматирования пробелами...\nУдаление переносов слов..."
-             "\nУдаление мусора и корректировка знаков препинания..."
-             "\nСохранение файла...\n");
+  return text + Dos("\nПроверка кодировки...") + (ascii ? " [XEZ]..." : " [DOS]...");
 }
 
 TEST(LayoutWholeProgramTest, DocumentedExamplesThroughTheProgram) {
