@@ -59,6 +59,11 @@ inline constexpr const char* kTrailingParticles[] = {
     "то", "либо", "нибудь", "ка", "таки", "де", "с", "тка",
 };
 
+// "-ка" and "-тка" follow a command (скажи-ка, дай-ка, поставьте-ка), whose
+// endings these are, or one of the words after the endings.
+inline constexpr const char* kCommandEndings[] = {"й", "и", "ь", "те"};
+inline constexpr const char* kWordsBeforeKa[] = {"ну", "на", "нате", "ан", "ну-ка"};
+
 // Parts that go before a word with a hyphen: кое-что, кой-какой.
 inline constexpr const char* kLeadingParticles[] = {
     "кое", "кой",
@@ -94,6 +99,6 @@ inline constexpr const char* kNumerals[] = {
 
 // Compass points: северо-запад, юго-восточный.
 inline constexpr const char* kCompassFirstParts[] = {"северо", "юго"};
-inline constexpr const char* kCompassStems[] = {"север", "юг", "запад", "восток"};
+inline constexpr const char* kCompassStems[] = {"север", "юг", "запад", "восто"};
 
 #endif  // VERNA_PROOFING_HYPHENATED_WORDS_H_

@@ -17,6 +17,9 @@ struct Tables {
   std::unordered_set<std::string> hyphenated_words;  // lower case, ё as е
   std::vector<std::string> trailing_particles;
   std::vector<std::string> free_particles;
+  std::vector<std::string> command_particles;
+  std::vector<std::string> command_endings;
+  std::vector<std::string> words_before_ka;
   std::vector<std::string> leading_particles;
   std::vector<std::string> title_parts;
   std::vector<std::string> adjective_endings;
@@ -78,6 +81,9 @@ Tables MakeTables() {
   }
   tables.trailing_particles = Cp1251List(kTrailingParticles);
   tables.free_particles = Cp1251List({"то", "либо", "нибудь", "таки"});
+  tables.command_particles = Cp1251List({"ка", "тка"});
+  tables.command_endings = Cp1251List(kCommandEndings);
+  tables.words_before_ka = Cp1251List(kWordsBeforeKa);
   tables.leading_particles = Cp1251List(kLeadingParticles);
   tables.title_parts = Cp1251List(kTitleParts);
   tables.adjective_endings = Cp1251List(kAdjectiveEndings);
@@ -295,7 +301,15 @@ bool IsHyphenatedByRule(const Lexicon& lexicon, const std::string& word,
   const bool first_is_lower = first == lower_first || IsAllUpper(word);
 
   // кто-то, какой-нибудь, скажи-ка, всё-таки, да-с
-  if (IsOneOf(lower_last, tables.trailing_particles)) {
+  bool fits_particle = true;
+  if (IsOneOf(lower_last, tables.command_particles)) {
+    const std::string lower_before = Cp1251Lowered(before_last);
+    fits_particle = IsOneOf(lower_before, tables.words_before_ka);
+    for (const std::string& ending : tables.command_endings) {
+      fits_particle = fits_particle || EndsWith(lower_before, ending);
+    }
+  }
+  if (fits_particle && IsOneOf(lower_last, tables.trailing_particles)) {
     if (IsCorrectWord(lexicon, before_last)) return true;
     // After a word the dictionary lacks (Миколку-то), only the particles
     // that no word ends in often: Никит-ка is a name broken in two.
