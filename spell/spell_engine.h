@@ -1,15 +1,25 @@
 // The spell checker for one language, over the speller library found
-// through the settings store.
+// through the settings store. Words and suggestions are cp1251 texts.
 #ifndef VERNA_SPELL_SPELL_ENGINE_H_
 #define VERNA_SPELL_SPELL_ENGINE_H_
 
 #include <cstdint>
+#include <string>
+
+#include "platform/library.h"
+#include "platform/registry.h"
+#include "spell/speller_interface.h"
+
+inline constexpr int kSuggestionAreaSize = 1024;
+inline constexpr int kMaxSuggestions = 100;
+inline constexpr int kRatingsAreaSize = 1024;
 
 class SpellEngine {
  public:
-  // Paths that are null are looked up in the settings store.
-  SpellEngine(int32_t language_id, const char* user_dictionary_path,
-              const char* engine_path, const char* dictionary_path);
+  // Paths that are null are looked up in the settings store. A language id
+  // of 0 or below leaves the engine not ready.
+  SpellEngine(int32_t language_id, const char* user_dictionary_path, const char* engine_path,
+              const char* dictionary_path);
   ~SpellEngine();
   SpellEngine(const SpellEngine&) = delete;
   SpellEngine& operator=(const SpellEngine&) = delete;
@@ -17,15 +27,68 @@ class SpellEngine {
   // 0 when the cp1251 word is correct, or when the engine is not ready.
   uint16_t CheckWord(const char* word);
 
-  // The speller's own result; SuggestionCount and Suggestions then hold its
-  // suggestions.
+  // The speller's own result (0: the call succeeded); SuggestionCount and
+  // Suggestions then hold its suggestions, valid until the next call.
   uint16_t GetSuggestions(const char* word);
 
-  int32_t SuggestionCount = 0;
-  const char* Suggestions[100] = {};
-
-  bool Ready = false;
+  int32_t Ready = 0;
+  // How far the start got: 0 no library, 1 speller not started, 2 main
+  // dictionary not opened, 3 no user dictionary (ready all the same), 4 all.
   int32_t Status = 0;
+  int32_t UserDictionaryOpen = 0;
+  std::string EnginePath;
+  std::string DictionaryPath;
+  std::string UserDictionaryPath;
+  LibraryHandle Library = nullptr;
+  uint32_t SpellerId = 0;
+  uint16_t SpellerVersion = 0;
+  uint16_t EngineVersion = 0;
+  uint32_t SpellerType = 0;
+  MainDictionaryRecord MainDictionary = {};
+  uint32_t UserDictionary = 0;
+  int32_t LanguageId = 0;
+  int32_t UserDictionaryReadOnly = 0;
+  int32_t SuggestionCount = 0;
+  char SuggestionText[kSuggestionAreaSize] = {};
+  const char* Suggestions[kMaxSuggestions] = {};
+  uint8_t Ratings[kRatingsAreaSize] = {};
+  CheckRequest Request = {};
+  CheckResult Result = {};
+
+  SpellVerEntry SpellVer = nullptr;
+  SpellInitEntry SpellInit = nullptr;
+  SpellOptionsEntry SpellOptions = nullptr;
+  SpellCheckEntry SpellCheck = nullptr;
+  SpellTerminateEntry SpellTerminate = nullptr;
+  SpellOpenMdrEntry SpellOpenMdr = nullptr;
+  SpellCloseMdrEntry SpellCloseMdr = nullptr;
+  SpellCloseUdrEntry SpellCloseUdr = nullptr;
+  SpellOpenUdrEntry SpellOpenUdr = nullptr;
+  SpellUnusedEntry SpellAddUdr = nullptr;
+  SpellUnusedEntry SpellAddChangeUdr = nullptr;
+  SpellUnusedEntry SpellDelUdr = nullptr;
+  SpellUnusedEntry SpellClearUdr = nullptr;
+  SpellUnusedEntry SpellGetSizeUdr = nullptr;
+  SpellUnusedEntry SpellGetListUdr = nullptr;
+  SpellUnusedEntry SpellVerifyMdr = nullptr;
+
+ private:
+  void Initialize(int32_t language_id, const char* user_dictionary_path,
+                  const char* engine_path, const char* dictionary_path);
+  uint16_t OpenUserDictionary(const char* path);
+  // Points the request at the word; false for a word too long for it.
+  bool SetRequestWord(const char* word);
+  void SplitSuggestions();
 };
+
+// Reads one value of the settings store as text into `buffer` (a number as
+// its decimal text); `value_name` may carry key levels before the name, as
+// "Custom Dictionaries\1". Returns `buffer`, or null with `buffer` unchanged.
+char* ReadRegistryString(RegistryRoot root, const char* key_path, const char* value_name,
+                         char* buffer, int32_t size);
+
+// The two pieces joined by one backslash; either may be null. A new text
+// that the caller frees with std::free, or null.
+char* JoinPath(const char* first, const char* second);
 
 #endif  // VERNA_SPELL_SPELL_ENGINE_H_

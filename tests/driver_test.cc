@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/driver.h"
+#include "driver/globals.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -289,6 +291,59 @@ TEST_F(DriverTest, InterruptionEndsTheRunInOrder) {
   // Under Wine only the interrupt becomes the console's Ctrl-C event.
   if (!WindowsProgramUnderTest()) {
     ExpectOrderlyInterruption(folder_, true, "\n\nРабота программы прервана !\n");
+  }
+}
+
+// The speller's self-test at start-up, run in this process so that
+// SpellerUsable shows its verdict: эксперт accepted and уксперт rejected.
+TEST_F(DriverTest, SpellerSelfTest) {
+  const std::string language_key =
+      "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Shared Tools\\Proofing Tools\\Spelling\\1049\\Normal]\n";
+  const std::string missing_library = folder_ + "/missing-library.reg";
+  WriteFileBytes(missing_library, "REGEDIT4\n" + language_key +
+                                      "\"Engine\"=\"/nonexistent/libverna-proofing.so\"\n"
+                                      "\"Dictionary\"=\"" VERNA_PROOFING_DICTIONARY "\"\n");
+  // A speller that accepts both words fails the test as well.
+  const std::string accepts_all = folder_ + "/accepts-all.reg";
+  WriteFileBytes(folder_ + "/words.txt", Cp1251FromUtf8("эксперт\nуксперт\n"));
+  WriteFileBytes(accepts_all, "REGEDIT4\n" + language_key + "\"Engine\"=\"" VERNA_FAKE_PROOFING
+                                  "\"\n\"Dictionary\"=\"" + folder_ + "/words.txt\"\n");
+  struct {
+    const char* name;
+    std::string store;
+    bool usable;
+  } cases[] = {
+      {"the built store and module", VERNA_REGISTRY_FILE, true},
+      {"no store", "/nonexistent/verna.reg", false},
+      {"a store naming a missing library", missing_library, false},
+      {"a speller that accepts every word", accepts_all, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    setenv("VERNA_REGISTRY", c.store.c_str(), 1);
+    char program[] = "verna";
+    char option[] = "/q";
+    char* argv[] = {program, option, nullptr};
+    SpellerUsable = !c.usable;
+    EXPECT_EQ(RunVerna(2, argv), 0);
+    EXPECT_EQ(SpellerUsable, c.usable);
+  }
+  unsetenv("VERNA_REGISTRY");
+}
+
+// With the speller or without it, the program runs the same way.
+TEST_F(DriverTest, RunsWithAndWithoutTheSpeller) {
+  AddInput("book.txt", Cp1251FromUtf8("Глава первая\r\nЖили-были дед и баба.\r\n"));
+  const std::string broken_store = folder_ + "/broken.reg";
+  WriteFileBytes(broken_store, "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software]\n\"x\"=\"y\"\n");
+  for (const std::string& store : {std::string(VERNA_REGISTRY_FILE), broken_store,
+                                   std::string("/nonexistent/verna.reg")}) {
+    SCOPED_TRACE(store);
+    const ChildResult result =
+        RunProgram(ProgramUnderTest(), {"book.txt"}, folder_, "", {"VERNA_REGISTRY=" + store});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output, kBanner + Turn("book.txt", "WIN") + "\n");
+    EXPECT_EQ(Output("book.out"), WithCrLf(Dos("Глава первая Жили-были дед и баба.\n")));
   }
 }
 

@@ -1,0 +1,256 @@
+// libverna-proofing: the speller library that the spell engine loads, over
+// Hunspell and a Russian dictionary prepared in cp1251 with no splitting at
+// hyphens. Its entries take exactly the engine's arguments and records.
+#include <hunspell.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "proofing/cp1251_text.h"
+#include "proofing/russian_words.h"
+#include "spell/speller_interface.h"
+
+#if defined(_WIN32)
+#define VERNA_EXPORT extern "C" __declspec(dllexport)
+#else
+#define VERNA_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+namespace {
+
+constexpr uint16_t kSucceeded = 0;
+constexpr uint16_t kFailed = 1;
+constexpr uint16_t kUnknownWord = 1;
+constexpr uint16_t kVersion = 1;
+
+struct MainDictionary {
+  Hunhandle* hunspell = nullptr;
+};
+
+struct UserDictionary {
+  UserWords words;
+};
+
+// One started speller: its dictionaries, found by their references
+// (index + 1; a closed one leaves its place empty).
+struct Speller {
+  std::vector<std::unique_ptr<MainDictionary>> main_dictionaries;
+  std::vector<std::unique_ptr<UserDictionary>> user_dictionaries;
+};
+
+// Spellers by their id (index + 1).
+std::vector<std::unique_ptr<Speller>> spellers;
+
+Speller* FindSpeller(uint32_t id) {
+  if (id == 0 || id > spellers.size()) return nullptr;
+  return spellers[id - 1].get();
+}
+
+template <typename Dictionary>
+Dictionary* FindDictionary(const std::vector<std::unique_ptr<Dictionary>>& list, uint32_t reference) {
+  if (reference == 0 || reference > list.size()) return nullptr;
+  return list[reference - 1].get();
+}
+
+template <typename Dictionary>
+uint32_t AddDictionary(std::vector<std::unique_ptr<Dictionary>>* list,
+                       std::unique_ptr<Dictionary> dictionary) {
+  list->push_back(std::move(dictionary));
+  return static_cast<uint32_t>(list->size());
+}
+
+bool FileExists(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
+
+// A UTF-8 word list, one word a line; lines that cp1251 cannot hold are
+// passed over.
+bool ReadWordList(std::FILE* file, UserWords* words) {
+  std::string line;
+  int c;
+  bool first_line = true;
+  do {
+    c = std::fgetc(file);
+    if (c != EOF && c != '\n') {
+      line.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (first_line && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    first_line = false;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+      line.pop_back();
+    }
+    std::string word;
+    if (!line.empty() && Cp1251FromUtf8(line, &word)) words->insert(word);
+    line.clear();
+  } while (c != EOF);
+  return std::ferror(file) == 0;
+}
+
+// Writes the texts one after another, each with its NUL, while they fit.
+void WriteSuggestions(const std::vector<std::string>& texts, CheckResult* result) {
+  result->SuggestionCount = 0;
+  result->BytesUsed = 0;
+  if (result->SuggestionArea == nullptr) return;
+  std::size_t used = 0;
+  for (const std::string& text : texts) {
+    if (used + text.size() + 1 > result->SuggestionAreaSize) break;
+    std::memcpy(result->SuggestionArea + used, text.data(), text.size());
+    result->SuggestionArea[used + text.size()] = '\0';
+    used += text.size() + 1;
+    ++result->SuggestionCount;
+  }
+  result->BytesUsed = static_cast<uint16_t>(used);
+}
+
+}  // namespace
+
+VERNA_EXPORT uint16_t SpellVer(uint16_t* speller_version, uint16_t* engine_version,
+                               uint32_t* speller_type) {
+  if (speller_version != nullptr) *speller_version = kVersion;
+  if (engine_version != nullptr) *engine_version = kVersion;
+  if (speller_type != nullptr) *speller_type = 0;
+  return kSucceeded;
+}
+
+VERNA_EXPORT uint16_t SpellInit(uint32_t* speller_id, const uint8_t*) {
+  if (speller_id == nullptr) return kFailed;
+  spellers.push_back(std::make_unique<Speller>());
+  *speller_id = static_cast<uint32_t>(spellers.size());
+  return kSucceeded;
+}
+
+VERNA_EXPORT uint16_t SpellOptions(uint32_t speller_id, uint32_t) {
+  return FindSpeller(speller_id) != nullptr ? kSucceeded : kFailed;
+}
+
+// The dictionary's path names its two files without their extensions
+// (".../ru_RU" for ru_RU.aff and ru_RU.dic); either file's own name will do.
+VERNA_EXPORT uint16_t SpellOpenMdr(uint32_t speller_id, const char* path, const char*, int32_t,
+                                   int32_t, uint16_t, MainDictionaryRecord* dictionary) {
+  Speller* speller = FindSpeller(speller_id);
+  if (speller == nullptr || path == nullptr || path[0] == '\0' || dictionary == nullptr) {
+    return kFailed;
+  }
+  std::string base = path;
+  for (const char* extension : {".aff", ".dic"}) {
+    const std::size_t n = std::strlen(extension);
+    if (base.size() > n && base.compare(base.size() - n, n, extension) == 0) base.resize(base.size() - n);
+  }
+  const std::string affixes = base + ".aff";
+  const std::string words = base + ".dic";
+  // Hunspell makes an empty dictionary of missing files, which would find
+  // fault with every word.
+  if (!FileExists(affixes) || !FileExists(words)) return kFailed;
+  auto opened = std::make_unique<MainDictionary>();
+  opened->hunspell = Hunspell_create(affixes.c_str(), words.c_str());
+  if (opened->hunspell == nullptr) return kFailed;
+  *dictionary = {};
+  dictionary->Reference = AddDictionary(&speller->main_dictionaries, std::move(opened));
+  return kSucceeded;
+}
+
+VERNA_EXPORT uint16_t SpellCloseMdr(uint32_t speller_id, MainDictionaryRecord* dictionary) {
+  Speller* speller = FindSpeller(speller_id);
+  if (speller == nullptr || dictionary == nullptr) return kFailed;
+  MainDictionary* opened = FindDictionary(speller->main_dictionaries, dictionary->Reference);
+  if (opened == nullptr) return kFailed;
+  Hunspell_destroy(opened->hunspell);
+  speller->main_dictionaries[dictionary->Reference - 1].reset();
+  return kSucceeded;
+}
+
+// The user's word list: a missing file is created empty when `create` asks.
+VERNA_EXPORT uint16_t SpellOpenUdr(uint32_t speller_id, const char* path, int32_t create,
+                                   uint16_t, uint32_t* dictionary, int32_t* read_only) {
+  Speller* speller = FindSpeller(speller_id);
+  if (speller == nullptr || path == nullptr || path[0] == '\0' || dictionary == nullptr) {
+    return kFailed;
+  }
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr && create) {
+    std::FILE* created = std::fopen(path, "ab");
+    if (created != nullptr) std::fclose(created);
+    file = std::fopen(path, "rb");
+  }
+  if (file == nullptr) return kFailed;
+  auto opened = std::make_unique<UserDictionary>();
+  const bool read = ReadWordList(file, &opened->words);
+  std::fclose(file);
+  if (!read) return kFailed;
+  *dictionary = AddDictionary(&speller->user_dictionaries, std::move(opened));
+  if (read_only != nullptr) *read_only = 0;
+  return kSucceeded;
+}
+
+VERNA_EXPORT uint16_t SpellCloseUdr(uint32_t speller_id, uint32_t dictionary, int32_t) {
+  Speller* speller = FindSpeller(speller_id);
+  if (speller == nullptr || FindDictionary(speller->user_dictionaries, dictionary) == nullptr) {
+    return kFailed;
+  }
+  speller->user_dictionaries[dictionary - 1].reset();
+  return kSucceeded;
+}
+
+VERNA_EXPORT uint16_t SpellTerminate(uint32_t speller_id, int32_t) {
+  Speller* speller = FindSpeller(speller_id);
+  if (speller == nullptr) return kFailed;
+  for (auto& dictionary : speller->main_dictionaries) {
+    if (dictionary != nullptr) Hunspell_destroy(dictionary->hunspell);
+  }
+  spellers[speller_id - 1].reset();
+  return kSucceeded;
+}
+
+// Command 1 checks the word; command 3 also suggests: a correct word is its
+// own first and only suggestion, as given, without a search.
+VERNA_EXPORT uint16_t SpellCheck(uint32_t speller_id, uint16_t command, CheckRequest* request,
+                                 CheckResult* result) {
+  Speller* speller = FindSpeller(speller_id);
+  if (speller == nullptr || request == nullptr || result == nullptr ||
+      (command != kCheckCommand && command != kSuggestCommand)) {
+    return kFailed;
+  }
+  Lexicon lexicon;
+  for (uint16_t i = 0; i < request->MainDictionaryCount && request->MainDictionaries != nullptr; ++i) {
+    MainDictionary* main = FindDictionary(speller->main_dictionaries, request->MainDictionaries[i]);
+    if (main != nullptr) {
+      lexicon.dictionary = main->hunspell;
+      break;
+    }
+  }
+  for (uint16_t i = 0; i < request->UserDictionaryCount && request->UserDictionaries != nullptr &&
+                       lexicon.user_word_count < kMaxUserWordLists;
+       ++i) {
+    UserDictionary* user = FindDictionary(speller->user_dictionaries, request->UserDictionaries[i]);
+    if (user != nullptr) lexicon.user_words[lexicon.user_word_count++] = &user->words;
+  }
+  if (lexicon.dictionary == nullptr) return kFailed;
+
+  const std::string word = request->Word != nullptr ? std::string(request->Word, request->Length) : "";
+  const bool correct = IsCorrectWord(lexicon, word);
+  result->Status = correct ? kSucceeded : kUnknownWord;
+  result->ErrorPosition = 0;
+  result->ErrorLength = correct ? 0 : request->Length;
+  result->SuggestionCount = 0;
+  result->BytesUsed = 0;
+  if (command == kCheckCommand) return kSucceeded;
+
+  if (correct) {
+    WriteSuggestions({word}, result);
+    return kSucceeded;
+  }
+  char** list = nullptr;
+  const int count = Hunspell_suggest(lexicon.dictionary, &list, word.c_str());
+  std::vector<std::string> suggestions;
+  for (int i = 0; i < count; ++i) suggestions.emplace_back(list[i]);
+  Hunspell_free_list(lexicon.dictionary, &list, count);
+  WriteSuggestions(suggestions, result);
+  return kSucceeded;
+}

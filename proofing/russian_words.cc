@@ -1,0 +1,482 @@
+#include "proofing/russian_words.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "proofing/cp1251_text.h"
+#include "proofing/hyphenated_words.h"
+
+namespace {
+
+constexpr char kHyphen = '-';
+constexpr uint8_t kHardSignLower = 0xFA;  // ъ
+constexpr uint8_t kHardSignUpper = 0xDA;  // Ъ
+
+// The tables in cp1251, made once.
+struct Tables {
+  std::unordered_set<std::string> hyphenated_words;  // lower case, ё as е
+  std::vector<std::string> trailing_particles;
+  std::vector<std::string> free_particles;
+  std::vector<std::string> command_particles;
+  std::vector<std::string> command_endings;
+  std::vector<std::string> words_before_ka;
+  std::vector<std::string> leading_particles;
+  std::vector<std::string> title_parts;
+  std::vector<std::string> adjective_endings;
+  std::vector<std::string> compass_first_parts;
+  std::vector<std::string> compass_stems;
+  std::unordered_set<std::string> numerals;
+  // The list's words by all their parts but the last: the last may be
+  // inflected (кают-компанию).
+  std::unordered_multimap<std::string, std::string> list_last_parts;
+  // Older and colloquial endings beside the dictionary's: old, dictionary's.
+  std::vector<std::pair<std::string, std::string>> variant_endings;
+  // Pre-reform spellings: old ending, new ending.
+  std::vector<std::pair<std::string, std::string>> old_endings;
+  std::vector<std::pair<std::string, std::string>> old_words;
+  std::vector<std::string> old_prefixes;  // whose "з" became "с"
+  std::vector<std::pair<std::string, std::string>> old_word_starts;
+  std::string voiceless;                  // before which it did
+  std::string vowels;
+};
+
+std::string Cp1251(const char* utf8) {
+  std::string text;
+  Cp1251FromUtf8(utf8, &text);
+  return text;
+}
+
+// Lower case with "ё" as "е": the key of the hyphenated list.
+std::string ListKey(const std::string& word) {
+  std::string key = Cp1251Lowered(word);
+  for (char& c : key) {
+    if (static_cast<uint8_t>(c) == 0xB8) c = static_cast<char>(0xE5);
+  }
+  return key;
+}
+
+template <std::size_t N>
+std::vector<std::string> Cp1251List(const char* const (&utf8)[N]) {
+  std::vector<std::string> list;
+  for (const char* item : utf8) list.push_back(Cp1251(item));
+  return list;
+}
+
+Tables MakeTables() {
+  Tables tables;
+  for (const char* word : kHyphenatedWords) {
+    const std::string key = ListKey(Cp1251(word));
+    tables.hyphenated_words.insert(key);
+    const std::size_t last_hyphen = key.rfind(kHyphen);
+    tables.list_last_parts.emplace(key.substr(0, last_hyphen), key.substr(last_hyphen + 1));
+  }
+  for (const char* numeral : kNumerals) tables.numerals.insert(ListKey(Cp1251(numeral)));
+  const char* const variant_endings[][2] = {
+      {"ье", "ие"}, {"ья", "ия"}, {"ью", "ию"}, {"ьи", "ии"}, {"ьем", "ием"}, {"ьям", "иям"},
+      {"ьями", "иями"}, {"ьях", "иях"}, {"ие", "ье"}, {"ия", "ья"}, {"ию", "ью"},
+      {"ии", "ьи"}, {"ием", "ьем"}, {"иям", "ьям"}, {"иями", "ьями"}, {"иях", "ьях"},
+      {"вши", "в"}, {"лися", "лись"}, {"лася", "лась"}, {"тися", "ться"}};
+  for (const auto& pair : variant_endings) {
+    tables.variant_endings.emplace_back(Cp1251(pair[0]), Cp1251(pair[1]));
+  }
+  tables.trailing_particles = Cp1251List(kTrailingParticles);
+  tables.free_particles = Cp1251List({"то", "либо", "нибудь", "таки"});
+  tables.command_particles = Cp1251List({"ка", "тка"});
+  tables.command_endings = Cp1251List(kCommandEndings);
+  tables.words_before_ka = Cp1251List(kWordsBeforeKa);
+  tables.leading_particles = Cp1251List(kLeadingParticles);
+  tables.title_parts = Cp1251List(kTitleParts);
+  tables.adjective_endings = Cp1251List(kAdjectiveEndings);
+  tables.compass_first_parts = Cp1251List(kCompassFirstParts);
+  tables.compass_stems = Cp1251List(kCompassStems);
+  tables.old_endings = {{Cp1251("аго"), Cp1251("ого")}, {Cp1251("яго"), Cp1251("его")},
+                        {Cp1251("ыя"), Cp1251("ые")},   {Cp1251("ия"), Cp1251("ие")}};
+  tables.old_words = {{Cp1251("ея"), Cp1251("её")}, {Cp1251("нея"), Cp1251("неё")}};
+  tables.old_prefixes = Cp1251List({"без", "воз", "вз", "из", "низ", "раз", "роз", "чрез", "через"});
+  tables.old_word_starts = {{Cp1251("противу"), Cp1251("противо")}};
+  tables.voiceless = Cp1251("кпстфхцчшщ");
+  tables.vowels = Cp1251("аеёиоуыэюял");
+  return tables;
+}
+
+const Tables& GetTables() {
+  static const Tables tables = MakeTables();
+  return tables;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+bool IsOneOf(const std::string& text, const std::vector<std::string>& list) {
+  for (const std::string& item : list) {
+    if (text == item) return true;
+  }
+  return false;
+}
+
+bool IsAllUpper(const std::string& word) {
+  for (char c : word) {
+    const auto b = static_cast<uint8_t>(c);
+    if (Cp1251Lower(b) == b && c != kHyphen) return false;
+  }
+  return true;
+}
+
+// `replacement` written over the end of `word` in the case of the letters it
+// replaces.
+std::string WithEnding(const std::string& word, std::size_t old_length,
+                       const std::string& replacement) {
+  std::string out = word.substr(0, word.size() - old_length);
+  for (std::size_t i = 0; i < replacement.size(); ++i) {
+    const auto old = static_cast<uint8_t>(word[word.size() - old_length + std::min(i, old_length - 1)]);
+    const auto b = static_cast<uint8_t>(replacement[i]);
+    out.push_back(static_cast<char>(IsCp1251Upper(old) ? Cp1251Upper(b) : b));
+  }
+  return out;
+}
+
+bool IsUserWord(const Lexicon& lexicon, const std::string& word) {
+  if (lexicon.user_word_count == 0) return false;
+  const std::string lowered = Cp1251Lowered(word);
+  for (int i = 0; i < lexicon.user_word_count; ++i) {
+    const UserWords& words = *lexicon.user_words[i];
+    if (words.count(word) > 0) return true;
+    // A word listed in lower case is also correct capitalised or in capitals.
+    if (lowered != word && words.count(lowered) > 0 &&
+        (IsAllUpper(word) || Cp1251Lowered(word.substr(1)) == word.substr(1))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsDictionaryWord(const Lexicon& lexicon, const std::string& word) {
+  if (word.empty()) return false;
+  if (lexicon.dictionary != nullptr && Hunspell_spell(lexicon.dictionary, word.c_str()) != 0) {
+    return true;
+  }
+  return IsUserWord(lexicon, word);
+}
+
+// A word in the spelling before 1918 is correct when its modern form is:
+// "і" for "и", no final "ъ", "-аго" for "-ого", "-ыя" for "-ые", "разс-" for
+// "расс-", "противу-" for "противо-". So is an older or colloquial ending
+// beside the dictionary's: "-нье" for "-ние", "-стию" for "-стью",
+// "-вши" for "-в", "-лися" for "-лись".
+bool IsPreReformWord(const Lexicon& lexicon, const std::string& word) {
+  if (word.empty()) return false;
+  const Tables& tables = GetTables();
+  std::string modern = word;
+  for (char& c : modern) {
+    if (static_cast<uint8_t>(c) == 0xB3) c = static_cast<char>(0xE8);  // і
+    if (static_cast<uint8_t>(c) == 0xB2) c = static_cast<char>(0xC8);  // І
+  }
+  const auto last = static_cast<uint8_t>(modern.back());
+  if (modern.size() > 1 && (last == kHardSignLower || last == kHardSignUpper)) modern.pop_back();
+  const std::string lowered = Cp1251Lowered(modern);
+
+  std::string ending_changed;
+  for (const auto& [old_start, new_start] : tables.old_word_starts) {
+    if (lowered.size() > old_start.size() + 2 && StartsWith(lowered, old_start)) {
+      std::string changed = modern;
+      for (std::size_t i = 0; i < new_start.size(); ++i) {
+        const auto b = static_cast<uint8_t>(new_start[i]);
+        changed[i] = static_cast<char>(IsCp1251Upper(static_cast<uint8_t>(modern[i])) ? Cp1251Upper(b) : b);
+      }
+      if (IsDictionaryWord(lexicon, changed)) return true;
+    }
+  }
+  for (const auto& [old_end, new_end] : tables.variant_endings) {
+    if (lowered.size() > old_end.size() + 2 && EndsWith(lowered, old_end) &&
+        IsDictionaryWord(lexicon, WithEnding(modern, old_end.size(), new_end))) {
+      return true;
+    }
+  }
+  for (const auto& [old_word, new_word] : tables.old_words) {
+    if (lowered == old_word) ending_changed = WithEnding(modern, old_word.size(), new_word);
+  }
+  for (const auto& [old_end, new_end] : tables.old_endings) {
+    if (ending_changed.empty() && lowered.size() > old_end.size() + 1 && EndsWith(lowered, old_end)) {
+      ending_changed = WithEnding(modern, old_end.size(), new_end);
+    }
+  }
+  std::size_t prefix_z = std::string::npos;
+  for (const std::string& prefix : tables.old_prefixes) {
+    if (lowered.size() > prefix.size() + 2 && StartsWith(lowered, prefix) &&
+        tables.voiceless.find(lowered[prefix.size()]) != std::string::npos) {
+      prefix_z = prefix.size() - 1;
+    }
+  }
+
+  if (modern != word && IsDictionaryWord(lexicon, modern)) return true;
+  if (!ending_changed.empty() && IsDictionaryWord(lexicon, ending_changed)) return true;
+  if (prefix_z != std::string::npos) {
+    const auto with_s = [&](std::string text) {
+      const auto z = static_cast<uint8_t>(text[prefix_z]);
+      text[prefix_z] = static_cast<char>(IsCp1251Upper(z) ? 0xD1 : 0xF1);  // с
+      return text;
+    };
+    if (IsDictionaryWord(lexicon, with_s(modern))) return true;
+    if (!ending_changed.empty() && IsDictionaryWord(lexicon, with_s(ending_changed))) return true;
+  }
+  return false;
+}
+
+bool IsPlainWord(const Lexicon& lexicon, const std::string& word) {
+  return IsDictionaryWord(lexicon, word) || IsPreReformWord(lexicon, word);
+}
+
+// Each part in lower case, in capitals or capitalised; capitals in one part
+// mean capitals in all ("КТО-ТО", not "кто-ТО").
+bool HasHyphenatedCase(const std::vector<std::string>& parts) {
+  bool any_capitals = false;
+  bool any_lower = false;
+  for (const std::string& part : parts) {
+    const std::string tail = part.substr(1);
+    const bool upper = IsAllUpper(part);
+    if (upper && part.size() > 1) any_capitals = true;
+    if (!upper) any_lower = true;
+    if (!upper && Cp1251Lowered(tail) != tail) return false;
+  }
+  return !(any_capitals && any_lower);
+}
+
+// The parts from `first` on, with their hyphens.
+std::string JoinParts(const std::vector<std::string>& parts, std::size_t first) {
+  std::string out;
+  for (std::size_t i = first; i < parts.size(); ++i) {
+    if (i > first) out += kHyphen;
+    out += parts[i];
+  }
+  return out;
+}
+
+std::vector<std::string> SplitAtHyphens(const std::string& word) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t hyphen = word.find(kHyphen, start);
+    parts.push_back(word.substr(start, hyphen - start));
+    if (hyphen == std::string::npos) return parts;
+    start = hyphen + 1;
+  }
+}
+
+// "й" in the case of the word it is added to.
+std::string WithShortI(const std::string& word) {
+  return word + static_cast<char>(IsAllUpper(word) ? 0xC9 : 0xE9);
+}
+
+// The sound a word ends in, for telling nouns in apposition, which agree
+// (капитана-исправника, шведом-учёным), from a word broken in two.
+char EndingClass(const std::string& lowered) {
+  switch (static_cast<uint8_t>(lowered.back())) {
+    case 0xE0: case 0xFF: return 'a';              // а я
+    case 0xF3: case 0xFE: return 'u';              // у ю
+    case 0xFB: case 0xE8: return 'y';              // ы и
+    case 0xE5: case 0xB8: case 0xFD: return 'e';   // е ё э
+    case 0xEE: return 'o';                         // о
+    default: return 'c';
+  }
+}
+
+bool IsHyphenatedByRule(const Lexicon& lexicon, const std::string& word,
+                        const std::vector<std::string>& parts,
+                        const std::vector<std::string>& lower) {
+  const Tables& tables = GetTables();
+  const std::size_t n = parts.size();
+  const std::string& first = parts.front();
+  const std::string& last = parts.back();
+  const std::string& lower_first = lower.front();
+  const std::string& lower_last = lower.back();
+  const std::string before_last = word.substr(0, word.rfind(kHyphen));
+  const std::string after_first = word.substr(word.find(kHyphen) + 1);
+  // Capitalised first parts are names broken in two more often than
+  // compounds at the start of a sentence (Бело-горской).
+  const bool first_is_lower = first == lower_first || IsAllUpper(word);
+
+  // кто-то, какой-нибудь, скажи-ка, всё-таки, да-с
+  bool fits_particle = true;
+  if (IsOneOf(lower_last, tables.command_particles)) {
+    const std::string lower_before = Cp1251Lowered(before_last);
+    fits_particle = IsOneOf(lower_before, tables.words_before_ka);
+    for (const std::string& ending : tables.command_endings) {
+      fits_particle = fits_particle || EndsWith(lower_before, ending);
+    }
+  }
+  if (fits_particle && IsOneOf(lower_last, tables.trailing_particles)) {
+    if (IsCorrectWord(lexicon, before_last)) return true;
+    // After a word the dictionary lacks (Миколку-то), only the particles
+    // that no word ends in often: Никит-ка is a name broken in two.
+    if (n == 2 && first.size() >= 3 && IsOneOf(lower_last, tables.free_particles)) return true;
+  }
+  // кое-что, кой-какой
+  if (IsOneOf(lower_first, tables.leading_particles) && IsCorrectWord(lexicon, after_first)) {
+    return true;
+  }
+  // вице-консул, обер-полицмейстер
+  if (IsOneOf(lower_first, tables.title_parts) && IsCorrectWord(lexicon, after_first)) {
+    return true;
+  }
+  if (n == 2) {
+    const Tables& t = tables;
+    // по-русски, по-немецки, по-моему, по-новому, по-прежнему, по-волчьи
+    if (lower_first == Cp1251("по")) {
+      // по-кочегарски: the adjective itself may be missing from the dictionary.
+      if ((EndsWith(lower_last, Cp1251("ски")) || EndsWith(lower_last, Cp1251("цки"))) &&
+          (lower_last.size() >= 5 || IsPlainWord(lexicon, WithShortI(last)))) {
+        return true;
+      }
+      if ((EndsWith(lower_last, Cp1251("ому")) || EndsWith(lower_last, Cp1251("ему")) ||
+           EndsWith(lower_last, Cp1251("ьи")) || EndsWith(lower_last, Cp1251("ью"))) &&
+          IsPlainWord(lexicon, last)) {
+        return true;
+      }
+    }
+    // во-первых, в-третьих
+    if ((lower_first == Cp1251("в") || lower_first == Cp1251("во")) &&
+        (EndsWith(lower_last, Cp1251("ых")) || EndsWith(lower_last, Cp1251("их"))) &&
+        IsPlainWord(lexicon, last)) {
+      return true;
+    }
+    // крепко-накрепко, волей-неволей, видимо-невидимо
+    for (const char* prefix : {"на", "не", "по"}) {
+      if (lower_last == Cp1251(prefix) + lower_first && IsPlainWord(lexicon, first)) return true;
+    }
+    // давным-давно, полным-полно, белым-бело
+    if (EndsWith(lower_first, Cp1251("ым")) &&
+        lower_last == lower_first.substr(0, lower_first.size() - 2) + Cp1251("о") &&
+        IsPlainWord(lexicon, last)) {
+      return true;
+    }
+    // два-три, трёх-четырёх
+    if (tables.numerals.count(ListKey(first)) > 0 && tables.numerals.count(ListKey(last)) > 0) {
+      return true;
+    }
+    // Nouns in apposition, which agree in their endings: капитана-исправника,
+    // тренер-англичанин. Short parts and capitalised ones are left out: a
+    // name broken in two (Держа-вин, Мерка-лова) has words for parts more
+    // often.
+    const char ending = EndingClass(lower_first);
+    const std::size_t shortest = ending == 'c' ? 5 : 4;
+    if (first_is_lower && lower_first.size() >= shortest && lower_last.size() >= shortest &&
+        ending == EndingClass(lower_last) && !EndsWith(lower_last, Cp1251("ть")) &&
+        IsPlainWord(lexicon, first) && IsPlainWord(lexicon, last)) {
+      return true;
+    }
+    // пол-литра, пол-Москвы, пол-яблока
+    if (lower_first == Cp1251("пол") && IsPlainWord(lexicon, last) &&
+        (t.vowels.find(lower_last[0]) != std::string::npos ||
+         IsCp1251Upper(static_cast<uint8_t>(last[0])))) {
+      return true;
+    }
+  }
+  // чуть-чуть, еле-еле, ха-ха-ха
+  bool repeated = true;
+  for (const std::string& part : lower) repeated = repeated && part == lower_first;
+  if (repeated) return true;
+
+  // темно-синий, научно-технический, русско-японская, северо-восточный,
+  // детски-восторженный, северо-запад, and adverbs: сердито-ласково
+  bool compound_first_parts = true;
+  bool compass_first_parts = true;
+  bool adverb_first_parts = true;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const std::string& part = parts[i];
+    const std::string& lowered = lower[i];
+    compass_first_parts = compass_first_parts && IsOneOf(lowered, tables.compass_first_parts);
+    const auto link = static_cast<uint8_t>(lowered.back());
+    adverb_first_parts = adverb_first_parts && lowered.size() >= 4 && link == 0xEE &&
+                         IsPlainWord(lexicon, part);
+    if (lowered.size() >= 4 && link == 0xE8 && IsPlainWord(lexicon, WithShortI(part))) {  // и
+      continue;
+    }
+    if (lowered.size() < 4 || (link != 0xEE && link != 0xE5)) {  // о, е
+      compound_first_parts = false;
+      continue;
+    }
+    const std::string stem = part.substr(0, part.size() - 1);
+    compound_first_parts =
+        compound_first_parts &&
+        (IsPlainWord(lexicon, part) || IsPlainWord(lexicon, stem + Cp1251("ый")) ||
+         IsPlainWord(lexicon, stem + Cp1251("ий")) || IsPlainWord(lexicon, stem));
+  }
+  if (compass_first_parts) {
+    for (const std::string& stem : tables.compass_stems) {
+      if (StartsWith(lower_last, stem) && IsPlainWord(lexicon, last)) return true;
+    }
+  }
+  // The last part an adverb, not a verb in the past: живо-трепетало is one.
+  if (first_is_lower && adverb_first_parts && lower_last.size() >= 4 &&
+      static_cast<uint8_t>(lower_last.back()) == 0xEE && !EndsWith(lower_last, Cp1251("ло")) &&
+      IsPlainWord(lexicon, last)) {
+    return true;
+  }
+  if (first_is_lower && compound_first_parts) {
+    for (const std::string& ending : tables.adjective_endings) {
+      if (EndsWith(lower_last, ending) && lower_last.size() > ending.size() + 1 &&
+          IsPlainWord(lexicon, last)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool IsHyphenatedWord(const Lexicon& lexicon, const std::string& word) {
+  if (word.front() == kHyphen || word.back() == kHyphen ||
+      word.find("--") != std::string::npos) {
+    return false;
+  }
+  const std::vector<std::string> parts = SplitAtHyphens(word);
+  if (!HasHyphenatedCase(parts)) return false;
+  const Tables& tables = GetTables();
+  if (tables.hyphenated_words.count(ListKey(word)) > 0) return true;
+  std::vector<std::string> lower;
+  for (const std::string& part : parts) lower.push_back(Cp1251Lowered(part));
+  // A list word with its last part inflected: кают-компанию.
+  const std::string key = ListKey(word);
+  const std::string last_key = key.substr(key.rfind(kHyphen) + 1);
+  const auto listed = tables.list_last_parts.equal_range(key.substr(0, key.rfind(kHyphen)));
+  for (auto entry = listed.first; entry != listed.second; ++entry) {
+    const std::string& listed_last = entry->second;
+    const std::size_t shared = std::max<std::size_t>(3, listed_last.size() > 3 ? listed_last.size() - 3 : 0);
+    if (last_key.size() >= shared && listed_last.compare(0, shared, last_key, 0, shared) == 0 &&
+        IsPlainWord(lexicon, parts.back())) {
+      return true;
+    }
+  }
+  // Stammering: п-п-подличают.
+  std::size_t stammer = 0;
+  while (stammer + 1 < parts.size() && lower[stammer].size() == 1 &&
+         lower[stammer][0] == lower[stammer + 1][0]) {
+    ++stammer;
+  }
+  if (stammer > 0) {
+    return IsCorrectWord(lexicon, JoinParts(parts, stammer));
+  }
+  std::string joined;
+  for (const std::string& part : parts) joined += part;
+  if (IsPlainWord(lexicon, joined)) {
+    // A word spoken syllable by syllable: ми-ло-сти-вый, и-на-че. A break at
+    // a line end adds one hyphen, never two.
+    // A form whose parts make one word is otherwise that word broken: за-то,
+    // по-шёл.
+    return parts.size() >= 3;
+  }
+  return IsHyphenatedByRule(lexicon, word, parts, lower);
+}
+
+}  // namespace
+
+bool IsCorrectWord(const Lexicon& lexicon, const std::string& word) {
+  if (word.empty()) return false;
+  if (IsUserWord(lexicon, word)) return true;
+  if (word.find(kHyphen) == std::string::npos) return IsPlainWord(lexicon, word);
+  return IsHyphenatedWord(lexicon, word);
+}

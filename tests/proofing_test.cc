@@ -1,0 +1,184 @@
+// The Russian speller module (libverna-proofing over Hunspell and the
+// prepared dictionary), asked through SpellEngine as the dehyphenation pass
+// asks it: which cp1251 forms are correct words, hyphenated ones above all,
+// and what it suggests.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "spell/spell_engine.h"
+#include "tests/test_support.h"
+
+namespace {
+
+class ProofingTest : public testing::Test {
+ protected:
+  // Hunspell takes a tenth of a second to load: one engine for the suite.
+  static void SetUpTestSuite() {
+    engine_ = new SpellEngine(1049, "", VERNA_PROOFING, VERNA_PROOFING_DICTIONARY);
+  }
+  static void TearDownTestSuite() {
+    delete engine_;
+    engine_ = nullptr;
+  }
+
+  static bool Accepts(SpellEngine* engine, const std::string& utf8) {
+    return engine->CheckWord(Cp1251FromUtf8(utf8).c_str()) == 0;
+  }
+
+  static SpellEngine* engine_;
+};
+
+SpellEngine* ProofingTest::engine_ = nullptr;
+
+TEST_F(ProofingTest, ModuleStarts) {
+  EXPECT_EQ(engine_->Status, 3);  // no user dictionary named
+  EXPECT_TRUE(engine_->Ready);
+}
+
+TEST_F(ProofingTest, HyphenatedWordsAndWordsBrokenInTwo) {
+  struct {
+    const char* word;
+    bool correct;
+  } cases[] = {
+      // particles, prepositions, adverbs
+      {"кто-то", true}, {"Кто-то", true}, {"КТО-ТО", true}, {"какой-нибудь", true},
+      {"где-либо", true}, {"всё-таки", true}, {"все-таки", true}, {"давай-ка", true},
+      {"да-с", true}, {"кое-что", true}, {"кой-какой", true}, {"из-за", true},
+      {"из-под", true}, {"по-русски", true}, {"по-немецки", true}, {"по-моему", true},
+      {"по-новому", true}, {"по-прежнему", true}, {"по-волчьи", true}, {"во-первых", true},
+      {"в-третьих", true}, {"чуть-чуть", true}, {"еле-еле", true}, {"крепко-накрепко", true},
+      {"видимо-невидимо", true}, {"давным-давно", true}, {"точь-в-точь", true},
+      // compounds
+      {"северо-запад", true}, {"юго-восточный", true}, {"темно-синий", true},
+      {"бледно-голубое", true}, {"научно-технический", true}, {"русско-японская", true},
+      {"детски-восторженного", true}, {"сердито-ласково", true}, {"трёх-четырёх", true},
+      {"два-три", true}, {"капитана-исправника", true}, {"тренер-англичанин", true},
+      {"пол-литра", true}, {"вице-президент", true}, {"генерал-губернатора", true},
+      {"обер-полицмейстер", true}, {"камер-юнкер", true}, {"премьер-министр", true},
+      {"кают-компанию", true}, {"Санкт-Петербург", true}, {"Нью-Йорк", true},
+      {"Ростов-на-Дону", true}, {"ми-ло-сти-вый", true}, {"п-п-подличают", true},
+      // syllable breaks of real words, and forms that are no words
+      {"по-шёл", false}, {"при-шёл", false}, {"на-писал", false}, {"при-мер", false},
+      {"за-кон", false}, {"со-рок", false}, {"до-рога", false}, {"за-то", false},
+      {"так-же", false}, {"то-же", false}, {"по-дарок", false}, {"ма-ма", false},
+      {"ре-ка", false}, {"пере-ход", false}, {"вы-ход", false}, {"от-вет", false},
+      {"под-нял", false}, {"раз-говор", false}, {"кни-га", false}, {"ко-рова", false},
+      {"мо-локо", false}, {"хо-рошо", false}, {"се-годня", false}, {"учи-тель", false},
+      {"про-мелькнуло", false}, {"по-иски", false}, {"по-лосатому", false},
+      {"во-дяных", false}, {"бело-снежный", false}, {"кто-", false}, {"-то", false},
+      {"кто--то", false}, {"кто-ТО", false}, {"кТо-то", false},
+      // names the dictionary lacks, broken in two: left to the book search
+      {"Держа-вин", false}, {"Мерка-лова", false}, {"Бело-горской", false},
+      {"Никит-ка", false}, {"Ле-вин", false},
+  };
+  int correct = 0;
+  int wrong = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(Accepts(engine_, c.word), c.correct);
+    ++(c.correct ? correct : wrong);
+  }
+  EXPECT_GE(correct, 30);
+  EXPECT_GE(wrong, 30);
+}
+
+TEST_F(ProofingTest, PlainWordsCaseAndOlderSpelling) {
+  struct {
+    std::string word;  // UTF-8
+    bool correct;
+  } cases[] = {
+      {"эксперт", true}, {"уксперт", false}, {"Москва", true}, {"МОСКВА", true},
+      {"москва", false}, {"ёлка", true}, {"елка", true}, {"пришёл", true}, {"пришел", true},
+      // pre-reform spelling
+      {"пленительнаго", true}, {"ПЛЕНИТЕЛЬНАГО", true}, {"выученныя", true},
+      {"чувствуютъ", true}, {"домъ", true}, {"синяго", true}, {"разсказъ", true},
+      {"безпокойство", true}, {"противуположность", true}, {"пленитильнаго", false},
+      {"ъ", false},
+      // older and colloquial endings
+      {"несчастие", true}, {"бодростию", true}, {"утешенье", true}, {"показавши", true},
+      {"трудилися", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(Accepts(engine_, c.word), c.correct);
+  }
+  // "і", the pre-reform "и", which cp1251 holds at 0xB3 and 0xB2.
+  EXPECT_EQ(engine_->CheckWord("\xEC\xB3\xF0"), 0);   // мір
+  EXPECT_EQ(engine_->CheckWord("\xD0\xEE\xF1\xF1\xB3\xFF"), 0);  // Россія
+}
+
+TEST_F(ProofingTest, CorrectWordIsItsOwnFirstSuggestion) {
+  for (const char* utf8 : {"эксперт", "ёлка", "Кто-то", "ПЛЕНИТЕЛЬНАГО", "из-за"}) {
+    SCOPED_TRACE(utf8);
+    const std::string word = Cp1251FromUtf8(utf8);
+    EXPECT_EQ(engine_->GetSuggestions(word.c_str()), 0);
+    ASSERT_EQ(engine_->SuggestionCount, 1);
+    EXPECT_EQ(std::string(engine_->Suggestions[0]), word);
+  }
+}
+
+TEST_F(ProofingTest, MisspeltWordGetsTheDictionarySuggestions) {
+  EXPECT_EQ(engine_->GetSuggestions(Cp1251FromUtf8("уксперт").c_str()), 0);
+  ASSERT_GE(engine_->SuggestionCount, 1);
+  bool found = false;
+  for (int i = 0; i < engine_->SuggestionCount; ++i) {
+    found = found || std::string(engine_->Suggestions[i]) == Cp1251FromUtf8("эксперт");
+  }
+  EXPECT_TRUE(found);
+  // A break that is no word gets no suggestion of itself.
+  const std::string broken = Cp1251FromUtf8("по-шёл");
+  EXPECT_EQ(engine_->GetSuggestions(broken.c_str()), 0);
+  for (int i = 0; i < engine_->SuggestionCount; ++i) {
+    EXPECT_NE(std::string(engine_->Suggestions[i]), broken);
+  }
+}
+
+TEST_F(ProofingTest, UserDictionary) {
+  const std::string folder = MakeTempFolder();
+  const std::string missing = folder + "/new/custom.dic";
+  const std::string created = folder + "/custom.dic";
+  const std::string listed = folder + "/words.dic";
+  WriteFileBytes(listed, "\xEF\xBB\xBFверналия\r\nАхтырцев\nшто-то\n");
+  struct {
+    const char* name;
+    std::string path;
+    int32_t status;
+  } cases[] = {
+      {"created when missing", created, 4},
+      {"in a folder that does not exist", missing, 3},
+      {"a word list", listed, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpellEngine engine(1049, c.path.c_str(), VERNA_PROOFING, VERNA_PROOFING_DICTIONARY);
+    EXPECT_EQ(engine.Status, c.status);
+    EXPECT_TRUE(engine.Ready);
+    EXPECT_TRUE(Accepts(&engine, "эксперт"));
+  }
+  EXPECT_TRUE(std::filesystem::exists(created));
+  EXPECT_EQ(ReadFileBytes(created), "");
+  SpellEngine engine(1049, listed.c_str(), VERNA_PROOFING, VERNA_PROOFING_DICTIONARY);
+  struct {
+    const char* word;
+    bool correct;
+  } words[] = {
+      {"верналия", true}, {"Верналия", true}, {"ВЕРНАЛИЯ", true}, {"вернАлия", false},
+      {"Ахтырцев", true}, {"ахтырцев", false}, {"што-то", true}, {"верналии", false},
+  };
+  for (const auto& w : words) {
+    SCOPED_TRACE(w.word);
+    EXPECT_EQ(Accepts(&engine, w.word), w.correct);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(ProofingTest, MissingDictionaryLeavesTheEngineNotReady) {
+  SpellEngine engine(1049, "", VERNA_PROOFING, "/nonexistent/ru_RU");
+  EXPECT_EQ(engine.Status, 2);
+  EXPECT_FALSE(engine.Ready);
+}
+
+}  // namespace

@@ -1,0 +1,407 @@
+// SpellEngine driven through the fake speller module: every state of its
+// start, the records and arguments that reach the library, the splitting of
+// suggestions, the settings-store look-ups, and JoinPath.
+#include "spell/spell_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/library.h"
+#include "tests/fake_proofing.h"
+#include "tests/test_support.h"
+
+namespace {
+
+const std::string kLanguageKey =
+    "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Shared Tools\\Proofing Tools\\Spelling\\1049\\Normal]";
+const std::string kCustomKey =
+    "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Shared Tools\\Proofing Tools\\Custom Dictionaries]";
+
+// Holds the fake module loaded for the whole test, so that its control
+// record outlives the engines and shows what they did.
+class SpellEngineTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = MakeTempFolder();
+    words_ = folder_ + "/words.txt";
+    user_words_ = folder_ + "/user.txt";
+    WriteFileBytes(words_, Cp1251FromUtf8("кот\nМосква\nкто-то\tКто-то\n"));
+    WriteFileBytes(user_words_, Cp1251FromUtf8("котэ\n"));
+    library_ = LoadDynamicLibrary(VERNA_FAKE_PROOFING);
+    ASSERT_NE(library_, nullptr);
+    control_ = Control(library_);
+    *control_ = {};
+    store_ = folder_ + "/verna.reg";
+    setenv("VERNA_REGISTRY", store_.c_str(), 1);
+  }
+  void TearDown() override {
+    ReleaseDynamicLibrary(library_);
+    unsetenv("VERNA_REGISTRY");
+    std::filesystem::remove_all(folder_);
+  }
+
+  static FakeProofingControl* Control(LibraryHandle library) {
+    auto entry = reinterpret_cast<FakeProofingControlEntry>(
+        FindLibraryEntry(library, kFakeProofingControlName));
+    return entry != nullptr ? entry() : nullptr;
+  }
+
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < control_->call_count && i < kFakeMaxCalls; ++i) {
+      names.push_back(control_->calls[i].entry);
+    }
+    return names;
+  }
+  const FakeCall& Last() const { return control_->calls[control_->call_count - 1]; }
+  const FakeCall* Find(const std::string& entry) const {
+    for (int i = 0; i < control_->call_count && i < kFakeMaxCalls; ++i) {
+      if (entry == control_->calls[i].entry) return &control_->calls[i];
+    }
+    return nullptr;
+  }
+
+  std::string folder_, words_, user_words_, store_;
+  LibraryHandle library_ = nullptr;
+  FakeProofingControl* control_ = nullptr;
+};
+
+TEST_F(SpellEngineTest, StartStates) {
+  struct {
+    const char* name;
+    int32_t language;
+    const char* engine;
+    uint16_t init_result, open_main_result, open_user_result;
+    int32_t status;
+    bool ready;
+    std::vector<std::string> start_calls;
+    std::vector<std::string> end_calls;
+  } cases[] = {
+      {"language 0", 0, VERNA_FAKE_PROOFING, 0, 0, 0, 0, false, {}, {}},
+      {"no library", 1049, "/nonexistent/libfake.so", 0, 0, 0, 0, false, {}, {}},
+      {"SpellInit fails", 1049, VERNA_FAKE_PROOFING, 5, 0, 0, 1, false,
+       {"SpellVer", "SpellInit"}, {}},
+      {"main dictionary fails", 1049, VERNA_FAKE_PROOFING, 0, 6, 0, 2, false,
+       {"SpellVer", "SpellInit", "SpellOptions", "SpellOpenMdr"}, {"SpellTerminate"}},
+      {"user dictionary fails", 1049, VERNA_FAKE_PROOFING, 0, 0, 7, 3, true,
+       {"SpellVer", "SpellInit", "SpellOptions", "SpellOpenMdr", "SpellOpenUdr"},
+       {"SpellCloseMdr", "SpellTerminate"}},
+      {"all open", 1049, VERNA_FAKE_PROOFING, 0, 0, 0, 4, true,
+       {"SpellVer", "SpellInit", "SpellOptions", "SpellOpenMdr", "SpellOpenUdr"},
+       {"SpellCloseUdr", "SpellCloseMdr", "SpellTerminate"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    *control_ = {};
+    control_->init_result = c.init_result;
+    control_->open_main_result = c.open_main_result;
+    control_->open_user_result = c.open_user_result;
+    std::vector<std::string> end_calls;
+    {
+      SpellEngine engine(c.language, user_words_.c_str(), c.engine, words_.c_str());
+      EXPECT_EQ(engine.Status, c.status);
+      EXPECT_EQ(static_cast<bool>(engine.Ready), c.ready);
+      EXPECT_EQ(static_cast<bool>(engine.UserDictionaryOpen), c.status == 4);
+      EXPECT_EQ(Entries(), c.start_calls);
+      // A ready engine asks the library; one that is not ready answers 0.
+      const int before = control_->call_count;
+      EXPECT_EQ(engine.CheckWord(Cp1251FromUtf8("кит").c_str()), c.ready ? 1 : 0);
+      EXPECT_EQ(control_->call_count - before, c.ready ? 1 : 0);
+      control_->call_count = 0;
+    }
+    EXPECT_EQ(Entries(), c.end_calls);
+  }
+}
+
+TEST_F(SpellEngineTest, StartCallsCarryTheirArguments) {
+  SpellEngine engine(1049, user_words_.c_str(), VERNA_FAKE_PROOFING, words_.c_str());
+  ASSERT_EQ(engine.Status, 4);
+  EXPECT_EQ(engine.SpellerVersion, 7);
+  EXPECT_EQ(engine.EngineVersion, 8);
+  EXPECT_EQ(engine.SpellerType, 9u);
+  EXPECT_TRUE(Find("SpellInit")->start_record_zero);
+  EXPECT_EQ(Find("SpellOptions")->speller_id, 0x5E11u);
+  EXPECT_EQ(Find("SpellOptions")->number, 0x4401u);
+
+  const FakeCall& main = *Find("SpellOpenMdr");
+  EXPECT_EQ(main.speller_id, 0x5E11u);
+  EXPECT_EQ(std::string(main.path), words_);
+  EXPECT_EQ(main.exclusion_path, nullptr);
+  EXPECT_EQ(main.create, 0);
+  EXPECT_EQ(main.cache, 1);
+  EXPECT_EQ(main.language_or_property, 1049);
+  EXPECT_EQ(main.dictionary_out, &engine.MainDictionary);
+
+  const FakeCall& user = *Find("SpellOpenUdr");
+  EXPECT_EQ(std::string(user.path), user_words_);
+  EXPECT_EQ(user.create, 1);
+  EXPECT_EQ(user.language_or_property, 0xFFFE);
+  EXPECT_EQ(user.dictionary_out, &engine.UserDictionary);
+  EXPECT_EQ(user.read_only_out, &engine.UserDictionaryReadOnly);
+  EXPECT_EQ(engine.EnginePath, VERNA_FAKE_PROOFING);
+  EXPECT_EQ(engine.DictionaryPath, words_);
+  EXPECT_EQ(engine.UserDictionaryPath, user_words_);
+}
+
+TEST_F(SpellEngineTest, RequestsCarryTheWordAndTheDictionaries) {
+  struct {
+    const char* name;
+    uint16_t open_user_result;
+    uint16_t user_count;
+  } cases[] = {{"with user dictionary", 0, 1}, {"without", 9, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    *control_ = {};
+    control_->open_user_result = c.open_user_result;
+    SpellEngine engine(1049, user_words_.c_str(), VERNA_FAKE_PROOFING, words_.c_str());
+    for (uint16_t command : {kCheckCommand, kSuggestCommand}) {
+      const std::string word = Cp1251FromUtf8("Москва");
+      if (command == kCheckCommand) {
+        EXPECT_EQ(engine.CheckWord(word.c_str()), 0);
+      } else {
+        EXPECT_EQ(engine.GetSuggestions(word.c_str()), 0);
+      }
+      const FakeCall& call = Last();
+      EXPECT_EQ(std::string(call.entry), "SpellCheck");
+      EXPECT_EQ(call.speller_id, 0x5E11u);
+      EXPECT_EQ(call.command, command);
+      EXPECT_EQ(call.request.Length, word.size());
+      EXPECT_EQ(call.request.MainDictionaryCount, 1);
+      EXPECT_EQ(call.request.UserDictionaryCount, c.user_count);
+      EXPECT_EQ(call.request.State, 0);
+      EXPECT_EQ(std::string(call.word), word);
+      EXPECT_EQ(call.request.MainDictionaries, &engine.MainDictionary.Reference);
+      EXPECT_EQ(call.request.UserDictionaries, c.user_count ? &engine.UserDictionary : nullptr);
+      EXPECT_EQ(call.result.SuggestionArea, engine.SuggestionText);
+      EXPECT_EQ(call.result.SuggestionAreaSize, 1024);
+      EXPECT_EQ(call.result.RatingsArea, engine.Ratings);
+      EXPECT_EQ(call.result.RatingsAreaSize, 1024);
+    }
+  }
+}
+
+TEST_F(SpellEngineTest, WordListDecidesAndSuggests) {
+  SpellEngine engine(1049, user_words_.c_str(), VERNA_FAKE_PROOFING, words_.c_str());
+  struct {
+    const char* word;
+    uint16_t check;
+    int count;
+    const char* first;
+  } cases[] = {
+      {"кот", 0, 1, "кот"},
+      {"Москва", 0, 1, "Москва"},
+      {"москва", 1, 0, ""},
+      {"кто-то", 0, 1, "Кто-то"},
+      {"котэ", 0, 1, "котэ"},  // the user dictionary's
+      {"кит", 1, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    const std::string word = Cp1251FromUtf8(c.word);
+    EXPECT_EQ(engine.CheckWord(word.c_str()), c.check);
+    EXPECT_EQ(engine.GetSuggestions(word.c_str()), 0);
+    ASSERT_EQ(engine.SuggestionCount, c.count);
+    if (c.count > 0) {
+      EXPECT_EQ(std::string(engine.Suggestions[0]), Cp1251FromUtf8(c.first));
+    }
+  }
+}
+
+TEST_F(SpellEngineTest, SuggestionsAreSplitWithinTheirLimits) {
+  auto area_of = [](const std::vector<std::string>& texts) {
+    std::string area;
+    for (const std::string& text : texts) area += text + '\0';
+    return area;
+  };
+  std::vector<std::string> many;
+  for (int i = 0; i < 150; ++i) many.push_back("s" + std::to_string(i));
+  const std::string full_area(1024, 'x');  // no NUL anywhere
+  std::string last_runs_out = std::string("one") + '\0' + std::string(1020, 'y');
+  struct {
+    const char* name;
+    std::string area;
+    uint16_t count;
+    uint16_t result;
+    int expected_count;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"in order", area_of({"alpha", "beta", "gamma"}), 3, 0, 3, {"alpha", "beta", "gamma"}},
+      {"empty entries", area_of({"", "b", ""}), 3, 0, 3, {"", "b", ""}},
+      {"fewer than the area holds", area_of({"alpha", "beta"}), 1, 0, 1, {"alpha"}},
+      {"over 100", area_of(many), 150, 0, 100, {"s0", "s1"}},
+      {"no NUL in the area", full_area, 2, 0, 0, {}},
+      {"last runs to the end", last_runs_out, 2, 0, 1, {"one"}},
+      {"result passed on", area_of({"a"}), 1, 12, 1, {"a"}},
+  };
+  SpellEngine engine(1049, "", VERNA_FAKE_PROOFING, words_.c_str());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    control_->answer_with_area = true;
+    std::memset(control_->suggestion_area, 0, sizeof control_->suggestion_area);
+    std::memcpy(control_->suggestion_area, c.area.data(), std::min<std::size_t>(c.area.size(), 1024));
+    control_->suggestion_count = c.count;
+    control_->suggest_result = c.result;
+    EXPECT_EQ(engine.GetSuggestions("w"), c.result);
+    ASSERT_EQ(engine.SuggestionCount, c.expected_count);
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ(std::string(engine.Suggestions[i]), c.expected[i]) << i;
+    }
+    if (c.expected_count == 100) {
+      EXPECT_EQ(std::string(engine.Suggestions[99]), "s99");
+    }
+  }
+}
+
+TEST_F(SpellEngineTest, NotReadyEngineLeavesSuggestionsAlone) {
+  SpellEngine engine(1049, "", "/nonexistent/lib.so", words_.c_str());
+  engine.SuggestionCount = 42;
+  EXPECT_EQ(engine.GetSuggestions("w"), 0);
+  EXPECT_EQ(engine.SuggestionCount, 42);
+  EXPECT_EQ(engine.CheckWord("anything"), 0);
+}
+
+TEST_F(SpellEngineTest, LibrariesWithoutOptionalEntries) {
+  struct {
+    const char* name;
+    const char* path;
+    int32_t status;
+    bool ready;
+    std::vector<std::string> calls;
+  } cases[] = {
+      // No SpellVer, SpellOptions, user dictionary entries or closing entries.
+      {"minimal", VERNA_FAKE_PROOFING_MINIMAL, 3, true, {"SpellInit", "SpellOpenMdr"}},
+      {"no speller entries", VERNA_FAKE_PROOFING_EMPTY, 1, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LibraryHandle library = LoadDynamicLibrary(c.path);
+    ASSERT_NE(library, nullptr);
+    FakeProofingControl* control = Control(library);
+    *control = {};
+    {
+      SpellEngine engine(1049, user_words_.c_str(), c.path, words_.c_str());
+      EXPECT_EQ(engine.Status, c.status);
+      EXPECT_EQ(static_cast<bool>(engine.Ready), c.ready);
+      EXPECT_EQ(engine.SpellOpenUdr, nullptr);
+    }
+    std::vector<std::string> calls;
+    for (int i = 0; i < control->call_count; ++i) calls.push_back(control->calls[i].entry);
+    EXPECT_EQ(calls, c.calls);
+    ReleaseDynamicLibrary(library);
+  }
+}
+
+TEST_F(SpellEngineTest, PathsComeFromTheSettingsStore) {
+  WriteFileBytes(store_, "REGEDIT4\n\n" + kLanguageKey + "\n\"Engine\"=\"" VERNA_FAKE_PROOFING
+                         "\"\n\"Dictionary\"=\"" + words_ + "\"\n\n" + kCustomKey + "\n\"1\"=\"" +
+                         user_words_ + "\"\n");
+  SpellEngine engine(1049, nullptr, nullptr, nullptr);
+  EXPECT_EQ(engine.Status, 4);
+  EXPECT_EQ(engine.EnginePath, VERNA_FAKE_PROOFING);
+  EXPECT_EQ(engine.DictionaryPath, words_);
+  EXPECT_EQ(engine.UserDictionaryPath, user_words_);
+  // Paths given to the constructor win over the store.
+  SpellEngine given(1049, "", VERNA_FAKE_PROOFING, words_.c_str());
+  EXPECT_EQ(given.UserDictionaryPath, "");
+  EXPECT_EQ(given.Status, 3);
+}
+
+TEST_F(SpellEngineTest, NoStoreOrNoKeyLeavesTheEngineNotReady) {
+  for (const std::string& store : {std::string("missing"), std::string("REGEDIT4\n\n") + kCustomKey +
+                                                                 "\n\"1\"=\"x\"\n"}) {
+    SCOPED_TRACE(store);
+    if (store == "missing") {
+      std::filesystem::remove(store_);
+    } else {
+      WriteFileBytes(store_, store);
+    }
+    SpellEngine engine(1049, nullptr, nullptr, nullptr);
+    EXPECT_EQ(engine.Status, 0);
+    EXPECT_FALSE(engine.Ready);
+    EXPECT_EQ(engine.EnginePath, "");
+    EXPECT_EQ(engine.CheckWord("x"), 0);
+  }
+}
+
+TEST_F(SpellEngineTest, ReadRegistryStringReadsTextsAndNumbers) {
+  const std::string long_text(1023, 'a');
+  const std::string too_long(1024, 'b');
+  WriteFileBytes(store_, "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Test]\n"
+                         "\"Text\"=\"C:\\\\Program Files\\\\\\\"x\\\"\"\n"
+                         "\"Number\"=dword:0000002a\n"
+                         "\"Negative\"=dword:ffffffff\n"
+                         "\"Long\"=\"" + long_text + "\"\n"
+                         "\"TooLong\"=\"" + too_long + "\"\n"
+                         "[HKEY_LOCAL_MACHINE\\Software\\Test\\Deeper]\n"
+                         "\"1\"=\"deep\"\n");
+  struct {
+    const char* key;
+    const char* value;
+    const char* expected;  // null: the read fails and the buffer is unchanged
+  } cases[] = {
+      {"Software\\Test", "Text", "C:\\Program Files\\\"x\""},
+      {"software\\TEST", "text", "C:\\Program Files\\\"x\""},
+      {"Software\\Test", "Number", "42"},
+      {"Software\\Test", "Negative", "-1"},
+      {"Software\\Test", "Long", long_text.c_str()},
+      {"Software\\Test", "TooLong", nullptr},
+      {"Software\\Test", "Missing", nullptr},
+      {"Software\\Test\\", "Deeper\\1", "deep"},
+      {"Software\\Test", "\\Deeper\\1", "deep"},
+      {"Software\\Missing", "Text", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.value);
+    char buffer[1024] = "unchanged";
+    char* result = ReadRegistryString(RegistryRoot::kLocalMachine, c.key, c.value, buffer, 1024);
+    if (c.expected == nullptr) {
+      EXPECT_EQ(result, nullptr);
+      EXPECT_STREQ(buffer, "unchanged");
+    } else {
+      EXPECT_EQ(result, buffer);
+      EXPECT_STREQ(buffer, c.expected);
+    }
+  }
+  char small[8] = "same";
+  EXPECT_EQ(ReadRegistryString(RegistryRoot::kLocalMachine, "Software\\Test", "Text", nullptr, 8),
+            nullptr);
+  EXPECT_EQ(ReadRegistryString(RegistryRoot::kLocalMachine, "Software\\Test", "Text", small, 0),
+            nullptr);
+  EXPECT_STREQ(small, "same");
+}
+
+TEST(JoinPathTest, JoinsWithOneBackslash) {
+  struct {
+    const char* first;
+    const char* second;
+    const char* expected;
+  } cases[] = {
+      {"Software\\Microsoft\\Shared Tools\\Proofing Tools\\", "Custom Dictionaries\\1",
+       "Software\\Microsoft\\Shared Tools\\Proofing Tools\\Custom Dictionaries\\1"},
+      {"a", "\\b", "a\\b"},
+      {"a", "b", "a\\b"},
+      {"a\\", "\\b", "a\\b"},
+      {"a", nullptr, "a"},
+      {nullptr, "b", "\\b"},
+      {"", "b", "\\b"},
+      {nullptr, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first ? c.first : "(none)") + " + " + (c.second ? c.second : "(none)"));
+    char* joined = JoinPath(c.first, c.second);
+    if (c.expected == nullptr) {
+      EXPECT_EQ(joined, nullptr);
+    } else {
+      ASSERT_NE(joined, nullptr);
+      EXPECT_STREQ(joined, c.expected);
+    }
+    std::free(joined);
+  }
+}
+
+}  // namespace
