@@ -41,4 +41,9 @@ bool SignalChild(const ChildProcess& child, bool terminate);
 // Reads the rest of the output and waits for the child to end.
 ChildResult FinishChild(ChildProcess* child, std::string output_so_far = "");
 
+// Sets or removes a variable of this process's environment, for what the
+// tests start or read next.
+void SetEnvironmentEntry(const char* name, const char* value);
+void RemoveEnvironmentEntry(const char* name);
+
 #endif  // VERNA_PLATFORM_PROCESS_H_

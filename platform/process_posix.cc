@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,3 +133,7 @@ ChildResult FinishChild(ChildProcess* child, std::string output_so_far) {
   result.exit_status = result.exited ? WEXITSTATUS(status) : -WTERMSIG(status);
   return result;
 }
+
+void SetEnvironmentEntry(const char* name, const char* value) { setenv(name, value, 1); }
+
+void RemoveEnvironmentEntry(const char* name) { unsetenv(name); }

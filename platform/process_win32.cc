@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <stdlib.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -157,3 +158,8 @@ ChildResult FinishChild(ChildProcess* child, std::string output_so_far) {
   result.exit_status = static_cast<int>(code);
   return result;
 }
+
+void SetEnvironmentEntry(const char* name, const char* value) { _putenv_s(name, value); }
+
+// An empty value removes the variable.
+void RemoveEnvironmentEntry(const char* name) { _putenv_s(name, ""); }

@@ -299,28 +299,39 @@ TEST_F(DriverTest, InterruptionEndsTheRunInOrder) {
 TEST_F(DriverTest, SpellerSelfTest) {
   const std::string language_key =
       "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Shared Tools\\Proofing Tools\\Spelling\\1049\\Normal]\n";
-  const std::string missing_library = folder_ + "/missing-library.reg";
-  WriteFileBytes(missing_library, "REGEDIT4\n" + language_key +
-                                      "\"Engine\"=\"/nonexistent/libverna-proofing.so\"\n"
-                                      "\"Dictionary\"=\"" VERNA_PROOFING_DICTIONARY "\"\n");
-  // A speller that accepts both words fails the test as well.
-  const std::string accepts_all = folder_ + "/accepts-all.reg";
-  WriteFileBytes(folder_ + "/words.txt", Cp1251FromUtf8("эксперт\nуксперт\n"));
-  WriteFileBytes(accepts_all, "REGEDIT4\n" + language_key + "\"Engine\"=\"" VERNA_FAKE_PROOFING
-                                  "\"\n\"Dictionary\"=\"" + folder_ + "/words.txt\"\n");
+  const std::string fake_engine = "\"Engine\"=\"" + RegistryText(VERNA_FAKE_PROOFING) + "\"\n";
+  WriteFileBytes(folder_ + "/expert.txt", Cp1251FromUtf8("эксперт\n"));
+  WriteFileBytes(folder_ + "/both.txt", Cp1251FromUtf8("эксперт\nуксперт\n"));
   struct {
     const char* name;
-    std::string store;
+    std::string store;  // empty: none
     bool usable;
   } cases[] = {
-      {"the built store and module", VERNA_REGISTRY_FILE, true},
-      {"no store", "/nonexistent/verna.reg", false},
-      {"a store naming a missing library", missing_library, false},
-      {"a speller that accepts every word", accepts_all, false},
+      {"no store", "", false},
+      {"a store naming a missing library",
+       "REGEDIT4\n" + language_key + "\"Engine\"=\"" + RegistryText(folder_) +
+           "/missing-library\"\n\"Dictionary\"=\"x\"\n",
+       false},
+      {"a speller that knows the correct word",
+       "REGEDIT4\n" + language_key + fake_engine + "\"Dictionary\"=\"" +
+           RegistryText(folder_ + "/expert.txt") + "\"\n",
+       true},
+      {"a speller that accepts every word",
+       "REGEDIT4\n" + language_key + fake_engine + "\"Dictionary\"=\"" +
+           RegistryText(folder_ + "/both.txt") + "\"\n",
+       false},
+#ifdef VERNA_REGISTRY_FILE
+      {"the built store and module", ReadFileBytes(VERNA_REGISTRY_FILE), true},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    setenv("VERNA_REGISTRY", c.store.c_str(), 1);
+    const std::string store = folder_ + "/store.reg";
+    if (c.store.empty()) {
+      RemoveSettingsStore(store);
+    } else {
+      UseSettingsStore(store, c.store);
+    }
     char program[] = "verna";
     char option[] = "/q";
     char* argv[] = {program, option, nullptr};
@@ -328,9 +339,11 @@ TEST_F(DriverTest, SpellerSelfTest) {
     EXPECT_EQ(RunVerna(2, argv), 0);
     EXPECT_EQ(SpellerUsable, c.usable);
   }
-  unsetenv("VERNA_REGISTRY");
+  RemoveSettingsStore(folder_ + "/store.reg");
+  RemoveEnvironmentEntry("VERNA_REGISTRY");
 }
 
+#ifdef VERNA_REGISTRY_FILE
 // With the speller or without it, the program runs the same way.
 TEST_F(DriverTest, RunsWithAndWithoutTheSpeller) {
   AddInput("book.txt", Cp1251FromUtf8("Глава первая\r\nЖили-были дед и баба.\r\n"));
@@ -346,5 +359,7 @@ TEST_F(DriverTest, RunsWithAndWithoutTheSpeller) {
     EXPECT_EQ(Output("book.out"), WithCrLf(Dos("Глава первая Жили-были дед и баба.\n")));
   }
 }
+
+#endif
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include "spell/spell_engine.h"
 #include "tests/test_support.h"
 
+// The module is built over the host's Hunspell; a build without it (the
+// Windows cross build) has nothing here to test.
+#ifdef VERNA_PROOFING
+
 namespace {
 
 class ProofingTest : public testing::Test {
@@ -182,3 +186,5 @@ TEST_F(ProofingTest, MissingDictionaryLeavesTheEngineNotReady) {
 }
 
 }  // namespace
+
+#endif  // VERNA_PROOFING

@@ -1,5 +1,6 @@
-// The settings store on POSIX: a REGEDIT4 text file named by VERNA_REGISTRY,
-// read for keys and values as the registry gives them.
+// The settings store: on POSIX a REGEDIT4 text file named by VERNA_REGISTRY,
+// read for keys and values as the registry gives them; on Windows the
+// registry itself.
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,46 @@
 
 namespace {
 
+#ifdef _WIN32
+
+// Values imported as text and as number are read back as such, through a key
+// opened for reading only.
+TEST(RegistryTest, TextAndNumberValues) {
+  const std::string folder = MakeTempFolder();
+  UseSettingsStore(folder + "/values.reg",
+                   "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Test\\A]\r\n"
+                   "\"Path\"=\"C:\\\\x.dll\"\r\n\"Count\"=dword:0000002a\r\n");
+  RegistryKey* key = OpenRegistryKey(RegistryRoot::kLocalMachine, "software\\test\\a");
+  ASSERT_NE(key, nullptr);
+  uint8_t data[64];
+  uint32_t size = sizeof data;
+  RegistryValueKind kind;
+  ASSERT_TRUE(ReadRegistryValue(key, "Path", data, &size, &kind));
+  EXPECT_EQ(kind, RegistryValueKind::kText);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), std::string("C:\\x.dll") + '\0');
+  size = sizeof data;
+  ASSERT_TRUE(ReadRegistryValue(key, "Count", data, &size, &kind));
+  EXPECT_EQ(kind, RegistryValueKind::kNumber);
+  EXPECT_EQ(data[0], 42);
+  size = sizeof data;
+  EXPECT_FALSE(ReadRegistryValue(key, "Missing", data, &size, &kind));
+  CloseRegistryKey(key);
+  EXPECT_EQ(OpenRegistryKey(RegistryRoot::kLocalMachine, "Software\\Test\\B"), nullptr);
+  RemoveSettingsStore(folder + "/values.reg");
+  std::filesystem::remove_all(folder);
+}
+
+#else
+
 class RegistryTest : public testing::Test {
  protected:
   void SetUp() override {
     folder_ = MakeTempFolder();
     store_ = folder_ + "/verna.reg";
-    setenv("VERNA_REGISTRY", store_.c_str(), 1);
+    SetEnvironmentEntry("VERNA_REGISTRY", store_.c_str());
   }
   void TearDown() override {
-    unsetenv("VERNA_REGISTRY");
+    RemoveEnvironmentEntry("VERNA_REGISTRY");
     std::filesystem::remove_all(folder_);
   }
 
@@ -123,5 +155,7 @@ TEST_F(RegistryTest, StoresThatCannotBeRead) {
   std::filesystem::create_directories(store_);
   EXPECT_EQ(Read("K", "V"), "(no key)");
 }
+
+#endif
 
 }  // namespace

@@ -37,11 +37,12 @@ class SpellEngineTest : public testing::Test {
     control_ = Control(library_);
     *control_ = {};
     store_ = folder_ + "/verna.reg";
-    setenv("VERNA_REGISTRY", store_.c_str(), 1);
+    RemoveSettingsStore(store_);
   }
   void TearDown() override {
     ReleaseDynamicLibrary(library_);
-    unsetenv("VERNA_REGISTRY");
+    RemoveSettingsStore(store_);
+    RemoveEnvironmentEntry("VERNA_REGISTRY");
     std::filesystem::remove_all(folder_);
   }
 
@@ -297,9 +298,9 @@ TEST_F(SpellEngineTest, LibrariesWithoutOptionalEntries) {
 }
 
 TEST_F(SpellEngineTest, PathsComeFromTheSettingsStore) {
-  WriteFileBytes(store_, "REGEDIT4\n\n" + kLanguageKey + "\n\"Engine\"=\"" VERNA_FAKE_PROOFING
-                         "\"\n\"Dictionary\"=\"" + words_ + "\"\n\n" + kCustomKey + "\n\"1\"=\"" +
-                         user_words_ + "\"\n");
+  UseSettingsStore(store_, "REGEDIT4\n\n" + kLanguageKey + "\n\"Engine\"=\"" VERNA_FAKE_PROOFING
+                           "\"\n\"Dictionary\"=\"" + RegistryText(words_) + "\"\n\n" + kCustomKey +
+                           "\n\"1\"=\"" + RegistryText(user_words_) + "\"\n");
   SpellEngine engine(1049, nullptr, nullptr, nullptr);
   EXPECT_EQ(engine.Status, 4);
   EXPECT_EQ(engine.EnginePath, VERNA_FAKE_PROOFING);
@@ -316,9 +317,9 @@ TEST_F(SpellEngineTest, NoStoreOrNoKeyLeavesTheEngineNotReady) {
                                                                  "\n\"1\"=\"x\"\n"}) {
     SCOPED_TRACE(store);
     if (store == "missing") {
-      std::filesystem::remove(store_);
+      RemoveSettingsStore(store_);
     } else {
-      WriteFileBytes(store_, store);
+      UseSettingsStore(store_, store);
     }
     SpellEngine engine(1049, nullptr, nullptr, nullptr);
     EXPECT_EQ(engine.Status, 0);
@@ -331,7 +332,7 @@ TEST_F(SpellEngineTest, NoStoreOrNoKeyLeavesTheEngineNotReady) {
 TEST_F(SpellEngineTest, ReadRegistryStringReadsTextsAndNumbers) {
   const std::string long_text(1023, 'a');
   const std::string too_long(1024, 'b');
-  WriteFileBytes(store_, "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Test]\n"
+  UseSettingsStore(store_, "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Test]\n"
                          "\"Text\"=\"C:\\\\Program Files\\\\\\\"x\\\"\"\n"
                          "\"Number\"=dword:0000002a\n"
                          "\"Negative\"=dword:ffffffff\n"

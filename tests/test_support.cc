@@ -138,6 +138,47 @@ bool WindowsProgramUnderTest() {
 #endif
 }
 
+namespace {
+
+#ifdef _WIN32
+// The keys the tests' stores write, removed before each store and after.
+void RemoveTestKeys() {
+  std::system("reg delete \"HKLM\\Software\\Microsoft\\Shared Tools\\Proofing Tools\" /f"
+              " >NUL 2>&1");
+  std::system("reg delete \"HKLM\\Software\\Test\" /f >NUL 2>&1");
+}
+#endif
+
+}  // namespace
+
+void UseSettingsStore(const std::string& path, const std::string& regedit4) {
+  WriteFileBytes(path, regedit4);
+#ifdef _WIN32
+  RemoveTestKeys();
+  EXPECT_EQ(std::system(("reg import \"" + path + "\" >NUL 2>&1").c_str()), 0) << regedit4;
+#else
+  SetEnvironmentEntry("VERNA_REGISTRY", path.c_str());
+#endif
+}
+
+void RemoveSettingsStore(const std::string& path) {
+  std::filesystem::remove(path);
+#ifdef _WIN32
+  RemoveTestKeys();
+#else
+  SetEnvironmentEntry("VERNA_REGISTRY", path.c_str());
+#endif
+}
+
+std::string RegistryText(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    if (c == '\\' || c == '"') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
 ChildResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                        const std::string& folder, const std::string& input,
                        const std::vector<std::string>& environment) {

@@ -26,6 +26,14 @@ std::string ProgramUnderTest();
 // POSIX (links, FIFOs, size limits, the locale) do not apply.
 bool WindowsProgramUnderTest();
 
+// The settings store the program and the spell engine read. On POSIX it is
+// the REGEDIT4 file at `path`, named by VERNA_REGISTRY; on Windows the same
+// text goes into the registry with "reg import", and the keys it may hold
+// are removed first. RegistryText escapes a path for such a text.
+void UseSettingsStore(const std::string& path, const std::string& regedit4);
+void RemoveSettingsStore(const std::string& path);
+std::string RegistryText(const std::string& text);
+
 // Runs `program` with `args` in `folder`, feeding `input` and closing its
 // standard input, with LC_ALL=C and no settings store unless `environment`
 // says otherwise.
