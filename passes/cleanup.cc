@@ -44,14 +44,23 @@ bool MakeRoomInLineIn(std::size_t length) {
 // to one space. Returns the length of what is left, NUL-terminated.
 std::size_t TrimSpaces() {
   while (LineInLength > 0 && LineIn[LineInLength - 1] == ' ') --LineInLength;
-  LineIn[LineInLength] = 0;
+  // A local pointer: stores through a byte pointer could otherwise change
+  // LineIn for all the compiler knows, and it would be read again each byte.
+  uint8_t* const line = LineIn;
+  const auto length = static_cast<std::size_t>(LineInLength);
+  line[length] = 0;
+  // Every byte is stored and counted unless it is a space after a space or
+  // at the start; no branch on the byte, whose kind is hard to predict.
   std::size_t kept = 0;
-  for (int64_t i = 0; i < LineInLength; ++i) {
-    const uint8_t b = LineIn[i];
-    if (b == ' ' && (kept == 0 || LineIn[kept - 1] == ' ')) continue;
-    LineIn[kept++] = b;
+  bool after_space = true;
+  for (std::size_t i = 0; i < length; ++i) {
+    const uint8_t b = line[i];
+    const bool space = b == ' ';
+    line[kept] = b;
+    kept += !(space && after_space);
+    after_space = space;
   }
-  LineIn[kept] = 0;
+  line[kept] = 0;
   return kept;
 }
 
@@ -67,6 +76,11 @@ bool IsAbbreviationLetter(uint8_t b) {
 }
 
 bool IsClosingQuoteOrBracket(uint8_t b) { return b == '"' || b == ')'; }
+
+// The last bytes written before a space that some correction looks at.
+bool IsBeforeSpaceCorrection(uint8_t b) {
+  return b == ' ' || b == '.' || b == '"' || b == ')';
+}
 
 bool OutputIs(const uint8_t* out, std::size_t written, const char* text) {
   return written == std::strlen(text) && std::memcmp(out, text, written) == 0;
@@ -92,8 +106,10 @@ std::size_t RewriteLine(const uint8_t* in, uint8_t* out) {
   std::size_t w = 0;
   for (std::size_t r = 0; in[r] != 0; ++r) {
     const uint8_t i0 = in[r];
-    // No correction looks at any other current byte.
-    if (i0 != '.' && i0 != '-' && i0 != ' ' && i0 != ',') {
+    // No correction looks at any other current byte, nor at a space after
+    // a byte other than a space, a dot, a closing quote or bracket.
+    if ((i0 != '.' && i0 != '-' && i0 != ' ' && i0 != ',') ||
+        (i0 == ' ' && (w == 0 || !IsBeforeSpaceCorrection(out[w - 1])))) {
       out[w++] = i0;
       continue;
     }

@@ -59,10 +59,25 @@ bool IsNumberLine(const uint8_t* line, std::size_t length, bool (*belongs)(uint8
   return length > 0 && AllOf(line, length, belongs);
 }
 
+constexpr std::size_t LongestKeyword(const Keyword* table) {
+  std::size_t longest = 0;
+  for (; table->text[0] != 0; ++table) {
+    std::size_t length = 0;
+    while (table->text[length] != 0) ++length;
+    if (length > longest) longest = length;
+  }
+  return longest;
+}
+
 // Test C: the whole line, a closing "." aside, is a heading word.
 bool IsHeadingWordLine(const uint8_t* line, std::size_t length) {
   if (length == 0) return false;
   if (line[length - 1] == '.') --length;
+  // Most lines are longer than any heading word: no need to compare them.
+  constexpr std::size_t kLongest = LongestKeyword(kHeadingWords);
+  std::size_t leading_spaces = 0;
+  while (leading_spaces < length && line[leading_spaces] == ' ') ++leading_spaces;
+  if (length - leading_spaces > kLongest) return false;
   return FindKeyword(line, length, kHeadingWords) >= 0;
 }
 

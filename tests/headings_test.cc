@@ -65,6 +65,9 @@ TEST(HeadingsTest, WhichLinesAreHeadings) {
       {"***", true},
       {"*", true},
       {"сборник рассказов", true},
+      {"Сборник рассказов.", true},  // the longest entry and its dot
+      {"Сборник рассказов!", false},
+      {"  Пролог", true},            // leading spaces are skipped
       {"ПPOЛOГ", true},    // Latin "P" and "O"
       {"Примечания.", true},
       {"****", false},
