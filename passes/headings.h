@@ -7,21 +7,21 @@
 
 #include "charset/cp866.h"
 
-// One entry of a keyword table: a cp866 word in lower case, NUL-terminated.
-// An empty entry ends its table.
+// Reached only for a keyword longer than the room of an entry: not being
+// constexpr, it stops the compilation at that row.
+inline void KeywordLongerThanItsRoom() {}
+
+// One entry of a keyword table: a cp866 word in lower case, NUL-terminated,
+// made from a Cp866("...") literal. An empty entry ends its table.
 struct Keyword {
   static constexpr std::size_t kRoom = 24;
   char text[kRoom];
 
   template <std::size_t N>
-  constexpr Keyword(const Cp866String<N>& word) : text{} {  // NOLINT: rows are literals
+  constexpr Keyword(const Cp866String<N>& word) : text{} {
     if (word.length >= kRoom) KeywordLongerThanItsRoom();
     for (std::size_t i = 0; i < word.length; ++i) text[i] = word.text[i];
   }
-
- private:
-  // Not constexpr: reaching it stops the compilation at the row too long.
-  static void KeywordLongerThanItsRoom() {}
 };
 
 // Words that make a heading by themselves, alone on their line.
