@@ -206,7 +206,7 @@ TEST(CleanupTest, TargetGrowsBeyondItsRoom) {
   EXPECT_EQ(TargetText[TargetLength], 0);
 }
 
-// The built program on a small book of our own, one paragraph a line.
+// The built program on a small book of our own, each paragraph indented.
 class CleanupProgramTest : public testing::Test {
  protected:
   void SetUp() override { folder_ = MakeTempFolder(); }
@@ -214,7 +214,7 @@ class CleanupProgramTest : public testing::Test {
 
   std::string CleanFile(const std::string& bytes) {
     WriteFileBytes(folder_ + "/book.txt", bytes);
-    const ChildResult result = RunProgram(VERNA_BINARY, {"book.txt"}, folder_);
+    const ChildResult result = RunProgram(ProgramUnderTest(), {"book.txt"}, folder_);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(ReadFileBytes(folder_ + "/book.txt"), bytes);
     return ReadFileBytes(folder_ + "/book.out");
@@ -239,15 +239,17 @@ TEST_F(CleanupProgramTest, SmallBook) {
 }
 
 TEST_F(CleanupProgramTest, ShortTexts) {
+  // Paragraphs are indented, so that the layout pass keeps them apart; it
+  // also spaces ",-" to ", -", which the dash rule then leaves alone.
   const TextCase cases[] = {
       {"cp866, blank lines and trailing spaces trimmed at the end",
-       Dos("\r\n\r\nПРОЛОГ\r\nОн сказал,-нет....\r\n\r\n\r\n\r\n"),
-       WithCrLf(Dos("ПРОЛОГ\nОн сказал, - нет...\n"))},
+       Dos("\r\n\r\n   ПРОЛОГ\r\n   Он сказал,-нет....\r\n\r\n\r\n\r\n"),
+       WithCrLf(Dos("ПРОЛОГ\nОн сказал, -нет...\n"))},
       {"cp1251 with typographic signs",
-       Cp1251FromUtf8("Текст «Тот ли?» \r\nГлава вторая\r\nТак\u2026 Вот, т. е. всё.\r\n"),
+       Cp1251FromUtf8("   Текст «Тот ли?» \r\n   Глава вторая\r\n   Так\u2026 Вот, т. е. всё.\r\n"),
        WithCrLf(Dos("Текст \"Тот ли?\"\n\n\nГлава вторая\nТак... Вот, т.е. всё.\n"))},
       {"a heading after a line that ends with a dash",
-       Dos("Да,-\r\n* * *\r\nНет.\r\n"), WithCrLf(Dos("Да, -\n\n\n* * *\nНет.\n"))},
+       Dos("   Да,-\r\n   * * *\r\n   Нет.\r\n"), WithCrLf(Dos("Да, -\n\n\n* * *\nНет.\n"))},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -360,6 +360,17 @@ TEST_F(DriverTest, RunsWithAndWithoutTheSpeller) {
   }
 }
 
+// The bundled sample book in its final form: one paragraph a line, broken
+// words glued by the speller without a question, footer and footnote
+// handled, punctuation corrected, headings set apart.
+TEST_F(DriverTest, SampleBookComesOutClean) {
+  AddInput("book.txt", ReadFileBytes(VERNA_SAMPLES "/book.txt"));
+  const ChildResult result = RunProgram(ProgramUnderTest(), {"book.txt"}, folder_, "",
+                                        {"VERNA_REGISTRY=" VERNA_REGISTRY_FILE});
+  EXPECT_EQ(result.output, kBanner + Turn("book.txt", "WIN") + "\n");
+  EXPECT_EQ(Output("book.out"), ReadFileBytes(VERNA_TEST_DATA "/sample_book.out"));
+}
+
 #endif
 
 }  // namespace
