@@ -364,6 +364,7 @@ TEST_F(DriverTest, RunsWithAndWithoutTheSpeller) {
 // words glued by the speller without a question, footer and footnote
 // handled, punctuation corrected, headings set apart.
 TEST_F(DriverTest, SampleBookComesOutClean) {
+  if (WindowsProgramUnderTest()) GTEST_SKIP() << "the Windows build has no Russian speller";
   AddInput("book.txt", ReadFileBytes(VERNA_SAMPLES "/book.txt"));
   const ChildResult result = RunProgram(ProgramUnderTest(), {"book.txt"}, folder_, "",
                                         {"VERNA_REGISTRY=" VERNA_REGISTRY_FILE});
