@@ -223,15 +223,6 @@ class CleanupProgramTest : public testing::Test {
   std::string folder_;
 };
 
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 TEST_F(CleanupProgramTest, SmallBook) {
   const std::string book = ReadFileBytes(VERNA_TEST_DATA "/cleanup_book.txt");
   ASSERT_FALSE(book.empty());

@@ -38,15 +38,6 @@ std::string Turn(const std::string& name, const std::string& verdict) {
                     "\nСохранение файла...\n");
 }
 
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 class DriverTest : public testing::Test {
  protected:
   void SetUp() override { folder_ = MakeTempFolder(); }

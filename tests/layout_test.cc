@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <iostream>
 #include <random>
 #include <string>
@@ -390,69 +391,23 @@ INSTANTIATE_TEST_SUITE_P(Corpus, LayoutBookTest,
                            return std::string(param_info.param).substr(0, 2);
                          });
 
-// --- Whole-program expectations --------------------------------------------
-//
-// WHOLE-PROGRAM EXPECTATIONS: the .out the built program writes for each input
-// while dehyphenation and cleanup are still pass-through. These outputs will
-// change when the later passes land (the "^" marks joined or made hyphens,
-// spacing and headings corrected); update this table then. Inputs are cp866
-// files; outputs are shown before CR LF is put in.
+// The documented examples through the whole program, as cp866 files:
+// the later steps change only these outputs (shown before CR LF is put in).
 std::vector<Example> WholeProgramExamples() {
-  const std::string s = kSeparator;
-  return {
-      {"Первая строка\nвторая строка\n\nНовый абзац\n", "Первая строка вторая строка\nНовый абзац\n"},
-      {"a\n\nb", "a\nb\n"},
-      {"a\n\n\nb", "a\n\nb\n"},
-      {"a\n  b", "a\nb\n"},
-      {"a\n\n  b", "a\n\nb\n"},
-      {"a\n b", "a b\n"},
-      {"a\n\tb", "a b\n"},
-      {"a\n\t b", "a\nb\n"},
-      {"a\n \nb", "a\nb\n"},
-      {"   Отступ  и   пробелы\t\tздесь\n", "Отступ и пробелы здесь\n"},
+  const std::map<std::string, std::string> changed = {
       // The question about «сло- во» meets the end of input, which joins.
       {"сло-\nво", "слово\n"},
       {"сло-\n во", "слово\n"},
-      {"сло- \n  во", "сло-\nво\n"},
-      {"1941-\n1945", "1941- 1945\n"},
-      {"слово-\n", "слово^\n"},
-      {"слово-", "слово-\n"},
-      {"сло^\nво", "слово\n"},
-      {"сло^\n во", "слово\n"},
-      {"сло^\n\tво", "слово\n"},
-      {"сло^\n\n   во", "сло^\n\nво\n"},
-      {"a ^ b\n", "a ^b\n"},
-      {"Привет,мир.Да!-Нет?Так:так;так", "Привет, мир. Да! -Нет? Так: так; так\n"},
-      {"Число 3,14 и 2.5", "Число 3,14 и 2.5\n"},
-      {"текст\n\n        12\n\fпродолжение", "текст продолжение\n"},
-      {"текст 1812\n\fдалее", "текст далее\n"},
-      {"текст\n- 12 -\n\fдалее", "текст - 12 - далее\n"},
-      {"сло-\n\fво", "слово\n"},
-      {"текст\n\n*Примечание\n\fдалее", "текст\n" + s + "\n*Примечание\n\nдалее\n"},
-      {"текст\n\n*сноска один\n\n*сноска два\n\fдалее",
-       "текст\n" + s + "\n*сноска один\n*сноска два\n\nдалее\n"},
-      {"xy\n\n*a\f*b\f", "xy\n" + s + "\n*a\n" + s + "\n*b\n"},
-      {"текст\n*сноска", "текст *сноска\n"},
       // "* * *" is a heading, set apart by two blank lines.
       {"текст\n\n* * *\n\nдалее", "текст\n\n\n* * *\nдалее\n"},
       {"текст\n\n* * *", "текст\n\n\n* * *\n"},
-      {"a\n________\nb", "a\n________ b\n"},
-      {"a\n_x\nb", "a _x b\n"},
-      {"", ""},
-      {" ", ""},
-      {"\n\n  \n", ""},
-      {"\f\fабв", "абв\n"},
-      {"abc\n\n\n", "abc\n"},
   };
-}
-
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
+  std::vector<Example> examples = DocumentedExamples();
+  for (Example& example : examples) {
+    const auto found = changed.find(example.input);
+    if (found != changed.end()) example.expected = found->second;
   }
-  return out;
+  return examples;
 }
 
 // The start of one file's turn on the console, up to the code-page verdict:

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "charset/cp1251.h"
 #include "charset/cp866.h"
 #include "driver/buffers.h"
 
@@ -34,33 +35,6 @@ std::vector<char32_t> DecodeUtf8(const std::string& utf8) {
   return out;
 }
 
-uint8_t UnicodeToCp1251(char32_t c) {
-  if (c < 0x80) return static_cast<uint8_t>(c);
-  if (c >= 0x410 && c <= 0x44F) return static_cast<uint8_t>(c - 0x410 + 0xC0);
-  switch (c) {
-    case 0x401: return 0xA8;   // Ё
-    case 0x451: return 0xB8;   // ё
-    case 0xAB: return 0xAB;    // «
-    case 0xBB: return 0xBB;    // »
-    case 0x2014: return 0x97;  // em dash
-    case 0x2013: return 0x96;  // en dash
-    case 0x2026: return 0x85;  // ellipsis
-    case 0xA0: return 0xA0;    // no-break space
-    case 0xAD: return 0xAD;    // soft hyphen
-    case 0x201E: return 0x84;  // „
-    case 0x201C: return 0x93;  // “
-    case 0x201D: return 0x94;  // ”
-    case 0x2116: return 0xB9;  // №
-    case 0xA9: return 0xA9;    // ©
-    case 0xAE: return 0xAE;    // ®
-    case 0x2122: return 0x99;  // ™
-    case 0xB1: return 0xB1;    // ±
-  }
-  ADD_FAILURE() << "no cp1251 form in the test table for U+" << std::hex
-                << static_cast<uint32_t>(c);
-  return '?';
-}
-
 }  // namespace
 
 std::string Cp866FromUtf8(const std::string& utf8) {
@@ -76,7 +50,21 @@ std::string Cp866FromUtf8(const std::string& utf8) {
 
 std::string Cp1251FromUtf8(const std::string& utf8) {
   std::string out;
-  for (char32_t c : DecodeUtf8(utf8)) out.push_back(static_cast<char>(UnicodeToCp1251(c)));
+  for (char32_t c : DecodeUtf8(utf8)) {
+    const uint8_t b = UnicodeToCp1251(c);
+    if (b == 0 && c != 0) ADD_FAILURE() << "no cp1251 form for U+" << std::hex
+                                        << static_cast<uint32_t>(c);
+    out.push_back(static_cast<char>(b));
+  }
+  return out;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
   return out;
 }
 

@@ -12,6 +12,9 @@ std::string Cp866FromUtf8(const std::string& utf8);
 std::string Cp1251FromUtf8(const std::string& utf8);
 std::string Utf8FromCp866(const std::string& cp866);
 
+// The text with every line feed as CR LF, as the program writes its output.
+std::string WithCrLf(const std::string& text);
+
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
