@@ -9,6 +9,8 @@
 namespace {
 
 constexpr char kHyphen = '-';
+
+bool IsWordByDictionaryOrRule(const Lexicon& lexicon, const std::string& word);
 constexpr uint8_t kHardSignLower = 0xFA;  // ъ
 constexpr uint8_t kHardSignUpper = 0xDA;  // Ъ
 
@@ -310,17 +312,19 @@ bool IsHyphenatedByRule(const Lexicon& lexicon, const std::string& word,
     }
   }
   if (fits_particle && IsOneOf(lower_last, tables.trailing_particles)) {
-    if (IsCorrectWord(lexicon, before_last)) return true;
+    if (IsWordByDictionaryOrRule(lexicon, before_last)) return true;
     // After a word the dictionary lacks (Миколку-то), only the particles
     // that no word ends in often: Никит-ка is a name broken in two.
     if (n == 2 && first.size() >= 3 && IsOneOf(lower_last, tables.free_particles)) return true;
   }
   // кое-что, кой-какой
-  if (IsOneOf(lower_first, tables.leading_particles) && IsCorrectWord(lexicon, after_first)) {
+  if (IsOneOf(lower_first, tables.leading_particles) &&
+      IsWordByDictionaryOrRule(lexicon, after_first)) {
     return true;
   }
   // вице-консул, обер-полицмейстер
-  if (IsOneOf(lower_first, tables.title_parts) && IsCorrectWord(lexicon, after_first)) {
+  if (IsOneOf(lower_first, tables.title_parts) &&
+      IsWordByDictionaryOrRule(lexicon, after_first)) {
     return true;
   }
   if (n == 2) {
@@ -458,7 +462,7 @@ bool IsHyphenatedWord(const Lexicon& lexicon, const std::string& word) {
     ++stammer;
   }
   if (stammer > 0) {
-    return IsCorrectWord(lexicon, JoinParts(parts, stammer));
+    return IsWordByDictionaryOrRule(lexicon, JoinParts(parts, stammer));
   }
   std::string joined;
   for (const std::string& part : parts) joined += part;
@@ -472,11 +476,22 @@ bool IsHyphenatedWord(const Lexicon& lexicon, const std::string& word) {
   return IsHyphenatedByRule(lexicon, word, parts, lower);
 }
 
-}  // namespace
-
-bool IsCorrectWord(const Lexicon& lexicon, const std::string& word) {
+// The dictionary's and the user's words and hyphenated words by our rules,
+// without guesses: what the hyphenated rules may lean on.
+bool IsWordByDictionaryOrRule(const Lexicon& lexicon, const std::string& word) {
   if (word.empty()) return false;
   if (IsUserWord(lexicon, word)) return true;
   if (word.find(kHyphen) == std::string::npos) return IsPlainWord(lexicon, word);
   return IsHyphenatedWord(lexicon, word);
+}
+
+}  // namespace
+
+bool IsKnownWord(const Lexicon& lexicon, const std::string& word) {
+  return IsPlainWord(lexicon, word);
+}
+
+bool IsCorrectWord(const Lexicon& lexicon, const std::string& word) {
+  if (IsWordByDictionaryOrRule(lexicon, word)) return true;
+  return word.find(kHyphen) == std::string::npos && IsGuessedWord(lexicon, word);
 }
