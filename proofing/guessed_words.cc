@@ -3,6 +3,7 @@
 // "не-" before an adjective; and Russian names by their endings. Only for
 // words without a hyphen: the hyphenated rules never lean on a guess.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "proofing/cp1251_text.h"
