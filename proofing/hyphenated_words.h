@@ -37,6 +37,7 @@ inline constexpr const char* kHyphenatedWords[] = {
     "экс-чемпион", "пол-литра", "поп-музыка", "люмпен-пролетарий", "кандидат-стажёр",
     "капитан-лейтенант", "инженер-механик", "шахер-махер", "ура-патриот",
     "шалтай-болтай",
+    "трын-трава", "яхт-клуб", "эх-ма",
     "тик-так", "динь-дон", "шуры-муры", "фигли-мигли", "трали-вали", "тра-та-та",
    
     // places and names
@@ -95,6 +96,21 @@ inline constexpr const char* kNumerals[] = {
     "пятьдесят", "пятидесяти", "шестьдесят", "сто", "ста", "двести", "двухсот", "триста",
     "трехсот", "четыреста", "пятьсот", "тысяча", "тысячи", "первый", "второй", "третий",
     "четвертый", "пятый", "шестой", "другой", "другое", "другая", "третье", "третья",
+};
+
+// Endings of short adjectives, each with the endings of the full form it
+// comes from: спокойна (спокойный), синя (синий). Not -ой, which would
+// take a case of a noun (лапиной) for the full form.
+struct ShortAdjectiveEnding {
+  const char* ending;
+  const char* full_endings[2];
+};
+
+inline constexpr ShortAdjectiveEnding kShortAdjectiveEndings[] = {
+    {"а", {"ый", "ий"}},
+    {"я", {"ий"}},
+    {"ы", {"ый"}},
+    {"и", {"ий"}},
 };
 
 // Compass points: северо-запад, юго-восточный.

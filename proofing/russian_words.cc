@@ -9,6 +9,8 @@
 namespace {
 
 constexpr char kHyphen = '-';
+
+bool IsWordByDictionaryOrRule(const Lexicon& lexicon, const std::string& word);
 constexpr uint8_t kHardSignLower = 0xFA;  // ъ
 constexpr uint8_t kHardSignUpper = 0xDA;  // Ъ
 
@@ -19,6 +21,10 @@ struct Tables {
   std::vector<std::string> free_particles;
   std::vector<std::string> command_particles;
   std::vector<std::string> command_endings;
+  std::vector<std::string> plural_command_endings;
+  std::string polite_particle;
+  // Endings of short adjectives and of the full forms they come from.
+  std::vector<std::pair<std::string, std::vector<std::string>>> short_adjective_endings;
   std::vector<std::string> words_before_ka;
   std::vector<std::string> leading_particles;
   std::vector<std::string> title_parts;
@@ -83,6 +89,15 @@ Tables MakeTables() {
   tables.free_particles = Cp1251List({"то", "либо", "нибудь", "таки"});
   tables.command_particles = Cp1251List({"ка", "тка"});
   tables.command_endings = Cp1251List(kCommandEndings);
+  tables.plural_command_endings = Cp1251List({"те", "тесь"});
+  tables.polite_particle = Cp1251("с");
+  for (const auto& row : kShortAdjectiveEndings) {
+    std::vector<std::string> full;
+    for (const char* ending : row.full_endings) {
+      if (ending != nullptr) full.push_back(Cp1251(ending));
+    }
+    tables.short_adjective_endings.emplace_back(Cp1251(row.ending), full);
+  }
   tables.words_before_ka = Cp1251List(kWordsBeforeKa);
   tables.leading_particles = Cp1251List(kLeadingParticles);
   tables.title_parts = Cp1251List(kTitleParts);
@@ -110,6 +125,13 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 bool StartsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
+}
+
+bool EndsWithOneOf(const std::string& text, const std::vector<std::string>& endings) {
+  for (const std::string& ending : endings) {
+    if (EndsWith(text, ending)) return true;
+  }
+  return false;
 }
 
 bool IsOneOf(const std::string& text, const std::vector<std::string>& list) {
@@ -285,6 +307,20 @@ char EndingClass(const std::string& lowered) {
   }
 }
 
+// A short adjective whose full form the dictionary holds: спокойна
+// (спокойный), синя (синий).
+bool IsShortAdjective(const Lexicon& lexicon, const std::string& lowered) {
+  if (lowered.size() < 4 || !IsPlainWord(lexicon, lowered)) return false;
+  for (const auto& [ending, full_endings] : GetTables().short_adjective_endings) {
+    if (!EndsWith(lowered, ending)) continue;
+    const std::string stem = lowered.substr(0, lowered.size() - ending.size());
+    for (const std::string& full : full_endings) {
+      if (IsPlainWord(lexicon, stem + full)) return true;
+    }
+  }
+  return false;
+}
+
 bool IsHyphenatedByRule(const Lexicon& lexicon, const std::string& word,
                         const std::vector<std::string>& parts,
                         const std::vector<std::string>& lower) {
@@ -310,17 +346,31 @@ bool IsHyphenatedByRule(const Lexicon& lexicon, const std::string& word,
     }
   }
   if (fits_particle && IsOneOf(lower_last, tables.trailing_particles)) {
-    if (IsCorrectWord(lexicon, before_last)) return true;
+    if (IsWordByDictionaryOrRule(lexicon, before_last)) return true;
     // After a word the dictionary lacks (Миколку-то), only the particles
     // that no word ends in often: Никит-ка is a name broken in two.
     if (n == 2 && first.size() >= 3 && IsOneOf(lower_last, tables.free_particles)) return true;
+    // "-ка" after a plural command, whose ending no name has: сымите-ка,
+    // отправимтесь-ка.
+    if (n == 2 && first_is_lower && first.size() >= 5 &&
+        IsOneOf(lower_last, tables.command_particles) &&
+        EndsWithOneOf(lower_first, tables.plural_command_endings)) {
+      return true;
+    }
+    // "-с", the old polite particle (третьегодни-с): a word broken in two
+    // hardly leaves its last letter alone.
+    if (n == 2 && first_is_lower && first.size() >= 3 && lower_last == tables.polite_particle) {
+      return true;
+    }
   }
   // кое-что, кой-какой
-  if (IsOneOf(lower_first, tables.leading_particles) && IsCorrectWord(lexicon, after_first)) {
+  if (IsOneOf(lower_first, tables.leading_particles) &&
+      IsWordByDictionaryOrRule(lexicon, after_first)) {
     return true;
   }
   // вице-консул, обер-полицмейстер
-  if (IsOneOf(lower_first, tables.title_parts) && IsCorrectWord(lexicon, after_first)) {
+  if (IsOneOf(lower_first, tables.title_parts) &&
+      IsWordByDictionaryOrRule(lexicon, after_first)) {
     return true;
   }
   if (n == 2) {
@@ -380,6 +430,16 @@ bool IsHyphenatedByRule(const Lexicon& lexicon, const std::string& word,
   bool repeated = true;
   for (const std::string& part : lower) repeated = repeated && part == lower_first;
   if (repeated) return true;
+  // Interjections of three short syllables or more that rhyme: ай-ай-яй,
+  // ой-ей-ей, ох-ох-ох.
+  bool interjection = n >= 3 && tables.vowels.find(lower_first.back()) == std::string::npos;
+  for (const std::string& part : lower) {
+    int vowels = 0;
+    for (char c : part) vowels += tables.vowels.find(c) != std::string::npos ? 1 : 0;
+    interjection = interjection && part.size() >= 2 && part.size() <= 3 && vowels == 1 &&
+                   part.back() == lower_first.back();
+  }
+  if (interjection) return true;
 
   // темно-синий, научно-технический, русско-японская, северо-восточный,
   // детски-восторженный, северо-запад, and adverbs: сердито-ласково
@@ -415,6 +475,10 @@ bool IsHyphenatedByRule(const Lexicon& lexicon, const std::string& word,
   if (first_is_lower && adverb_first_parts && lower_last.size() >= 4 &&
       static_cast<uint8_t>(lower_last.back()) == 0xEE && !EndsWith(lower_last, Cp1251("ло")) &&
       IsPlainWord(lexicon, last)) {
+    return true;
+  }
+  // Or a short adjective: ласково-спокойна, весело-синя.
+  if (first_is_lower && adverb_first_parts && IsShortAdjective(lexicon, lower_last)) {
     return true;
   }
   if (first_is_lower && compound_first_parts) {
@@ -458,7 +522,7 @@ bool IsHyphenatedWord(const Lexicon& lexicon, const std::string& word) {
     ++stammer;
   }
   if (stammer > 0) {
-    return IsCorrectWord(lexicon, JoinParts(parts, stammer));
+    return IsWordByDictionaryOrRule(lexicon, JoinParts(parts, stammer));
   }
   std::string joined;
   for (const std::string& part : parts) joined += part;
@@ -472,11 +536,22 @@ bool IsHyphenatedWord(const Lexicon& lexicon, const std::string& word) {
   return IsHyphenatedByRule(lexicon, word, parts, lower);
 }
 
-}  // namespace
-
-bool IsCorrectWord(const Lexicon& lexicon, const std::string& word) {
+// The dictionary's and the user's words and hyphenated words by our rules,
+// without guesses: what the hyphenated rules may lean on.
+bool IsWordByDictionaryOrRule(const Lexicon& lexicon, const std::string& word) {
   if (word.empty()) return false;
   if (IsUserWord(lexicon, word)) return true;
   if (word.find(kHyphen) == std::string::npos) return IsPlainWord(lexicon, word);
   return IsHyphenatedWord(lexicon, word);
+}
+
+}  // namespace
+
+bool IsKnownWord(const Lexicon& lexicon, const std::string& word) {
+  return IsPlainWord(lexicon, word);
+}
+
+bool IsCorrectWord(const Lexicon& lexicon, const std::string& word) {
+  if (IsWordByDictionaryOrRule(lexicon, word)) return true;
+  return word.find(kHyphen) == std::string::npos && IsGuessedWord(lexicon, word);
 }

@@ -20,6 +20,16 @@ struct Lexicon {
   int user_word_count = 0;
 };
 
+// A correct word: the dictionary's, the user's, a hyphenated word by our
+// rules, or a form guessed from its kin in the dictionary.
 bool IsCorrectWord(const Lexicon& lexicon, const std::string& word);
+
+// The dictionary's or the user's word, in its older spelling too; no rules,
+// no guesses.
+bool IsKnownWord(const Lexicon& lexicon, const std::string& word);
+
+// A form without a hyphen that the dictionary lacks but whose kin it holds,
+// or a Russian name by its ending (guessed_words.cc).
+bool IsGuessedWord(const Lexicon& lexicon, const std::string& word);
 
 #endif  // VERNA_PROOFING_RUSSIAN_WORDS_H_

@@ -77,6 +77,15 @@ TEST_F(ProofingTest, HyphenatedWordsAndWordsBrokenInTwo) {
       // names the dictionary lacks, broken in two: left to the book search
       {"Держа-вин", false}, {"Мерка-лова", false}, {"Бело-горской", false},
       {"Никит-ка", false}, {"Ле-вин", false},
+      // particles after words the dictionary lacks, adverbs with short
+      // adjectives, rhyming interjections, more of the list
+      {"сымите-ка", true}, {"отправимтесь-ка", true}, {"третьегодни-с", true},
+      {"ласково-спокойна", true}, {"весело-синя", true}, {"ай-ай-яй", true},
+      {"ой-ей-ей", true}, {"трын-трава", true}, {"яхт-клубе", true}, {"эх-ма", true},
+      {"Бори-с", false}, {"бе-с", false}, {"косо-лапина", false}, {"много-знаменателен", false},
+      {"ку-ка-ре", false},
+      // a guess for the joined form never makes a hyphenated one
+      {"ку-риц", false}, {"ночле-гах", false}, {"Мироно-вой", false}, {"оста-вя", false},
   };
   int correct = 0;
   int wrong = 0;
@@ -114,8 +123,44 @@ TEST_F(ProofingTest, PlainWordsCaseAndOlderSpelling) {
   EXPECT_EQ(engine_->CheckWord("\xD0\xEE\xF1\xF1\xB3\xFF"), 0);  // Россія
 }
 
+// Forms the dictionary lacks whose kin it holds, and Russian names by their
+// endings; misspellings and other non-words stay rejected.
+TEST_F(ProofingTest, FormsTheDictionaryLacks) {
+  struct {
+    const char* word;
+    bool correct;
+  } cases[] = {
+      // other cases of a noun: курица, ночлег, проволока, моление, интимность
+      {"куриц", true}, {"ночлегах", true}, {"Ночлегах", true}, {"НОЧЛЕГАХ", true},
+      {"проволоках", true}, {"нумерами", true}, {"молений", true}, {"воображениях", true},
+      {"интимностей", true},
+      // verbs: reflexive, prefixed, gerunds
+      {"ощутилась", true}, {"загладится", true}, {"поиспортился", true},
+      {"поподличает", true}, {"перепоганили", true}, {"оставя", true}, {"положа", true},
+      {"оборотясь", true}, {"притаясь", true},
+      // comparatives, не-, пре-, по- before adjectives
+      {"скупее", true}, {"благонамереннейший", true}, {"небыстрые", true},
+      {"невыкупленные", true}, {"пребойкие", true}, {"повиднее", true},
+      // names: surnames, patronymics, diminutives
+      {"Мироновой", true}, {"Тургенева", true}, {"Щербацкими", true}, {"Шаховская", true},
+      {"Максимыча", true}, {"Тимофеичем", true}, {"Иоанновны", true}, {"Дунечку", true},
+      {"БЕЛОБОРОДОВУ", true},
+      // non-words and misspellings
+      {"уксперт", false}, {"ночлегы", false}, {"спичк", false}, {"калиткы", false},
+      {"полковникой", false}, {"вливя", false}, {"бюрократиями", false},
+      {"пошелсь", false}, {"поуксперт", false}, {"неуксперт", false},
+      // names only capitalised or in capitals, and only by a name's ending
+      {"мироновой", false}, {"МиРоновой", false}, {"Кваркус", false}, {"Аов", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(Accepts(engine_, c.word), c.correct);
+  }
+}
+
 TEST_F(ProofingTest, CorrectWordIsItsOwnFirstSuggestion) {
-  for (const char* utf8 : {"эксперт", "ёлка", "Кто-то", "ПЛЕНИТЕЛЬНАГО", "из-за"}) {
+  for (const char* utf8 : {"эксперт", "ёлка", "Кто-то", "ПЛЕНИТЕЛЬНАГО", "из-за", "ночлегах",
+                           "Мироновой"}) {
     SCOPED_TRACE(utf8);
     const std::string word = Cp1251FromUtf8(utf8);
     EXPECT_EQ(engine_->GetSuggestions(word.c_str()), 0);

@@ -6,11 +6,15 @@
 // without the speller are decided as the pass does.
 //
 //   verna_speller_eval MODULE DICTIONARY < breaks.tsv
+//   verna_speller_eval MODULE DICTIONARY --words < words.txt
 //
 // Each input line is "kind<TAB>left<TAB>right" in UTF-8, kind "hyphen" or
 // "syllable" (tools/speller_eval.py makes the lines from the truth files of
 // the quality tools). Prints a line for each: "keep", "join", "undecided" or
 // "mark" (the "^" stays, as for an upper-case letter before a lower-case one).
+// With --words each input line is one UTF-8 word, and the line printed for it
+// is "1" when the speller accepts it, "0" when not (for measuring what a rule
+// lets through: misspellings, joined forms of hyphenated words).
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -51,7 +55,7 @@ Outcome Decide(SpellEngine* engine, const std::string& left, const std::string& 
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s MODULE DICTIONARY < breaks.tsv\n", argv[0]);
+    std::fprintf(stderr, "usage: %s MODULE DICTIONARY [--words] < lines\n", argv[0]);
     return 2;
   }
   SpellEngine engine(1049, "", argv[1], argv[2]);
@@ -60,8 +64,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   static const char* const kOutcomeNames[] = {"keep", "join", "undecided", "mark"};
+  const bool words = argc > 3 && std::string(argv[3]) == "--words";
   std::string line;
   while (std::getline(std::cin, line)) {
+    if (words) {
+      std::string word;
+      std::printf("%d\n", Cp1251FromUtf8(line, &word) && !word.empty() &&
+                              engine.CheckWord(word.c_str()) == 0);
+      continue;
+    }
     const std::size_t tab1 = line.find('\t');
     const std::size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
     std::string left;

@@ -1,0 +1,145 @@
+#!/usr/bin/python3
+"""Measures the whole program on the corpus books made hard-wrapped and
+hyphenated by the quality tools (mkbook.py): the built verna runs on each book
+with stdin closed (every question it asks is answered by the end of input,
+which joins) and LC_ALL=C, and score.py scores its output.
+
+For each book and profile it prints the breaks at a word's own hyphen that
+keep it, the syllable breaks that are joined, the wrong outcomes of each kind,
+and the questions asked per 1000 broken words; then the totals per profile and
+over all.
+
+  tools/measure_books.py BUILD_DIR [--shared DIR] [--max-bytes N]
+                         [--profiles libru,dense-hyphens] [--examples N]
+                         [--keep DIR] [BOOK ...]
+
+BOOK is a corpus number (02, 03, 06, 08, 09, 10, 14 by default). --examples N
+prints up to N of the questions asked and of the wrong breaks of each book.
+Needs /usr/bin/python3 with python3-pyphen and hyphen-ru (tools/setup installs
+them).
+"""
+
+import argparse
+import collections
+import glob
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+BOOKS = ['02', '03', '06', '08', '09', '10', '14']
+QUESTION = b'(Y/N/#)'
+PROMPT_END = ' - дефис? (Y/N/#)'
+
+
+def find_book(shared, number):
+    found = [s for s in glob.glob(os.path.join(shared, 'corpus', number + '_*.txt'))
+             if 'cp1251' not in s]
+    if not found:
+        sys.exit('measure_books: no corpus book %s under %s' % (number, shared))
+    return found[0]
+
+
+def asked_words(console):
+    """The broken words the questions showed ("мос- ква"), from cp866 text."""
+    words = []
+    for line in console.decode('cp866', 'replace').split('\n'):
+        if PROMPT_END in line:
+            words.append(line.split(PROMPT_END)[0].strip())
+    return words
+
+
+def measure(verna, quality, source, profile, max_bytes, folder, examples):
+    stem = '%s-%s' % (os.path.basename(source)[:2], profile)
+    subprocess.run(['/usr/bin/python3', os.path.join(quality, 'mkbook.py'), source,
+                    '--profile', profile, '--max-bytes', str(max_bytes), '--out', folder,
+                    '--name', stem], check=True, stdout=subprocess.DEVNULL)
+    env = dict(os.environ, LC_ALL='C')
+    run = subprocess.run([verna, stem + '.txt'], cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, check=False)
+    questions = run.stdout.count(QUESTION)
+    scored = subprocess.run(
+        ['/usr/bin/python3', os.path.join(quality, 'score.py'),
+         os.path.join(folder, stem + '.truth.json'), os.path.join(folder, stem + '.out'),
+         '--encoding', 'cp866', '--questions', str(questions), '--examples', str(examples)],
+        check=True, capture_output=True, text=True)
+    lines = scored.stdout.strip().split('\n')
+    result = json.loads(lines[-1])
+    breaks = result['breaks']
+    counts = collections.Counter()
+    for kind in ('syllable', 'hyphen'):
+        counts[kind] = breaks[kind]['total']
+        counts[kind, 'ok'] = breaks[kind]['ok']
+        for wrong, n in breaks[kind]['wrong'].items():
+            counts[kind, 'wrong'] += n
+            counts[kind, wrong] += n
+    counts['questions'] = questions
+    notes = ['asked: ' + w for w in asked_words(run.stdout)[:examples]]
+    notes += [line[len('example breaks'):].strip() for line in lines
+              if line.startswith('example breaks')]
+    return counts, notes
+
+
+def wrong_kinds(c, kind):
+    kinds = sorted(k[1] for k in c if isinstance(k, tuple) and k[0] == kind
+                   and k[1] not in ('ok', 'wrong'))
+    return ','.join('%s %d' % (k, c[kind, k]) for k in kinds if c[kind, k]) or '-'
+
+
+def report(name, c):
+    h, s = c['hyphen'], c['syllable']
+    print('%-22s %5d %7.2f%% %5d %8.2f%% %6d %6.1f  %s | %s' % (
+        name, h, 100.0 * c['hyphen', 'ok'] / max(h, 1), s,
+        100.0 * c['syllable', 'ok'] / max(s, 1), c['questions'],
+        1000.0 * c['questions'] / max(h + s, 1),
+        wrong_kinds(c, 'hyphen'), wrong_kinds(c, 'syllable')))
+    sys.stdout.flush()
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
+    ap.add_argument('build', help='the build folder that holds verna and its verna.reg')
+    ap.add_argument('--shared', default=os.environ.get(
+        'VERNA_SHARED', os.path.join(here, '..', '..', 'shared')))
+    ap.add_argument('--max-bytes', type=int, default=300000,
+                    help='clean text taken from each book (0: the whole book)')
+    ap.add_argument('--profiles', default='libru,dense-hyphens')
+    ap.add_argument('--examples', type=int, default=0)
+    ap.add_argument('--keep', help='make the books and outputs in this folder and keep them')
+    ap.add_argument('books', nargs='*', default=BOOKS)
+    a = ap.parse_intermixed_args()
+    verna = os.path.abspath(os.path.join(a.build, 'verna'))
+    quality = os.path.join(a.shared, 'tools', 'quality')
+    for needed in (verna, os.path.join(quality, 'mkbook.py')):
+        if not os.path.exists(needed):
+            sys.exit('measure_books: %s is missing' % needed)
+    folder = a.keep or tempfile.mkdtemp(prefix='verna-measure-')
+    os.makedirs(folder, exist_ok=True)
+    print('%-22s %5s %8s %5s %9s %6s %6s  %s' % (
+        'book profile', 'hyph', 'kept', 'syll', 'joined', 'asked', 'per1k',
+        'wrong hyphen | wrong syllable'))
+    totals = collections.Counter()
+    try:
+        for profile in a.profiles.split(','):
+            per_profile = collections.Counter()
+            for book in a.books:
+                source = find_book(a.shared, book)
+                counts, notes = measure(verna, quality, source, profile, a.max_bytes,
+                                        folder, a.examples)
+                per_profile.update(counts)
+                report('%s %s' % (book, profile), counts)
+                for note in notes:
+                    print('    ' + note)
+            report('all %s' % profile, per_profile)
+            totals.update(per_profile)
+        report('all', totals)
+    finally:
+        if not a.keep:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == '__main__':
+    main()
