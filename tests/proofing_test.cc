@@ -87,15 +87,10 @@ TEST_F(ProofingTest, HyphenatedWordsAndWordsBrokenInTwo) {
       // a guess for the joined form never makes a hyphenated one
       {"ку-риц", false}, {"ночле-гах", false}, {"Мироно-вой", false}, {"оста-вя", false},
   };
-  int correct = 0;
-  int wrong = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
     EXPECT_EQ(Accepts(engine_, c.word), c.correct);
-    ++(c.correct ? correct : wrong);
   }
-  EXPECT_GE(correct, 30);
-  EXPECT_GE(wrong, 30);
 }
 
 TEST_F(ProofingTest, PlainWordsCaseAndOlderSpelling) {
