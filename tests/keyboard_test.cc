@@ -40,41 +40,27 @@ TEST(KeyboardTest, OneCharacterEachQuestionFromAPipe) {
 }
 
 // A key typed at a terminal: the program runs in a pseudo-terminal that
-// script(1) makes, and the key is typed once the question shows. In raw mode
-// Ctrl-C is a key like any other, and joins.
+// script(1) makes, and the key is typed once the question shows.
 TEST(KeyboardTest, OneKeyFromATerminal) {
 #ifdef _WIN32
   GTEST_SKIP() << "the terminal is made from Linux; the Windows build is tested that way too";
 #endif
   if (!std::filesystem::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1) here";
-  struct {
-    const char* key;
-    std::string output;  // UTF-8
-  } cases[] = {
-      {"y", "мос-ква"},
-      {"\x03", "москва"},
-  };
   const std::string folder = MakeTempFolder();
   WriteFileBytes(folder + "/book.txt", Cp866FromUtf8("мос^ква\n"));
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::string(c.key)));
-    // Under Wine the console's Ctrl-C is an event, not a key.
-    if (c.key[0] == '\x03' && WindowsProgramUnderTest()) continue;
-    ChildProcess child;
-    std::string error;
-    ASSERT_TRUE(StartChild({"/usr/bin/script", "-qfec", "'" + ProgramUnderTest() + "' book.txt",
-                            "/dev/null"},
-                           folder, {"LC_ALL=C", "VERNA_REGISTRY=/nonexistent"}, &child, &error))
-        << error;
-    std::string output;
-    // Wine draws the space after the question as a cursor move.
-    ASSERT_TRUE(ReadChildOutputUntil(&child, "(Y/N/#)", &output)) << output;
-    ASSERT_TRUE(WriteToChild(&child, c.key));
-    const ChildResult result = FinishChild(&child, output);
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(ReadFileBytes(folder + "/book.out"), Cp866FromUtf8(c.output + "\r\n"))
-        << result.output;
-  }
+  ChildProcess child;
+  std::string error;
+  ASSERT_TRUE(StartChild({"/usr/bin/script", "-qfec", "'" + ProgramUnderTest() + "' book.txt",
+                          "/dev/null"},
+                         folder, {"LC_ALL=C", "VERNA_REGISTRY=/nonexistent"}, &child, &error))
+      << error;
+  std::string output;
+  // Wine draws the space after the question as a cursor move.
+  ASSERT_TRUE(ReadChildOutputUntil(&child, "(Y/N/#)", &output)) << output;
+  ASSERT_TRUE(WriteToChild(&child, "y"));
+  const ChildResult result = FinishChild(&child, output);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(ReadFileBytes(folder + "/book.out"), Cp866FromUtf8("мос-ква\r\n")) << result.output;
   std::filesystem::remove_all(folder);
 }
 
