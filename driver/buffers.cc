@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/memory.h"
+
 namespace {
 
 constexpr std::size_t kLineBufferSize = 65536;
@@ -22,8 +24,11 @@ bool GrowTarget(std::size_t extra) {
   const std::size_t needed = static_cast<std::size_t>(TargetLength) + extra + 1;
   std::size_t size = TargetCapacity + TargetCapacity / 2;
   if (size < needed) size = needed;
-  if (Reallocate(&TargetText, &TargetCapacity, size)) return true;
-  if (Reallocate(&TargetText, &TargetCapacity, needed)) return true;
+  if (Reallocate(&TargetText, &TargetCapacity, size) ||
+      Reallocate(&TargetText, &TargetCapacity, needed)) {
+    AdviseLargePages(TargetText, TargetCapacity);
+    return true;
+  }
   MemoryExhausted = true;
   return false;
 }
@@ -37,6 +42,8 @@ bool AllocateTexts(std::size_t text_size) {
     return false;
   }
   SourceCapacity = TargetCapacity = text_size + 1;
+  AdviseLargePages(SourceText, SourceCapacity);
+  AdviseLargePages(TargetText, TargetCapacity);
   return true;
 }
 

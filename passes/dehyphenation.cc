@@ -1,11 +1,13 @@
 #include "passes/dehyphenation.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "charset/cp866.h"
 #include "charset/tables.h"
 #include "driver/buffers.h"
+#include "passes/fast_paths.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/oem_to_ansi.h"
@@ -98,11 +100,117 @@ void BuildForms(const BrokenWord& word) {
 
 // The speller settles a form only when it accepts it and offers exactly it,
 // case included, as its first suggestion.
-bool SpellerSettles(const uint8_t* form) {
+bool AskSpeller(const uint8_t* form) {
   const char* word = reinterpret_cast<const char*>(form);
   return Speller->CheckWord(word) == 0 && Speller->GetSuggestions(word) == 0 &&
          Speller->SuggestionCount >= 1 && Speller->Suggestions[0] != nullptr &&
          std::strcmp(Speller->Suggestions[0], word) == 0;
+}
+
+// --- What the speller said of each form ---
+//
+// Its verdict on a form depends on the form alone, so each form is put to
+// it once: a word broken in many places of the book is settled again by the
+// verdict it had. Forms are kept byte for byte, case and all.
+
+struct Verdict {
+  std::size_t bytes;  // where the form begins in the store
+  std::size_t length;
+  uint32_t hash;
+  bool settles;
+};
+
+struct SpellerVerdicts {
+  Verdict* verdicts = nullptr;
+  std::size_t count = 0;
+  std::size_t capacity = 0;
+  uint32_t* slots = nullptr;  // verdict index + 1; 0 is free
+  std::size_t slot_capacity = 0;  // a power of two
+  char* store = nullptr;
+  std::size_t store_used = 0;
+  std::size_t store_capacity = 0;
+};
+
+SpellerVerdicts speller_verdicts;
+
+template <typename T>
+bool GrowArray(T** array, std::size_t* capacity, std::size_t needed) {
+  if (needed <= *capacity) return true;
+  std::size_t size = *capacity < 1024 ? 1024 : 2 * *capacity;
+  if (size < needed) size = needed;
+  void* grown = std::realloc(*array, size * sizeof(T));
+  if (grown == nullptr) return false;
+  *array = static_cast<T*>(grown);
+  *capacity = size;
+  return true;
+}
+
+uint32_t* ProbeVerdict(const SpellerVerdicts& table, const char* form, std::size_t length,
+                       uint32_t hash) {
+  const std::size_t mask = table.slot_capacity - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    uint32_t* slot = &table.slots[i];
+    if (*slot == 0) return slot;
+    const Verdict& verdict = table.verdicts[*slot - 1];
+    if (verdict.hash == hash && verdict.length == length &&
+        std::memcmp(table.store + verdict.bytes, form, length) == 0) {
+      return slot;
+    }
+  }
+}
+
+bool GrowVerdictSlots(SpellerVerdicts* table) {
+  const std::size_t capacity = table->slot_capacity == 0 ? 4096 : 2 * table->slot_capacity;
+  auto* slots = static_cast<uint32_t*>(std::calloc(capacity, sizeof(uint32_t)));
+  if (slots == nullptr) return false;
+  for (std::size_t v = 0; v < table->count; ++v) {
+    std::size_t i = table->verdicts[v].hash & (capacity - 1);
+    while (slots[i] != 0) i = (i + 1) & (capacity - 1);
+    slots[i] = static_cast<uint32_t>(v + 1);
+  }
+  std::free(table->slots);
+  table->slots = slots;
+  table->slot_capacity = capacity;
+  return true;
+}
+
+void EndSpellerVerdicts() {
+  std::free(speller_verdicts.verdicts);
+  std::free(speller_verdicts.slots);
+  std::free(speller_verdicts.store);
+  speller_verdicts = SpellerVerdicts{};
+}
+
+uint32_t ExactHash(const char* bytes, std::size_t length) {
+  uint64_t hash = 14695981039346656037ull;
+  for (std::size_t i = 0; i < length; ++i) {
+    hash = (hash ^ static_cast<uint8_t>(bytes[i])) * 1099511628211ull;
+  }
+  return static_cast<uint32_t>(hash >> 32);
+}
+
+bool SpellerSettles(const uint8_t* form) {
+  if (!FastPathsOn) return AskSpeller(form);
+  SpellerVerdicts& table = speller_verdicts;
+  const char* word = reinterpret_cast<const char*>(form);
+  const std::size_t length = std::strlen(word);
+  const uint32_t hash = ExactHash(word, length);
+  if (table.count > 0) {
+    const uint32_t* slot = ProbeVerdict(table, word, length, hash);
+    if (*slot != 0) return table.verdicts[*slot - 1].settles;
+  }
+  const bool settles = AskSpeller(form);
+  // Without memory to remember it, the verdict is only given.
+  if ((2 * (table.count + 1) > table.slot_capacity && !GrowVerdictSlots(&table)) ||
+      !GrowArray(&table.verdicts, &table.capacity, table.count + 1) ||
+      !GrowArray(&table.store, &table.store_capacity, table.store_used + length)) {
+    return settles;
+  }
+  std::memcpy(table.store + table.store_used, word, length);
+  table.verdicts[table.count] = {table.store_used, length, hash, settles};
+  table.store_used += length;
+  *ProbeVerdict(table, word, length, hash) = static_cast<uint32_t>(++table.count);
+  return settles;
 }
 
 // --- The book's whole words, for the search ---
@@ -110,34 +218,79 @@ bool SpellerSettles(const uint8_t* form) {
 // A form is made of in-word bytes only, and kFoldTable gives "*" to every
 // other byte, so a form stands as a whole word in a text exactly when some
 // maximal run of in-word bytes, not at the text's first byte, folds to the
-// same bytes as the form. Two tables of the distinct folded runs answer the
-// search: one of the whole source, each run with the place of its last
-// occurrence (the rest of the source from the mark holds the runs that start
-// after it), and one of the text written so far, filled as the text grows.
-// The run still open at the end of the written text (the left part of the
-// word, and whatever was joined before it) is compared on its own.
+// same bytes as the form. Steps 3 and 4 both join and steps 5 and 6 both
+// keep, so all a step pair needs is whether the form stands in the text
+// written so far or in the rest of the source.
+//
+// The written text is the source with each "^" replaced by nothing or by one
+// byte. So a clean run of the source, one with no "^" on either side, comes
+// out whole and unchanged once the pass is past it; and since no run starts
+// at a mark, a clean run stands either before the mark (in the written text)
+// or after it (in the rest of the source): a form that folds like a clean
+// run anywhere is found, at every mark. What is left:
+// - runs of the source that touch a "^" (the parts of a broken word): found
+//   in the rest of the source when the last of them starts after the mark;
+// - runs of the written text that touch the place of a "^" (the run before
+//   or after a mark, or a word joined across one): taken from the written
+//   text itself, each once, when the pass writes the byte that ends them;
+// - the run still open at the end of the written text (the left part of the
+//   word, and whatever was joined before it), compared on its own.
+// The forms the pass can ask about are known before it starts, the joined
+// and the hyphenated form of every mark that qualifies, and one table holds
+// what the book says of each.
 
-// A distinct run, named by where one occurrence stands in its text; a slot
-// with length 0 is free.
-struct RunSlot {
-  int64_t start;
-  int64_t last_start;
-  uint32_t length;
-  uint32_t hash;
+struct FormEntry {
+  std::size_t bytes;  // where its folded bytes begin in the table's store
+  int64_t length;
+  bool in_touched_written_run;
+  int64_t last_touching_start;  // -1 when none
 };
 
-struct RunTable {
-  RunSlot* slots = nullptr;
-  std::size_t capacity = 0;  // a power of two
-  std::size_t used = 0;
+// The slots are two arrays: a small one that the scan of the book reads,
+// with each form's hash and two flags, and the entries they name beside it.
+// A run whose hash no slot holds is no form without a look at the entries.
+// The flags: the form folds like a clean run, so that a run of the book
+// with its hash changes nothing, unless another form shares the hash.
+constexpr uint32_t kCleanRunFound = 1;
+constexpr uint32_t kHashShared = 2;
+constexpr uint32_t kFlagBits = 3;
+
+// One bit a hash value's share: a run that is no form is most often told so
+// by the filter alone, small enough to stay in the cache.
+constexpr std::size_t kFilterBits = std::size_t{1} << 19;
+
+struct FormTable {
+  FormEntry* entries = nullptr;
+  std::size_t count = 0;
+  std::size_t entry_capacity = 0;
+  uint32_t* slot_keys = nullptr;     // 0: free; else the hash and the flags
+  uint32_t* slot_entries = nullptr;  // the entry's index
+  std::size_t slot_capacity = 0;     // a power of two
+  uint64_t* filter = nullptr;        // kFilterBits bits
+  uint8_t* store = nullptr;
+  std::size_t store_used = 0;
+  std::size_t store_capacity = 0;
+  int64_t shortest = INT64_MAX;
+  int64_t longest = 0;
 };
+
+bool IsInWordFolded(uint8_t folded) { return folded != '*'; }
+
+// A rotate and an exclusive or a byte: cheap enough for every run of the
+// book; whole compares follow every match of the hash.
+uint64_t HashStep(uint64_t hash, uint8_t folded) { return ((hash << 5) | (hash >> 59)) ^ folded; }
+
+// Never 0, and the flag bits left free.
+uint32_t FinishHash(uint64_t hash, int64_t length) {
+  const auto mixed = static_cast<uint32_t>(
+      ((hash + static_cast<uint64_t>(length)) * 0x9E3779B97F4A7C15ull) >> 32);
+  return (mixed & ~(2 * kFlagBits + 1)) | (kFlagBits + 1);
+}
 
 uint32_t FoldedHash(const uint8_t* bytes, int64_t length) {
-  uint64_t hash = 14695981039346656037ull;
-  for (int64_t i = 0; i < length; ++i) {
-    hash = (hash ^ kFoldTable[bytes[i]]) * 1099511628211ull;
-  }
-  return static_cast<uint32_t>((hash * 0x9E3779B97F4A7C15ull) >> 32);
+  uint64_t hash = 0;
+  for (int64_t i = 0; i < length; ++i) hash = HashStep(hash, kFoldTable[bytes[i]]);
+  return FinishHash(hash, length);
 }
 
 bool FoldedEqual(const uint8_t* a, const uint8_t* b, int64_t length) {
@@ -147,75 +300,238 @@ bool FoldedEqual(const uint8_t* a, const uint8_t* b, int64_t length) {
   return true;
 }
 
-// The slot holding the run that folds like `word`, or the free slot where
-// it would go.
-RunSlot* ProbeRun(const RunTable& table, const uint8_t* text, const uint8_t* word,
-                  int64_t length, uint32_t hash) {
-  const std::size_t mask = table.capacity - 1;
+bool MatchesFolded(const uint8_t* folded, const uint8_t* bytes, int64_t length) {
+  for (int64_t i = 0; i < length; ++i) {
+    if (folded[i] != kFoldTable[bytes[i]]) return false;
+  }
+  return true;
+}
+
+std::size_t FilterBit(uint32_t hash) { return (hash >> 7) & (kFilterBits - 1); }
+
+bool FilterHas(const FormTable& table, uint32_t hash) {
+  const std::size_t bit = FilterBit(hash);
+  return (table.filter[bit / 64] >> (bit % 64)) & 1;
+}
+
+bool SlotHashIs(uint32_t key, uint32_t hash) { return (key & ~kFlagBits) == hash; }
+
+constexpr std::size_t kNoSlot = SIZE_MAX;
+
+// The slot of the entry that folds like `bytes`, or the free slot where it
+// would go.
+std::size_t ProbeForm(const FormTable& table, const uint8_t* bytes, int64_t length, uint32_t hash) {
+  const std::size_t mask = table.slot_capacity - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    RunSlot* slot = &table.slots[i];
-    if (slot->length == 0) return slot;
-    if (slot->hash == hash && slot->length == length &&
-        FoldedEqual(text + slot->start, word, length)) {
-      return slot;
+    const uint32_t key = table.slot_keys[i];
+    if (key == 0) return i;
+    if (!SlotHashIs(key, hash)) continue;
+    const FormEntry& entry = table.entries[table.slot_entries[i]];
+    if (entry.length == length && MatchesFolded(table.store + entry.bytes, bytes, length)) {
+      return i;
     }
   }
 }
 
-bool GrowRunTable(RunTable* table) {
-  const std::size_t capacity = table->capacity == 0 ? 1024 : 2 * table->capacity;
-  auto* slots = static_cast<RunSlot*>(std::calloc(capacity, sizeof(RunSlot)));
-  if (slots == nullptr) return false;
-  for (std::size_t i = 0; i < table->capacity; ++i) {
-    const RunSlot& old = table->slots[i];
-    if (old.length == 0) continue;
-    std::size_t j = old.hash & (capacity - 1);
-    while (slots[j].length != 0) j = (j + 1) & (capacity - 1);
-    slots[j] = old;
+// The slot of the form that folds like `bytes`, or kNoSlot.
+std::size_t FindForm(const FormTable& table, const uint8_t* bytes, int64_t length, uint32_t hash) {
+  if (table.count == 0 || length < table.shortest || length > table.longest ||
+      !FilterHas(table, hash)) {
+    return kNoSlot;
   }
-  std::free(table->slots);
-  table->slots = slots;
-  table->capacity = capacity;
+  const std::size_t slot = ProbeForm(table, bytes, length, hash);
+  return table.slot_keys[slot] == 0 ? kNoSlot : slot;
+}
+
+FormEntry& EntryOf(const FormTable& table, std::size_t slot) {
+  return table.entries[table.slot_entries[slot]];
+}
+
+bool GrowSlots(FormTable* table) {
+  if (table->filter == nullptr) {
+    table->filter = static_cast<uint64_t*>(std::calloc(kFilterBits / 64, sizeof(uint64_t)));
+    if (table->filter == nullptr) return false;
+  }
+  const std::size_t capacity = table->slot_capacity == 0 ? 4096 : 2 * table->slot_capacity;
+  auto* keys = static_cast<uint32_t*>(std::calloc(capacity, sizeof(uint32_t)));
+  auto* entries = static_cast<uint32_t*>(std::calloc(capacity, sizeof(uint32_t)));
+  if (keys == nullptr || entries == nullptr) {
+    std::free(keys);
+    std::free(entries);
+    return false;
+  }
+  for (std::size_t i = 0; i < table->slot_capacity; ++i) {
+    if (table->slot_keys[i] == 0) continue;
+    std::size_t j = (table->slot_keys[i] & ~kFlagBits) & (capacity - 1);
+    while (keys[j] != 0) j = (j + 1) & (capacity - 1);
+    keys[j] = table->slot_keys[i];
+    entries[j] = table->slot_entries[i];
+  }
+  std::free(table->slot_keys);
+  std::free(table->slot_entries);
+  table->slot_keys = keys;
+  table->slot_entries = entries;
+  table->slot_capacity = capacity;
   return true;
 }
 
-void FreeRunTable(RunTable* table) {
-  std::free(table->slots);
-  *table = RunTable{};
-}
-
-// Notes the run text[start, start + length); false when memory ran out.
-bool AddRun(RunTable* table, const uint8_t* text, int64_t start, int64_t length) {
-  if (2 * (table->used + 1) > table->capacity && !GrowRunTable(table)) return false;
-  const uint32_t hash = FoldedHash(text + start, length);
-  RunSlot* slot = ProbeRun(*table, text, text + start, length, hash);
-  if (slot->length == 0) {
-    *slot = {start, start, static_cast<uint32_t>(length), hash};
-    ++table->used;
+// Notes a form the pass may ask about; false when memory ran out.
+bool AddForm(FormTable* table, const uint8_t* form, int64_t length) {
+  if (4 * (table->count + 1) > 3 * table->slot_capacity && !GrowSlots(table)) return false;
+  const uint32_t hash = FoldedHash(form, length);
+  const std::size_t slot = ProbeForm(*table, form, length, hash);
+  if (table->slot_keys[slot] != 0) return true;
+  const auto size = static_cast<std::size_t>(length);
+  if (!GrowArray(&table->entries, &table->entry_capacity, table->count + 1) ||
+      !GrowArray(&table->store, &table->store_capacity, table->store_used + size)) {
+    return false;
   }
-  slot->last_start = start;
+  for (std::size_t i = 0; i < size; ++i) table->store[table->store_used + i] = kFoldTable[form[i]];
+  table->entries[table->count] = {table->store_used, length, false, -1};
+  table->store_used += size;
+  // The forms whose slots the probe went past with the same hash share it.
+  uint32_t flags = 0;
+  const std::size_t mask = table->slot_capacity - 1;
+  for (std::size_t i = hash & mask; i != slot; i = (i + 1) & mask) {
+    if (SlotHashIs(table->slot_keys[i], hash)) {
+      table->slot_keys[i] |= kHashShared;
+      flags = kHashShared;
+    }
+  }
+  table->slot_keys[slot] = hash | flags;
+  table->slot_entries[slot] = static_cast<uint32_t>(table->count++);
+  const std::size_t bit = FilterBit(hash);
+  table->filter[bit / 64] |= uint64_t{1} << (bit % 64);
+  if (length < table->shortest) table->shortest = length;
+  if (length > table->longest) table->longest = length;
   return true;
 }
 
-const RunSlot* FindRun(const RunTable& table, const uint8_t* text, const uint8_t* word,
-                       int64_t length) {
-  if (table.capacity == 0) return nullptr;
-  const RunSlot* slot = ProbeRun(table, text, word, length, FoldedHash(word, length));
-  return slot->length == 0 ? nullptr : slot;
+void FreeFormTable(FormTable* table) {
+  std::free(table->filter);
+  std::free(table->entries);
+  std::free(table->slot_keys);
+  std::free(table->slot_entries);
+  std::free(table->store);
+  *table = FormTable{};
 }
 
-// The index of one run of the pass; filled on the first search, so a text
-// whose marks are all settled otherwise costs nothing.
 struct BookIndex {
   bool scanning = false;  // search by FindWholeWord instead
-  bool source_indexed = false;
-  RunTable source_runs;
-  RunTable written_runs;
-  int64_t written_indexed = 0;  // bytes of TargetText looked at so far
-  int64_t open_run_start = -1;  // the run not yet ended by a non-word byte
+  FormTable forms;
+  // The run of in-word bytes at the end of the written text begins here
+  // (TargetLength when the last byte written is no in-word byte).
+  int64_t open_run_start = 0;
+  // The open run touches the place of a "^".
+  bool open_run_touched = false;
 };
 
 BookIndex book_index;
+
+// Without memory for the index the pass searches by scanning, with the same
+// answers, only slower.
+void FallBackToScanning() {
+  FreeFormTable(&book_index.forms);
+  book_index.scanning = true;
+}
+
+bool AddFormsOfMark(int64_t mark) {
+  const uint8_t right = mark + 1 < SourceLength ? SourceText[mark + 1] : 0;
+  if (ClassifyMark(SourceText[mark - 1], right) != MarkKind::kBrokenWord) return true;
+  const BrokenWord word = DelimitWord(mark);
+  if (WordLength(word) > kLongestBrokenWord) return true;
+  uint8_t form[2 * kFormSlotSize];
+  const auto nl = static_cast<std::size_t>(word.left_length);
+  const auto nr = static_cast<std::size_t>(word.right_length);
+  std::memcpy(form, SourceText + word.left_start, nl);
+  std::memcpy(form + nl, SourceText + word.right_start, nr);
+  if (!AddForm(&book_index.forms, form, WordLength(word))) return false;
+  form[nl] = '-';
+  std::memcpy(form + nl + 1, SourceText + word.right_start, nr);
+  return AddForm(&book_index.forms, form, WordLength(word) + 1);
+}
+
+// The clean runs of the source, for the forms they fold like.
+void NoteCleanRuns() {
+  const FormTable& forms = book_index.forms;
+  const uint8_t* text = SourceText;
+  const int64_t length = SourceLength;
+  int64_t i = 0;
+  while (i < length) {
+    if (!IsInWordFolded(kFoldTable[text[i]])) {
+      ++i;
+      continue;
+    }
+    const int64_t start = i;
+    uint64_t hash = 0;
+    do {
+      hash = HashStep(hash, kFoldTable[text[i]]);
+      ++i;
+    } while (i < length && IsInWordFolded(kFoldTable[text[i]]));
+    const int64_t run_length = i - start;
+    if (start == 0 || text[start - 1] == kHyphenMark || (i < length && text[i] == kHyphenMark) ||
+        run_length < forms.shortest || run_length > forms.longest) {
+      continue;
+    }
+    const uint32_t finished = FinishHash(hash, run_length);
+    if (!FilterHas(forms, finished)) continue;
+    // The first slot with the hash: when its form is noted already and no
+    // other form has the hash, whatever this run is changes nothing.
+    const std::size_t mask = forms.slot_capacity - 1;
+    std::size_t first = finished & mask;
+    while (forms.slot_keys[first] != 0 && !SlotHashIs(forms.slot_keys[first], finished)) {
+      first = (first + 1) & mask;
+    }
+    const uint32_t key = forms.slot_keys[first];
+    if (key == 0 || (key & kFlagBits) == kCleanRunFound) continue;
+    const std::size_t slot = ProbeForm(forms, text + start, run_length, finished);
+    forms.slot_keys[slot] |= forms.slot_keys[slot] != 0 ? kCleanRunFound : 0;
+  }
+}
+
+// A run of the source that touches a "^", for the form it folds like.
+void NoteTouchingRun(int64_t start, int64_t end) {
+  if (start < 1 || end <= start) return;
+  const std::size_t slot = FindForm(book_index.forms, SourceText + start, end - start,
+                                    FoldedHash(SourceText + start, end - start));
+  if (slot == kNoSlot) return;
+  FormEntry& entry = EntryOf(book_index.forms, slot);
+  if (start > entry.last_touching_start) entry.last_touching_start = start;
+}
+
+// The runs on either side of the "^" at `mark`.
+void NoteRunsBesideMark(int64_t mark) {
+  const uint8_t* text = SourceText;
+  int64_t start = mark;
+  while (start > 0 && IsInWordFolded(kFoldTable[text[start - 1]])) --start;
+  NoteTouchingRun(start, mark);
+  int64_t end = mark + 1;
+  while (end < SourceLength && IsInWordFolded(kFoldTable[text[end]])) ++end;
+  NoteTouchingRun(mark + 1, end);
+}
+
+bool BuildFormTable() {
+  const uint8_t* text = SourceText;
+  bool any_mark = false;
+  for (int64_t at = 0; at < SourceLength;) {
+    const void* mark = std::memchr(text + at, kHyphenMark, static_cast<std::size_t>(SourceLength - at));
+    if (mark == nullptr) break;
+    at = static_cast<const uint8_t*>(mark) - text;
+    any_mark = true;
+    if (at >= 1 && !AddFormsOfMark(at)) return false;
+    ++at;
+  }
+  if (!any_mark || book_index.forms.count == 0) return true;
+  NoteCleanRuns();
+  for (int64_t at = 0; at < SourceLength;) {
+    const void* mark = std::memchr(text + at, kHyphenMark, static_cast<std::size_t>(SourceLength - at));
+    if (mark == nullptr) break;
+    at = static_cast<const uint8_t*>(mark) - text;
+    NoteRunsBesideMark(at);
+    ++at;
+  }
+  return true;
+}
 
 void StartBookIndex() {
   book_index = BookIndex{};
@@ -225,74 +541,70 @@ void StartBookIndex() {
   book_index.scanning =
       HyphenBookSearch == BookSearch::kScanned ||
       std::memchr(SourceText, 0, static_cast<std::size_t>(SourceLength)) != nullptr;
+  if (!book_index.scanning && !BuildFormTable()) FallBackToScanning();
 }
 
-void EndBookIndex() {
-  FreeRunTable(&book_index.source_runs);
-  FreeRunTable(&book_index.written_runs);
+void EndBookIndex() { FreeFormTable(&book_index.forms); }
+
+// A whole run of the written text that touched the place of a "^".
+void NoteTouchedWrittenRun(int64_t start, int64_t end) {
+  if (start < 1 || end <= start) return;
+  const std::size_t slot = FindForm(book_index.forms, TargetText + start, end - start,
+                                    FoldedHash(TargetText + start, end - start));
+  if (slot != kNoSlot) EntryOf(book_index.forms, slot).in_touched_written_run = true;
 }
 
-// Without memory for the index the pass searches by scanning, with the same
-// answers, only slower.
-void FallBackToScanning() {
-  EndBookIndex();
-  book_index.scanning = true;
+// The open run is whole once a byte that is no in-word byte follows it at
+// `end`.
+void CloseOpenRun(int64_t end) {
+  if (book_index.open_run_touched) NoteTouchedWrittenRun(book_index.open_run_start, end);
+  book_index.open_run_touched = false;
 }
 
-bool IndexSource() {
-  for (int64_t i = 0; i < SourceLength;) {
-    if (!IsInWord(SourceText[i])) {
-      ++i;
-      continue;
-    }
-    const int64_t start = i;
-    while (i < SourceLength && IsInWord(SourceText[i])) ++i;
-    if (!AddRun(&book_index.source_runs, SourceText, start, i - start)) return false;
+// `count` bytes copied as they stand to the written text at `at`: the open
+// run goes on through them or ends at the first that is no in-word byte,
+// and the last run among them is the open one.
+void NoteCopiedBytes(int64_t at, int64_t count) {
+  if (book_index.scanning) return;
+  const uint8_t* written = TargetText;
+  const int64_t end = at + count;
+  int64_t first_bound = at;
+  while (first_bound < end && IsInWordFolded(kFoldTable[written[first_bound]])) ++first_bound;
+  if (first_bound == end) return;
+  CloseOpenRun(first_bound);
+  int64_t open = end;
+  while (open > first_bound && IsInWordFolded(kFoldTable[written[open - 1]])) --open;
+  book_index.open_run_start = open;
+}
+
+// A "^" handled, with the written text `before` bytes long before it: the
+// open run touches its place; what the mark left ("#" or "^") ends that run,
+// and then the run that opens after it touches the place too.
+void NoteMarkHandled(int64_t before) {
+  if (book_index.scanning) return;
+  book_index.open_run_touched = true;
+  if (TargetLength > before && !IsInWordFolded(kFoldTable[TargetText[before]])) {
+    CloseOpenRun(before);
+    book_index.open_run_start = TargetLength;
   }
-  book_index.source_indexed = true;
-  return true;
+  book_index.open_run_touched = true;
 }
 
-// Takes in the bytes written since the last search. Runs at the first byte
-// never count, as in the scan.
-bool IndexWrittenText() {
-  for (; book_index.written_indexed < TargetLength; ++book_index.written_indexed) {
-    const int64_t at = book_index.written_indexed;
-    const bool in_word = IsInWord(TargetText[at]);
-    if (in_word && book_index.open_run_start < 0) {
-      book_index.open_run_start = at;
-    } else if (!in_word && book_index.open_run_start >= 0) {
-      const int64_t start = book_index.open_run_start;
-      book_index.open_run_start = -1;
-      if (start >= 1 &&
-          !AddRun(&book_index.written_runs, TargetText, start, at - start)) {
-        return false;
-      }
-    }
+// The form as a whole word in the text written so far, or in the rest of
+// the source from the mark on.
+bool InBook(const uint8_t* form, int64_t length) {
+  if (book_index.scanning) {
+    return FindWholeWord(form, TargetText) == 1 || FindWholeWord(form, SourceText + Cursor) == 1;
   }
-  return true;
-}
-
-// The form as a whole word in the text written so far.
-bool InWrittenText(const uint8_t* form, int64_t length) {
-  if (!book_index.scanning && !IndexWrittenText()) FallBackToScanning();
-  if (book_index.scanning) return FindWholeWord(form, TargetText) == 1;
   const int64_t open = book_index.open_run_start;
-  if (open >= 1 && TargetLength - open == length &&
-      FoldedEqual(TargetText + open, form, length)) {
+  if (open >= 1 && TargetLength - open == length && FoldedEqual(TargetText + open, form, length)) {
     return true;
   }
-  return FindRun(book_index.written_runs, TargetText, form, length) != nullptr;
-}
-
-// The form as a whole word in the rest of the source, from the mark on.
-bool InRestOfSource(const uint8_t* form, int64_t length) {
-  if (!book_index.scanning && !book_index.source_indexed && !IndexSource()) {
-    FallBackToScanning();
-  }
-  if (book_index.scanning) return FindWholeWord(form, SourceText + Cursor) == 1;
-  const RunSlot* run = FindRun(book_index.source_runs, SourceText, form, length);
-  return run != nullptr && run->last_start > Cursor;
+  const std::size_t slot = FindForm(book_index.forms, form, length, FoldedHash(form, length));
+  if (slot == kNoSlot) return false;  // never: every form asked about is in the table
+  const FormEntry& entry = EntryOf(book_index.forms, slot);
+  return (book_index.forms.slot_keys[slot] & kCleanRunFound) != 0 ||
+         entry.in_touched_written_run || entry.last_touching_start > Cursor;
 }
 
 enum class Outcome { kKeep, kJoin, kMark };
@@ -342,10 +654,8 @@ Outcome Decide(const BrokenWord& word) {
     if (SpellerSettles(Form(kHyphenatedWinFormOffset))) return Outcome::kKeep;
     if (SpellerSettles(Form(kJoinedWinFormOffset))) return Outcome::kJoin;
   }
-  if (InWrittenText(Form(kJoinedFormOffset), joined_length)) return Outcome::kJoin;
-  if (InRestOfSource(Form(kJoinedFormOffset), joined_length)) return Outcome::kJoin;
-  if (InWrittenText(Form(kHyphenatedFormOffset), hyphenated_length)) return Outcome::kKeep;
-  if (InRestOfSource(Form(kHyphenatedFormOffset), hyphenated_length)) return Outcome::kKeep;
+  if (InBook(Form(kJoinedFormOffset), joined_length)) return Outcome::kJoin;
+  if (InBook(Form(kHyphenatedFormOffset), hyphenated_length)) return Outcome::kKeep;
   return AskUser(word);
 }
 
@@ -374,6 +684,22 @@ void ResolveBrokenWord() {
   }
 }
 
+// Fast path: the bytes up to the next "^" are copied as they stand, in one
+// piece, as the loop would copy them one by one.
+bool CopyUpToNextMark() {
+  const uint8_t* from = SourceText + Cursor;
+  int64_t count = SourceLength - Cursor;
+  if (count > kFastRunBytes) count = kFastRunBytes;
+  const void* mark = std::memchr(from, kHyphenMark, static_cast<std::size_t>(count));
+  if (mark != nullptr) count = static_cast<const uint8_t*>(mark) - from;
+  if (count == 0 || !TargetHasRoom(static_cast<std::size_t>(count))) return false;
+  std::memcpy(TargetText + TargetLength, from, static_cast<std::size_t>(count));
+  NoteCopiedBytes(TargetLength, count);
+  TargetLength += count;
+  Cursor += count;
+  return true;
+}
+
 }  // namespace
 
 void RemoveHyphenation() {
@@ -382,26 +708,37 @@ void RemoveHyphenation() {
     return;
   }
   StartBookIndex();
-  for (; !PassMustStop() && Cursor < SourceLength; ++Cursor) {
+  while (!PassMustStop() && Cursor < SourceLength) {
+    if (FastPathsOn && CopyUpToNextMark()) continue;
     const uint8_t b = SourceText[Cursor];
-    if (b != kHyphenMark || Cursor == 0) {
+    const int64_t before = TargetLength;
+    if (b != kHyphenMark) {
       AppendToTarget(b);
+      NoteCopiedBytes(before, TargetLength - before);
+      ++Cursor;
       continue;
     }
-    const uint8_t right = Cursor + 1 < SourceLength ? SourceText[Cursor + 1] : 0;
-    switch (ClassifyMark(SourceText[Cursor - 1], right)) {
-      case MarkKind::kBrokenWord:
-        ResolveBrokenWord();
-        break;
-      case MarkKind::kHyphen:
-        AppendToTarget('-');
-        break;
-      case MarkKind::kLeftAsIs:
-        AppendToTarget(kHyphenMark);
-        break;
+    if (Cursor == 0) {
+      AppendToTarget(b);
+    } else {
+      const uint8_t right = Cursor + 1 < SourceLength ? SourceText[Cursor + 1] : 0;
+      switch (ClassifyMark(SourceText[Cursor - 1], right)) {
+        case MarkKind::kBrokenWord:
+          ResolveBrokenWord();
+          break;
+        case MarkKind::kHyphen:
+          AppendToTarget('-');
+          break;
+        case MarkKind::kLeftAsIs:
+          AppendToTarget(kHyphenMark);
+          break;
+      }
     }
+    NoteMarkHandled(before);
+    ++Cursor;
   }
   EndBookIndex();
+  EndSpellerVerdicts();
 }
 
 // Horspool over folded bytes: the skip table gives each folded byte its
