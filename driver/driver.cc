@@ -113,8 +113,10 @@ TurnEnd RunFileTurn(const FoundFile& file, std::FILE** input, std::FILE** output
   }
   const int64_t size = FileSize(*input);
   if (size < 1) return TurnEnd::kNextFile;
+  // Room for the text as read; each step grows its target as it needs, so
+  // the memory follows the texts actually made (a cp866 text only shrinks).
   if (static_cast<uint64_t>(size) > SIZE_MAX / 2 - 1 ||
-      !AllocateTexts(2 * static_cast<std::size_t>(size))) {
+      !AllocateTexts(static_cast<std::size_t>(size))) {
     return MemoryFailure();
   }
 
