@@ -451,41 +451,102 @@ bool AddFormsOfMark(int64_t mark) {
   return AddForm(&book_index.forms, form, WordLength(word) + 1);
 }
 
-// The clean runs of the source, for the forms they fold like.
-void NoteCleanRuns() {
+// The hash of the bytes from the start of the source up to a place: the
+// hash of a run is the prefix at its end less the prefix at its start,
+// turned as far as the run's bytes turned it. So the scan needs no reset at
+// each word, whose places are too irregular for a branch to guess.
+uint64_t RunHash(uint64_t prefix_at_start, uint64_t prefix_at_end, int64_t length) {
+  const auto turn = static_cast<unsigned>(5 * length) & 63;
+  const uint64_t turned =
+      turn == 0 ? prefix_at_start : (prefix_at_start << turn) | (prefix_at_start >> (64 - turn));
+  return prefix_at_end ^ turned;
+}
+
+// A place where a run of in-word bytes begins or ends, with the prefix hash
+// there.
+struct RunBound {
+  uint64_t prefix;
+  int64_t at;
+};
+
+// A run that may be a form: clean, of a form's length, and let through by
+// the filter.
+struct Candidate {
+  int64_t start;
+  int64_t length;
+  uint32_t hash;
+};
+
+// Whether the run may be a form, told without a branch: each test is too
+// irregular to guess. Reads no byte before the text: a run at index 0 reads
+// its own first byte instead, and fails the first test anyway.
+bool MayBeForm(const RunBound& start, const RunBound& end, uint32_t* hash) {
   const FormTable& forms = book_index.forms;
   const uint8_t* text = SourceText;
+  const int64_t length = end.at - start.at;
+  *hash = FinishHash(RunHash(start.prefix, end.prefix, length), length);
+  const bool clean = (start.at != 0) & (text[start.at - (start.at != 0)] != kHyphenMark) &
+                     (text[end.at] != kHyphenMark);
+  const bool fits = static_cast<uint64_t>(length - forms.shortest) <=
+                    static_cast<uint64_t>(forms.longest - forms.shortest);
+  return clean & fits & FilterHas(forms, *hash);
+}
+
+// A candidate: when no form already noted has its hash alone, the form it
+// folds like (if any) is looked for and noted.
+void NoteCleanRun(const Candidate& run) {
+  const FormTable& forms = book_index.forms;
+  const std::size_t mask = forms.slot_capacity - 1;
+  std::size_t first = run.hash & mask;
+  while (forms.slot_keys[first] != 0 && !SlotHashIs(forms.slot_keys[first], run.hash)) {
+    first = (first + 1) & mask;
+  }
+  const uint32_t key = forms.slot_keys[first];
+  if (key == 0 || (key & kFlagBits) == kCleanRunFound) return;
+  const std::size_t slot = ProbeForm(forms, SourceText + run.start, run.length, run.hash);
+  if (forms.slot_keys[slot] != 0) forms.slot_keys[slot] |= kCleanRunFound;
+}
+
+// The scan takes the source a stretch at a time; a run may begin in an
+// earlier stretch.
+constexpr int64_t kStretch = 2048;
+
+// The clean runs of the source, for the forms they fold like, a stretch at a
+// time: first the bounds of its runs, with no branch on each byte; then the
+// runs that may be forms, with none on each run; then those.
+void NoteCleanRuns() {
+  const uint8_t* text = SourceText;
   const int64_t length = SourceLength;
-  int64_t i = 0;
-  while (i < length) {
-    if (!IsInWordFolded(kFoldTable[text[i]])) {
-      ++i;
-      continue;
+  RunBound bounds[kStretch + 2];
+  Candidate candidates[kStretch / 2 + 2];
+  uint64_t prefix = 0;
+  bool in_word = false;
+  RunBound open_start{0, -1};  // a run begun in an earlier stretch
+  for (int64_t stretch = 0; stretch < length; stretch += kStretch) {
+    const int64_t end = length - stretch < kStretch ? length : stretch + kStretch;
+    std::size_t count = 0;
+    // A run begun before comes first, so that bounds pair up.
+    if (open_start.at >= 0) bounds[count++] = open_start;
+    for (int64_t i = stretch; i < end; ++i) {
+      const uint8_t folded = kFoldTable[text[i]];
+      const bool word = IsInWordFolded(folded);
+      bounds[count] = {prefix, i};
+      count += word != in_word;
+      in_word = word;
+      prefix = HashStep(prefix, folded);
     }
-    const int64_t start = i;
-    uint64_t hash = 0;
-    do {
-      hash = HashStep(hash, kFoldTable[text[i]]);
-      ++i;
-    } while (i < length && IsInWordFolded(kFoldTable[text[i]]));
-    const int64_t run_length = i - start;
-    if (start == 0 || text[start - 1] == kHyphenMark || (i < length && text[i] == kHyphenMark) ||
-        run_length < forms.shortest || run_length > forms.longest) {
-      continue;
+    // The run that reaches the end of the text ends at its NUL.
+    if (end == length && in_word) bounds[count++] = {prefix, length};
+    std::size_t found = 0;
+    std::size_t k = 0;
+    for (; k + 1 < count; k += 2) {
+      uint32_t hash;
+      const bool may_be = MayBeForm(bounds[k], bounds[k + 1], &hash);
+      candidates[found] = {bounds[k].at, bounds[k + 1].at - bounds[k].at, hash};
+      found += may_be;
     }
-    const uint32_t finished = FinishHash(hash, run_length);
-    if (!FilterHas(forms, finished)) continue;
-    // The first slot with the hash: when its form is noted already and no
-    // other form has the hash, whatever this run is changes nothing.
-    const std::size_t mask = forms.slot_capacity - 1;
-    std::size_t first = finished & mask;
-    while (forms.slot_keys[first] != 0 && !SlotHashIs(forms.slot_keys[first], finished)) {
-      first = (first + 1) & mask;
-    }
-    const uint32_t key = forms.slot_keys[first];
-    if (key == 0 || (key & kFlagBits) == kCleanRunFound) continue;
-    const std::size_t slot = ProbeForm(forms, text + start, run_length, finished);
-    forms.slot_keys[slot] |= forms.slot_keys[slot] != 0 ? kCleanRunFound : 0;
+    open_start = k < count ? bounds[k] : RunBound{0, -1};
+    for (std::size_t c = 0; c < found; ++c) NoteCleanRun(candidates[c]);
   }
 }
 
