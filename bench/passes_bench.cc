@@ -10,6 +10,9 @@
 // the figures from --benchmark_out.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -204,12 +207,22 @@ void BM_Save(benchmark::State& state) {
   });
 }
 
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CodePageStep)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_NormalizeLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RemoveHyphenation)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RemoveHyphenationWithSpeller)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CleanText)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The machine is shared: each step runs five times and the fastest run
+// counts ("_min"), the one least disturbed by the others.
+double Fastest(const std::vector<double>& times) {
+  return *std::min_element(times.begin(), times.end());
+}
+
+#define STEP_BENCHMARK(step)                                                       \
+  BENCHMARK(step)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)   \
+      ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true)
+
+STEP_BENCHMARK(BM_Load);
+STEP_BENCHMARK(BM_CodePageStep);
+STEP_BENCHMARK(BM_NormalizeLayout);
+STEP_BENCHMARK(BM_RemoveHyphenation);
+STEP_BENCHMARK(BM_RemoveHyphenationWithSpeller);
+STEP_BENCHMARK(BM_CleanText);
+STEP_BENCHMARK(BM_Save);
 
 }  // namespace
