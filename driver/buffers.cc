@@ -1,5 +1,6 @@
 #include "driver/buffers.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -24,32 +25,40 @@ bool GrowTarget(std::size_t extra) {
   const std::size_t needed = static_cast<std::size_t>(TargetLength) + extra + 1;
   std::size_t size = TargetCapacity + TargetCapacity / 2;
   if (size < needed) size = needed;
-  if (Reallocate(&TargetText, &TargetCapacity, size) ||
-      Reallocate(&TargetText, &TargetCapacity, needed)) {
-    AdviseLargePages(TargetText, TargetCapacity);
-    return true;
+  // The text and the byte after it, where a NUL may stand.
+  const std::size_t kept = std::min(static_cast<std::size_t>(TargetLength) + 1, TargetCapacity);
+  uint8_t* grown = ResizeTextBuffer(TargetText, kept, size);
+  if (grown == nullptr) {
+    size = needed;
+    grown = ResizeTextBuffer(TargetText, kept, size);
   }
-  MemoryExhausted = true;
-  return false;
+  if (grown == nullptr) {
+    MemoryExhausted = true;
+    return false;
+  }
+  TargetText = grown;
+  TargetCapacity = size;
+  return true;
 }
 
 bool AllocateTexts(std::size_t text_size) {
   FreeTexts();
-  SourceText = static_cast<uint8_t*>(std::malloc(text_size + 1));
-  TargetText = static_cast<uint8_t*>(std::malloc(text_size + 1));
+  // A little room beyond the text, so that the few bytes a step adds (an
+  // ellipsis spelled out, a space after a mark) seldom make it grow.
+  const std::size_t room = text_size + 1 + text_size / 16 + 4096;
+  SourceText = AllocateTextBuffer(room);
+  TargetText = AllocateTextBuffer(room);
   if (SourceText == nullptr || TargetText == nullptr) {
     FreeTexts();
     return false;
   }
-  SourceCapacity = TargetCapacity = text_size + 1;
-  AdviseLargePages(SourceText, SourceCapacity);
-  AdviseLargePages(TargetText, TargetCapacity);
+  SourceCapacity = TargetCapacity = room;
   return true;
 }
 
 void FreeTexts() {
-  std::free(SourceText);
-  std::free(TargetText);
+  FreeTextBuffer(SourceText);
+  FreeTextBuffer(TargetText);
   SourceText = TargetText = nullptr;
   SourceCapacity = TargetCapacity = 0;
 }

@@ -1,21 +1,34 @@
 #include "platform/memory.h"
 
-#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
-void AdviseLargePages(void* buffer, std::size_t size) {
+namespace {
+
+// Large pages are 2 MB on the machines this runs on; a buffer smaller than
+// one gains nothing from them.
+constexpr size_t kLargePage = size_t{2} << 20;
+
+}  // namespace
+
+uint8_t* AllocateTextBuffer(size_t size) {
+  if (size < kLargePage) return static_cast<uint8_t*>(malloc(size == 0 ? 1 : size));
+  void* buffer = nullptr;
+  if (posix_memalign(&buffer, kLargePage, size) != 0) return nullptr;
 #ifdef MADV_HUGEPAGE
-  // Whole pages only; a buffer smaller than a large page gains nothing.
-  constexpr std::size_t kLargePage = std::size_t{2} << 20;
-  if (buffer == nullptr || size < kLargePage) return;
-  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto begin = reinterpret_cast<uintptr_t>(buffer);
-  const uintptr_t first = (begin + page - 1) / page * page;
-  const uintptr_t end = (begin + size) / page * page;
-  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-#else
-  (void)buffer;
-  (void)size;
+  // Only a hint: a system without large pages ignores it.
+  madvise(buffer, size / kLargePage * kLargePage, MADV_HUGEPAGE);
 #endif
+  return static_cast<uint8_t*>(buffer);
 }
+
+uint8_t* ResizeTextBuffer(uint8_t* buffer, size_t kept, size_t size) {
+  uint8_t* resized = AllocateTextBuffer(size);
+  if (resized == nullptr) return nullptr;
+  if (buffer != nullptr) memcpy(resized, buffer, kept < size ? kept : size);
+  free(buffer);
+  return resized;
+}
+
+void FreeTextBuffer(uint8_t* buffer) { free(buffer); }
