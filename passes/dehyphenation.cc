@@ -10,6 +10,7 @@
 #include "passes/fast_paths.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/memory.h"
 #include "platform/oem_to_ansi.h"
 #include "spell/spell_engine.h"
 
@@ -133,16 +134,32 @@ struct SpellerVerdicts {
 
 SpellerVerdicts speller_verdicts;
 
+// The tables of the pass grow as the text's buffers do, in large pages when
+// they are big.
 template <typename T>
 bool GrowArray(T** array, std::size_t* capacity, std::size_t needed) {
   if (needed <= *capacity) return true;
   std::size_t size = *capacity < 1024 ? 1024 : 2 * *capacity;
   if (size < needed) size = needed;
-  void* grown = std::realloc(*array, size * sizeof(T));
+  uint8_t* grown = ResizeTextBuffer(reinterpret_cast<uint8_t*>(*array), *capacity * sizeof(T),
+                                    size * sizeof(T));
   if (grown == nullptr) return false;
-  *array = static_cast<T*>(grown);
+  *array = reinterpret_cast<T*>(grown);
   *capacity = size;
   return true;
+}
+
+// `count` cleared elements, or null.
+template <typename T>
+T* AllocateCleared(std::size_t count) {
+  uint8_t* bytes = AllocateTextBuffer(count * sizeof(T));
+  if (bytes != nullptr) std::memset(bytes, 0, count * sizeof(T));
+  return reinterpret_cast<T*>(bytes);
+}
+
+template <typename T>
+void FreeArray(T* array) {
+  FreeTextBuffer(reinterpret_cast<uint8_t*>(array));
 }
 
 uint32_t* ProbeVerdict(const SpellerVerdicts& table, const char* form, std::size_t length,
@@ -161,23 +178,23 @@ uint32_t* ProbeVerdict(const SpellerVerdicts& table, const char* form, std::size
 
 bool GrowVerdictSlots(SpellerVerdicts* table) {
   const std::size_t capacity = table->slot_capacity == 0 ? 4096 : 2 * table->slot_capacity;
-  auto* slots = static_cast<uint32_t*>(std::calloc(capacity, sizeof(uint32_t)));
+  auto* slots = AllocateCleared<uint32_t>(capacity);
   if (slots == nullptr) return false;
   for (std::size_t v = 0; v < table->count; ++v) {
     std::size_t i = table->verdicts[v].hash & (capacity - 1);
     while (slots[i] != 0) i = (i + 1) & (capacity - 1);
     slots[i] = static_cast<uint32_t>(v + 1);
   }
-  std::free(table->slots);
+  FreeArray(table->slots);
   table->slots = slots;
   table->slot_capacity = capacity;
   return true;
 }
 
 void EndSpellerVerdicts() {
-  std::free(speller_verdicts.verdicts);
-  std::free(speller_verdicts.slots);
-  std::free(speller_verdicts.store);
+  FreeArray(speller_verdicts.verdicts);
+  FreeArray(speller_verdicts.slots);
+  FreeArray(speller_verdicts.store);
   speller_verdicts = SpellerVerdicts{};
 }
 
@@ -239,18 +256,27 @@ bool SpellerSettles(const uint8_t* form) {
 // and the hyphenated form of every mark that qualifies, and one table holds
 // what the book says of each.
 
+// Up to this many folded bytes of a form stand in its entry; the rest of a
+// longer one is in the table's store.
+constexpr int64_t kHeadBytes = 16;
+
 struct FormEntry {
-  std::size_t bytes;  // where its folded bytes begin in the table's store
-  int64_t length;
-  bool in_touched_written_run;
+  uint8_t head[kHeadBytes];  // its first folded bytes
+  uint32_t length;
+  uint32_t rest;  // where its folded bytes after the head begin in the store
   int64_t last_touching_start;  // -1 when none
+  bool clean_run_found;  // taken from its slot once the scan is done
+  bool in_touched_written_run;
 };
 
-// The slots are two arrays: a small one that the scan of the book reads,
-// with each form's hash and two flags, and the entries they name beside it.
-// A run whose hash no slot holds is no form without a look at the entries.
+// A slot keeps its form's hash and two flags in `key` (0: the slot is free),
+// so that a run that is no form is told so without a look at the entries.
 // The flags: the form folds like a clean run, so that a run of the book
 // with its hash changes nothing, unless another form shares the hash.
+struct FormSlot {
+  uint32_t key;
+  uint32_t entry;
+};
 constexpr uint32_t kCleanRunFound = 1;
 constexpr uint32_t kHashShared = 2;
 constexpr uint32_t kFlagBits = 3;
@@ -259,19 +285,32 @@ constexpr uint32_t kFlagBits = 3;
 // by the filter alone, small enough to stay in the cache.
 constexpr std::size_t kFilterBits = std::size_t{1} << 19;
 
+// The scan for clean runs asks a finer question: whether the run may be a
+// form not yet found as a clean run. A count a hash value's share of the
+// forms not found yet answers it; the common words are found early, and
+// then their runs are passed over at once. A count that reaches its top
+// stays there, which only costs looks.
+constexpr std::size_t kUnfoundShares = std::size_t{1} << 18;
+constexpr uint8_t kUnfoundTop = 255;
+
 struct FormTable {
   FormEntry* entries = nullptr;
   std::size_t count = 0;
   std::size_t entry_capacity = 0;
-  uint32_t* slot_keys = nullptr;     // 0: free; else the hash and the flags
-  uint32_t* slot_entries = nullptr;  // the entry's index
-  std::size_t slot_capacity = 0;     // a power of two
-  uint64_t* filter = nullptr;        // kFilterBits bits
+  FormSlot* slots = nullptr;
+  std::size_t slot_capacity = 0;  // a power of two
+  uint64_t* filter = nullptr;     // kFilterBits bits
+  uint8_t* unfound = nullptr;     // kUnfoundShares counts
   uint8_t* store = nullptr;
   std::size_t store_used = 0;
   std::size_t store_capacity = 0;
   int64_t shortest = INT64_MAX;
   int64_t longest = 0;
+  // The entries of the joined and the hyphenated form of each mark that the
+  // pass will ask about, two a mark, in the order of the marks.
+  uint32_t* mark_forms = nullptr;
+  std::size_t mark_form_count = 0;
+  std::size_t mark_form_capacity = 0;
 };
 
 bool IsInWordFolded(uint8_t folded) { return folded != '*'; }
@@ -314,7 +353,17 @@ bool FilterHas(const FormTable& table, uint32_t hash) {
   return (table.filter[bit / 64] >> (bit % 64)) & 1;
 }
 
+std::size_t UnfoundShare(uint32_t hash) { return (hash >> 7) & (kUnfoundShares - 1); }
+
 bool SlotHashIs(uint32_t key, uint32_t hash) { return (key & ~kFlagBits) == hash; }
+
+bool EntryFoldsLike(const FormTable& table, const FormEntry& entry, const uint8_t* bytes,
+                    int64_t length) {
+  if (entry.length != length) return false;
+  const int64_t head = length < kHeadBytes ? length : kHeadBytes;
+  return MatchesFolded(entry.head, bytes, head) &&
+         MatchesFolded(table.store + entry.rest, bytes + head, length - head);
+}
 
 constexpr std::size_t kNoSlot = SIZE_MAX;
 
@@ -323,11 +372,9 @@ constexpr std::size_t kNoSlot = SIZE_MAX;
 std::size_t ProbeForm(const FormTable& table, const uint8_t* bytes, int64_t length, uint32_t hash) {
   const std::size_t mask = table.slot_capacity - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const uint32_t key = table.slot_keys[i];
-    if (key == 0) return i;
-    if (!SlotHashIs(key, hash)) continue;
-    const FormEntry& entry = table.entries[table.slot_entries[i]];
-    if (entry.length == length && MatchesFolded(table.store + entry.bytes, bytes, length)) {
+    const FormSlot& slot = table.slots[i];
+    if (slot.key == 0) return i;
+    if (SlotHashIs(slot.key, hash) && EntryFoldsLike(table, table.entries[slot.entry], bytes, length)) {
       return i;
     }
   }
@@ -340,79 +387,93 @@ std::size_t FindForm(const FormTable& table, const uint8_t* bytes, int64_t lengt
     return kNoSlot;
   }
   const std::size_t slot = ProbeForm(table, bytes, length, hash);
-  return table.slot_keys[slot] == 0 ? kNoSlot : slot;
+  return table.slots[slot].key == 0 ? kNoSlot : slot;
 }
 
 FormEntry& EntryOf(const FormTable& table, std::size_t slot) {
-  return table.entries[table.slot_entries[slot]];
+  return table.entries[table.slots[slot].entry];
 }
 
-bool GrowSlots(FormTable* table) {
-  if (table->filter == nullptr) {
-    table->filter = static_cast<uint64_t*>(std::calloc(kFilterBits / 64, sizeof(uint64_t)));
-    if (table->filter == nullptr) return false;
-  }
-  const std::size_t capacity = table->slot_capacity == 0 ? 4096 : 2 * table->slot_capacity;
-  auto* keys = static_cast<uint32_t*>(std::calloc(capacity, sizeof(uint32_t)));
-  auto* entries = static_cast<uint32_t*>(std::calloc(capacity, sizeof(uint32_t)));
-  if (keys == nullptr || entries == nullptr) {
-    std::free(keys);
-    std::free(entries);
-    return false;
-  }
+bool GrowSlots(FormTable* table, std::size_t capacity) {
+  auto* slots = AllocateCleared<FormSlot>(capacity);
+  if (slots == nullptr) return false;
   for (std::size_t i = 0; i < table->slot_capacity; ++i) {
-    if (table->slot_keys[i] == 0) continue;
-    std::size_t j = (table->slot_keys[i] & ~kFlagBits) & (capacity - 1);
-    while (keys[j] != 0) j = (j + 1) & (capacity - 1);
-    keys[j] = table->slot_keys[i];
-    entries[j] = table->slot_entries[i];
+    const FormSlot& old = table->slots[i];
+    if (old.key == 0) continue;
+    std::size_t j = (old.key & ~kFlagBits) & (capacity - 1);
+    while (slots[j].key != 0) j = (j + 1) & (capacity - 1);
+    slots[j] = old;
   }
-  std::free(table->slot_keys);
-  std::free(table->slot_entries);
-  table->slot_keys = keys;
-  table->slot_entries = entries;
+  FreeArray(table->slots);
+  table->slots = slots;
   table->slot_capacity = capacity;
   return true;
 }
 
-// Notes a form the pass may ask about; false when memory ran out.
-bool AddForm(FormTable* table, const uint8_t* form, int64_t length) {
-  if (4 * (table->count + 1) > 3 * table->slot_capacity && !GrowSlots(table)) return false;
+// Room for the forms of `marks` marks: each has two, and most forms come
+// back at other marks, so the slots start at room for one a mark.
+bool StartFormTable(FormTable* table, std::size_t marks) {
+  table->filter = static_cast<uint64_t*>(std::calloc(kFilterBits / 64, sizeof(uint64_t)));
+  table->unfound = static_cast<uint8_t*>(std::calloc(kUnfoundShares, 1));
+  std::size_t capacity = 4096;
+  while (3 * capacity < 4 * marks) capacity *= 2;
+  return table->filter != nullptr && table->unfound != nullptr && GrowSlots(table, capacity) &&
+         GrowArray(&table->mark_forms, &table->mark_form_capacity, 2 * marks) &&
+         GrowArray(&table->entries, &table->entry_capacity, 2 * marks);
+}
+
+// Notes a form the pass will ask about; its entry's index, or -1 when memory
+// ran out.
+int64_t AddForm(FormTable* table, const uint8_t* form, int64_t length) {
+  if (4 * (table->count + 1) > 3 * table->slot_capacity &&
+      !GrowSlots(table, 2 * table->slot_capacity)) {
+    return -1;
+  }
   const uint32_t hash = FoldedHash(form, length);
   const std::size_t slot = ProbeForm(*table, form, length, hash);
-  if (table->slot_keys[slot] != 0) return true;
-  const auto size = static_cast<std::size_t>(length);
+  if (table->slots[slot].key != 0) return table->slots[slot].entry;
+  const int64_t head = length < kHeadBytes ? length : kHeadBytes;
+  const auto rest = static_cast<std::size_t>(length - head);
   if (!GrowArray(&table->entries, &table->entry_capacity, table->count + 1) ||
-      !GrowArray(&table->store, &table->store_capacity, table->store_used + size)) {
-    return false;
+      !GrowArray(&table->store, &table->store_capacity, table->store_used + rest)) {
+    return -1;
   }
-  for (std::size_t i = 0; i < size; ++i) table->store[table->store_used + i] = kFoldTable[form[i]];
-  table->entries[table->count] = {table->store_used, length, false, -1};
-  table->store_used += size;
+  FormEntry& entry = table->entries[table->count];
+  entry = FormEntry{};
+  for (int64_t i = 0; i < head; ++i) entry.head[i] = kFoldTable[form[i]];
+  for (std::size_t i = 0; i < rest; ++i) {
+    table->store[table->store_used + i] = kFoldTable[form[head + static_cast<int64_t>(i)]];
+  }
+  entry.length = static_cast<uint32_t>(length);
+  entry.rest = static_cast<uint32_t>(table->store_used);
+  entry.last_touching_start = -1;
+  table->store_used += rest;
   // The forms whose slots the probe went past with the same hash share it.
   uint32_t flags = 0;
   const std::size_t mask = table->slot_capacity - 1;
   for (std::size_t i = hash & mask; i != slot; i = (i + 1) & mask) {
-    if (SlotHashIs(table->slot_keys[i], hash)) {
-      table->slot_keys[i] |= kHashShared;
+    if (SlotHashIs(table->slots[i].key, hash)) {
+      table->slots[i].key |= kHashShared;
       flags = kHashShared;
     }
   }
-  table->slot_keys[slot] = hash | flags;
-  table->slot_entries[slot] = static_cast<uint32_t>(table->count++);
+  table->slots[slot] = {hash | flags, static_cast<uint32_t>(table->count)};
   const std::size_t bit = FilterBit(hash);
   table->filter[bit / 64] |= uint64_t{1} << (bit % 64);
+  uint8_t& unfound = table->unfound[UnfoundShare(hash)];
+  if (unfound < kUnfoundTop) ++unfound;
   if (length < table->shortest) table->shortest = length;
   if (length > table->longest) table->longest = length;
-  return true;
+  return static_cast<int64_t>(table->count++);
 }
 
 void FreeFormTable(FormTable* table) {
   std::free(table->filter);
-  std::free(table->entries);
-  std::free(table->slot_keys);
-  std::free(table->slot_entries);
-  std::free(table->store);
+  std::free(table->unfound);
+  FreeArray(table->entries);
+  FreeArray(table->slots);
+  FreeArray(table->mark_forms);
+  FreeArray(table->store);
   *table = FormTable{};
 }
 
@@ -424,6 +485,8 @@ struct BookIndex {
   int64_t open_run_start = 0;
   // The open run touches the place of a "^".
   bool open_run_touched = false;
+  // How many marks the pass has asked about.
+  std::size_t next_mark = 0;
 };
 
 BookIndex book_index;
@@ -440,15 +503,23 @@ bool AddFormsOfMark(int64_t mark) {
   if (ClassifyMark(SourceText[mark - 1], right) != MarkKind::kBrokenWord) return true;
   const BrokenWord word = DelimitWord(mark);
   if (WordLength(word) > kLongestBrokenWord) return true;
+  FormTable& forms = book_index.forms;
   uint8_t form[2 * kFormSlotSize];
   const auto nl = static_cast<std::size_t>(word.left_length);
   const auto nr = static_cast<std::size_t>(word.right_length);
   std::memcpy(form, SourceText + word.left_start, nl);
   std::memcpy(form + nl, SourceText + word.right_start, nr);
-  if (!AddForm(&book_index.forms, form, WordLength(word))) return false;
+  const int64_t joined = AddForm(&forms, form, WordLength(word));
   form[nl] = '-';
   std::memcpy(form + nl + 1, SourceText + word.right_start, nr);
-  return AddForm(&book_index.forms, form, WordLength(word) + 1);
+  const int64_t hyphenated = AddForm(&forms, form, WordLength(word) + 1);
+  if (joined < 0 || hyphenated < 0 ||
+      !GrowArray(&forms.mark_forms, &forms.mark_form_capacity, forms.mark_form_count + 2)) {
+    return false;
+  }
+  forms.mark_forms[forms.mark_form_count++] = static_cast<uint32_t>(joined);
+  forms.mark_forms[forms.mark_form_count++] = static_cast<uint32_t>(hyphenated);
+  return true;
 }
 
 // The hash of the bytes from the start of the source up to a place: the
@@ -469,16 +540,16 @@ struct RunBound {
   int64_t at;
 };
 
-// A run that may be a form: clean, of a form's length, and let through by
-// the filter.
+// A run that may be a form not yet found: clean, of a form's length, and
+// of a hash whose share still counts such forms.
 struct Candidate {
   int64_t start;
   int64_t length;
   uint32_t hash;
 };
 
-// Whether the run may be a form, told without a branch: each test is too
-// irregular to guess. Reads no byte before the text: a run at index 0 reads
+// Whether the run may be a form not yet found, told without a branch: each
+// test is too irregular to guess. Reads no byte before the text: a run at index 0 reads
 // its own first byte instead, and fails the first test anyway.
 bool MayBeForm(const RunBound& start, const RunBound& end, uint32_t* hash) {
   const FormTable& forms = book_index.forms;
@@ -489,7 +560,7 @@ bool MayBeForm(const RunBound& start, const RunBound& end, uint32_t* hash) {
                      (text[end.at] != kHyphenMark);
   const bool fits = static_cast<uint64_t>(length - forms.shortest) <=
                     static_cast<uint64_t>(forms.longest - forms.shortest);
-  return clean & fits & FilterHas(forms, *hash);
+  return clean & fits & (forms.unfound[UnfoundShare(*hash)] != 0);
 }
 
 // A candidate: when no form already noted has its hash alone, the form it
@@ -498,13 +569,16 @@ void NoteCleanRun(const Candidate& run) {
   const FormTable& forms = book_index.forms;
   const std::size_t mask = forms.slot_capacity - 1;
   std::size_t first = run.hash & mask;
-  while (forms.slot_keys[first] != 0 && !SlotHashIs(forms.slot_keys[first], run.hash)) {
+  while (forms.slots[first].key != 0 && !SlotHashIs(forms.slots[first].key, run.hash)) {
     first = (first + 1) & mask;
   }
-  const uint32_t key = forms.slot_keys[first];
+  const uint32_t key = forms.slots[first].key;
   if (key == 0 || (key & kFlagBits) == kCleanRunFound) return;
   const std::size_t slot = ProbeForm(forms, SourceText + run.start, run.length, run.hash);
-  if (forms.slot_keys[slot] != 0) forms.slot_keys[slot] |= kCleanRunFound;
+  if (forms.slots[slot].key == 0) return;
+  forms.slots[slot].key |= kCleanRunFound;
+  uint8_t& unfound = forms.unfound[UnfoundShare(run.hash)];
+  if (unfound < kUnfoundTop) --unfound;
 }
 
 // The scan takes the source a stretch at a time; a run may begin in an
@@ -573,17 +647,28 @@ void NoteRunsBesideMark(int64_t mark) {
 
 bool BuildFormTable() {
   const uint8_t* text = SourceText;
-  bool any_mark = false;
-  for (int64_t at = 0; at < SourceLength;) {
+  const auto rest = static_cast<std::size_t>(SourceLength);
+  std::size_t marks = 0;
+  for (const void* at = std::memchr(text, kHyphenMark, rest); at != nullptr;) {
+    ++marks;
+    const auto next = static_cast<const uint8_t*>(at) + 1;
+    at = std::memchr(next, kHyphenMark, rest - static_cast<std::size_t>(next - text));
+  }
+  if (marks == 0) return true;
+  FormTable& forms = book_index.forms;
+  if (!StartFormTable(&forms, marks)) return false;
+  for (int64_t at = 1; at < SourceLength;) {
     const void* mark = std::memchr(text + at, kHyphenMark, static_cast<std::size_t>(SourceLength - at));
     if (mark == nullptr) break;
     at = static_cast<const uint8_t*>(mark) - text;
-    any_mark = true;
-    if (at >= 1 && !AddFormsOfMark(at)) return false;
+    if (!AddFormsOfMark(at)) return false;
     ++at;
   }
-  if (!any_mark || book_index.forms.count == 0) return true;
+  if (forms.count == 0) return true;
   NoteCleanRuns();
+  for (std::size_t i = 0; i < forms.slot_capacity; ++i) {
+    if ((forms.slots[i].key & kCleanRunFound) != 0) forms.entries[forms.slots[i].entry].clean_run_found = true;
+  }
   for (int64_t at = 0; at < SourceLength;) {
     const void* mark = std::memchr(text + at, kHyphenMark, static_cast<std::size_t>(SourceLength - at));
     if (mark == nullptr) break;
@@ -653,7 +738,7 @@ void NoteMarkHandled(int64_t before) {
 
 // The form as a whole word in the text written so far, or in the rest of
 // the source from the mark on.
-bool InBook(const uint8_t* form, int64_t length) {
+bool InBook(const uint8_t* form, int64_t length, uint32_t entry_index) {
   if (book_index.scanning) {
     return FindWholeWord(form, TargetText) == 1 || FindWholeWord(form, SourceText + Cursor) == 1;
   }
@@ -661,11 +746,9 @@ bool InBook(const uint8_t* form, int64_t length) {
   if (open >= 1 && TargetLength - open == length && FoldedEqual(TargetText + open, form, length)) {
     return true;
   }
-  const std::size_t slot = FindForm(book_index.forms, form, length, FoldedHash(form, length));
-  if (slot == kNoSlot) return false;  // never: every form asked about is in the table
-  const FormEntry& entry = EntryOf(book_index.forms, slot);
-  return (book_index.forms.slot_keys[slot] & kCleanRunFound) != 0 ||
-         entry.in_touched_written_run || entry.last_touching_start > Cursor;
+  const FormEntry& entry = book_index.forms.entries[entry_index];
+  return entry.clean_run_found || entry.in_touched_written_run ||
+         entry.last_touching_start > Cursor;
 }
 
 enum class Outcome { kKeep, kJoin, kMark };
@@ -708,15 +791,19 @@ Outcome AskUser(const BrokenWord& word) {
 
 // The speller tries the hyphenated form first, the book the joined one; the
 // user decides what neither settles.
-Outcome Decide(const BrokenWord& word) {
+Outcome Decide(const BrokenWord& word, std::size_t mark) {
   const int64_t joined_length = WordLength(word);
   const int64_t hyphenated_length = joined_length + 1;
   if (SpellerUsable && Speller != nullptr) {
     if (SpellerSettles(Form(kHyphenatedWinFormOffset))) return Outcome::kKeep;
     if (SpellerSettles(Form(kJoinedWinFormOffset))) return Outcome::kJoin;
   }
-  if (InBook(Form(kJoinedFormOffset), joined_length)) return Outcome::kJoin;
-  if (InBook(Form(kHyphenatedFormOffset), hyphenated_length)) return Outcome::kKeep;
+  // The table's entries of this mark's two forms, in the order of the marks.
+  const uint32_t* entries = book_index.scanning ? nullptr : book_index.forms.mark_forms + 2 * mark;
+  if (InBook(Form(kJoinedFormOffset), joined_length, entries ? entries[0] : 0)) return Outcome::kJoin;
+  if (InBook(Form(kHyphenatedFormOffset), hyphenated_length, entries ? entries[1] : 0)) {
+    return Outcome::kKeep;
+  }
   return AskUser(word);
 }
 
@@ -733,7 +820,7 @@ void ResolveBrokenWord() {
     return;
   }
   BuildForms(word);
-  switch (Decide(word)) {
+  switch (Decide(word, book_index.next_mark++)) {
     case Outcome::kKeep:
       AppendToTarget('-');
       break;
