@@ -43,9 +43,7 @@ bool GrowTarget(std::size_t extra) {
 
 bool AllocateTexts(std::size_t text_size) {
   FreeTexts();
-  // A little room beyond the text, so that the few bytes a step adds (an
-  // ellipsis spelled out, a space after a mark) seldom make it grow.
-  const std::size_t room = text_size + 1 + text_size / 16 + 4096;
+  const std::size_t room = text_size + 1;
   SourceText = AllocateTextBuffer(room);
   TargetText = AllocateTextBuffer(room);
   if (SourceText == nullptr || TargetText == nullptr) {
