@@ -268,8 +268,8 @@ uint64_t LoadEight(const uint8_t* bytes) {
   return word;
 }
 
-// Whether step 1 would change the line: a space at either end, or two
-// together.
+// Whether the space trim would change the line: a space at either end, or
+// two together.
 bool NeedsSpaceTrim(const uint8_t* line, std::size_t length) {
   if (length == 0) return false;
   if (line[0] == ' ' || line[length - 1] == ' ') return true;
@@ -286,8 +286,8 @@ bool NeedsSpaceTrim(const uint8_t* line, std::size_t length) {
   return false;
 }
 
-// Fast path: CleanLine for a line that step 1 leaves as it is, read where
-// it stands in the source instead of gathered in LineIn first.
+// Fast path: CleanLine for a line that the space trim leaves as it is, read
+// where it stands in the source instead of gathered in LineIn first.
 void CleanLineWhereItStands(const uint8_t* line, std::size_t length) {
   if (MakeRoom(GrowLineOut, LineOutCapacity, 2 * length + 2)) {
     const std::size_t cleaned = RewriteLine(line, length, LineOut);

@@ -235,9 +235,9 @@ bool SpellerSettles(const uint8_t* form) {
 // A form is made of in-word bytes only, and kFoldTable gives "*" to every
 // other byte, so a form stands as a whole word in a text exactly when some
 // maximal run of in-word bytes, not at the text's first byte, folds to the
-// same bytes as the form. Steps 3 and 4 both join and steps 5 and 6 both
-// keep, so all a step pair needs is whether the form stands in the text
-// written so far or in the rest of the source.
+// same bytes as the form. Both searches for the joined form join, and both
+// for the hyphenated form keep, so all that counts for a form is whether it
+// stands in the text written so far or in the rest of the source.
 //
 // The written text is the source with each "^" replaced by nothing or by one
 // byte. So a clean run of the source, one with no "^" on either side, comes
