@@ -132,7 +132,8 @@ void BM_Load(benchmark::State& state) {
   for (auto _ : state) {
     std::FILE* input = OpenInputFile(path.c_str());
     const int64_t size = FileSize(input);
-    AllocateTexts(2 * static_cast<std::size_t>(size));
+    const auto file_size = static_cast<std::size_t>(size);
+    AllocateTexts(file_size + file_size / 16 + 4096);  // as the driver does
     benchmark::DoNotOptimize(std::fread(SourceText, 1, static_cast<std::size_t>(size), input));
     std::fclose(input);
     state.PauseTiming();
