@@ -99,6 +99,23 @@ void BM_RemoveHyphenationScanned(benchmark::State& state) {
   RunPassOn(state, BookSearch::kScanned);
 }
 
+// FindWholeWord over a book of 1 and 4 MB for a word that is not in it, and
+// for one that stands only near its end: a scan of the whole text a call.
+void BM_FindWholeWord(benchmark::State& state) {
+  std::string book = MakeBook(static_cast<std::size_t>(state.range(0)) << 20);
+  for (char& c : book) c = c == '^' ? ' ' : c;
+  const bool present = state.range(1) != 0;
+  // No word of the vocabulary has "ь" or "ъ": "ьъадеь" is in no word.
+  const std::string word = "\xEC\xEA\xA0\xA4\xA5\xEC";
+  if (present) book += " " + word;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FindWholeWord(reinterpret_cast<const uint8_t*>(word.c_str()),
+                                           reinterpret_cast<const uint8_t*>(book.c_str())));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(book.size()));
+}
+BENCHMARK(BM_FindWholeWord)->Args({1, 0})->Args({4, 1})->Unit(benchmark::kMillisecond);
+
 // Sizes in MB.
 BENCHMARK(BM_RemoveHyphenationIndexed)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)
     ->Iterations(2);

@@ -1,7 +1,10 @@
 #include "driver/buffers.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
+
+#include "platform/memory.h"
 
 namespace {
 
@@ -22,27 +25,38 @@ bool GrowTarget(std::size_t extra) {
   const std::size_t needed = static_cast<std::size_t>(TargetLength) + extra + 1;
   std::size_t size = TargetCapacity + TargetCapacity / 2;
   if (size < needed) size = needed;
-  if (Reallocate(&TargetText, &TargetCapacity, size)) return true;
-  if (Reallocate(&TargetText, &TargetCapacity, needed)) return true;
-  MemoryExhausted = true;
-  return false;
+  // The text and the byte after it, where a NUL may stand.
+  const std::size_t kept = std::min(static_cast<std::size_t>(TargetLength) + 1, TargetCapacity);
+  uint8_t* grown = ResizeTextBuffer(TargetText, kept, size);
+  if (grown == nullptr) {
+    size = needed;
+    grown = ResizeTextBuffer(TargetText, kept, size);
+  }
+  if (grown == nullptr) {
+    MemoryExhausted = true;
+    return false;
+  }
+  TargetText = grown;
+  TargetCapacity = size;
+  return true;
 }
 
 bool AllocateTexts(std::size_t text_size) {
   FreeTexts();
-  SourceText = static_cast<uint8_t*>(std::malloc(text_size + 1));
-  TargetText = static_cast<uint8_t*>(std::malloc(text_size + 1));
+  const std::size_t room = text_size + 1;
+  SourceText = AllocateTextBuffer(room);
+  TargetText = AllocateTextBuffer(room);
   if (SourceText == nullptr || TargetText == nullptr) {
     FreeTexts();
     return false;
   }
-  SourceCapacity = TargetCapacity = text_size + 1;
+  SourceCapacity = TargetCapacity = room;
   return true;
 }
 
 void FreeTexts() {
-  std::free(SourceText);
-  std::free(TargetText);
+  FreeTextBuffer(SourceText);
+  FreeTextBuffer(TargetText);
   SourceText = TargetText = nullptr;
   SourceCapacity = TargetCapacity = 0;
 }

@@ -113,8 +113,13 @@ TurnEnd RunFileTurn(const FoundFile& file, std::FILE** input, std::FILE** output
   }
   const int64_t size = FileSize(*input);
   if (size < 1) return TurnEnd::kNextFile;
+  // Room for the text as read and a little more, so that the few bytes a
+  // step adds (an ellipsis spelled out, a space after a mark) seldom make a
+  // text grow; each step grows its target as it needs, so the memory follows
+  // the texts actually made (a cp866 text only shrinks).
+  const auto file_size = static_cast<std::size_t>(size);
   if (static_cast<uint64_t>(size) > SIZE_MAX / 2 - 1 ||
-      !AllocateTexts(2 * static_cast<std::size_t>(size))) {
+      !AllocateTexts(file_size + file_size / 16 + 4096)) {
     return MemoryFailure();
   }
 

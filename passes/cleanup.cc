@@ -5,6 +5,7 @@
 #include "charset/cp866.h"
 #include "charset/tables.h"
 #include "driver/buffers.h"
+#include "passes/fast_paths.h"
 #include "passes/headings.h"
 #include "platform/console.h"
 
@@ -77,11 +78,6 @@ bool IsAbbreviationLetter(uint8_t b) {
 
 bool IsClosingQuoteOrBracket(uint8_t b) { return b == '"' || b == ')'; }
 
-// The last bytes written before a space that some correction looks at.
-bool IsBeforeSpaceCorrection(uint8_t b) {
-  return b == ' ' || b == '.' || b == '"' || b == ')';
-}
-
 bool OutputIs(const uint8_t* out, std::size_t written, const char* text) {
   return written == std::strlen(text) && std::memcmp(out, text, written) == 0;
 }
@@ -99,20 +95,61 @@ bool IsPageNumberWithEllipsis(const uint8_t* out, std::size_t written) {
   return out[written - 3] == '.' && out[written - 2] == '.' && out[written - 1] == '.';
 }
 
-// Rewrites the NUL-terminated line `in` into `out` by the corrections below,
-// tried in their order, the first that applies winning. Returns the count
-// written. `out` needs twice the room of `in`, plus two bytes.
-std::size_t RewriteLine(const uint8_t* in, uint8_t* out) {
+// --- Fast path: the bytes that no correction takes ---
+//
+// No correction looks at a current byte other than ".", "-", "," and a
+// space, nor at a space after a byte other than a space, a dot, a closing
+// quote or bracket: every other byte goes to rule 15 and is kept. Such bytes
+// are copied by table, up to the first that a correction may take or the
+// end of the line (a NUL or a line feed); the byte before each, copied as it
+// was, is the last byte written.
+
+struct LineTables {
+  uint8_t stops[256];           // the NUL, and the bytes corrections look at
+  uint8_t space[256];
+  uint8_t space_may_change[256];  // a space after this byte may be corrected
+};
+
+constexpr LineTables MakeLineTables() {
+  LineTables tables{};
+  for (int b = 0; b < 256; ++b) {
+    tables.stops[b] = b == 0 || b == '\n' || b == '.' || b == '-' || b == ',';
+    tables.space[b] = b == ' ';
+    tables.space_may_change[b] = b == ' ' || b == '.' || b == '"' || b == ')';
+  }
+  return tables;
+}
+
+constexpr LineTables kLine = MakeLineTables();
+
+void CopyUncorrectedBytes(const uint8_t* in, std::size_t* read, uint8_t* out,
+                          std::size_t* written) {
+  std::size_t r = *read;
+  std::size_t w = *written;
+  // Nothing written: a space is kept (no correction drops a first space).
+  uint8_t before = w > 0 ? out[w - 1] : 0;
+  for (;;) {
+    const uint8_t b = in[r];
+    if (kLine.stops[b] | (kLine.space[b] & kLine.space_may_change[before])) break;
+    out[w++] = b;
+    before = b;
+    ++r;
+  }
+  *read = r;
+  *written = w;
+}
+
+// Rewrites the line `in` of `length` bytes (or up to a NUL before that)
+// into `out` by the corrections below, tried in their order, the first that
+// applies winning; the byte after the line is a NUL or a line feed. Returns
+// the count written. `out` needs twice the room of `in`, plus two bytes.
+std::size_t RewriteLine(const uint8_t* in, std::size_t length, uint8_t* out) {
   std::size_t w = 0;
-  for (std::size_t r = 0; in[r] != 0; ++r) {
+  for (std::size_t r = 0;; ++r) {
+    if (FastPathsOn) CopyUncorrectedBytes(in, &r, out, &w);
+    if (r >= length) break;
     const uint8_t i0 = in[r];
-    // No correction looks at any other current byte, nor at a space after
-    // a byte other than a space, a dot, a closing quote or bracket.
-    if ((i0 != '.' && i0 != '-' && i0 != ' ' && i0 != ',') ||
-        (i0 == ' ' && (w == 0 || !IsBeforeSpaceCorrection(out[w - 1])))) {
-      out[w++] = i0;
-      continue;
-    }
+    if (i0 == 0) break;
     const uint8_t i1 = in[r + 1];
     // The k-th byte back from the end of what is written; each correction
     // reads only as far back as its count of written bytes allows.
@@ -207,13 +244,60 @@ void CleanLine() {
     // A dash after punctuation becomes three bytes and «-Да.» gains one, so
     // the cleaned line may take twice the room of the trimmed one.
     if (MakeRoom(GrowLineOut, LineOutCapacity, 2 * length + 2)) {
-      const std::size_t cleaned = RewriteLine(LineIn, LineOut);
+      const std::size_t cleaned = RewriteLine(LineIn, length, LineOut);
       if (IsHeading()) SetHeadingApart();
       if (!MemoryExhausted) AppendLine(cleaned);
     }
   }
   LineInLength = 0;
 }
+
+namespace {
+
+// Eight bytes at a time, as one number: the high bit of each byte that
+// equals `value`, and no other bit.
+uint64_t BytesEqual(uint64_t bytes, uint8_t value) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t differ = bytes ^ (0x0101010101010101ull * value);
+  return ~(((differ & kLow7) + kLow7) | differ) & ~kLow7;
+}
+
+uint64_t LoadEight(const uint8_t* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Whether the space trim would change the line: a space at either end, or
+// two together.
+bool NeedsSpaceTrim(const uint8_t* line, std::size_t length) {
+  if (length == 0) return false;
+  if (line[0] == ' ' || line[length - 1] == ' ') return true;
+  std::size_t i = 0;
+  for (; i + 9 <= length; i += 8) {
+    // Byte k of the second word is byte k + 1 of the first.
+    if ((BytesEqual(LoadEight(line + i), ' ') & BytesEqual(LoadEight(line + i + 1), ' ')) != 0) {
+      return true;
+    }
+  }
+  for (; i + 1 < length; ++i) {
+    if (line[i] == ' ' && line[i + 1] == ' ') return true;
+  }
+  return false;
+}
+
+// Fast path: CleanLine for a line that the space trim leaves as it is, read
+// where it stands in the source instead of gathered in LineIn first.
+void CleanLineWhereItStands(const uint8_t* line, std::size_t length) {
+  if (MakeRoom(GrowLineOut, LineOutCapacity, 2 * length + 2)) {
+    const std::size_t cleaned = RewriteLine(line, length, LineOut);
+    if (IsHeading()) SetHeadingApart();
+    if (!MemoryExhausted) AppendLine(cleaned);
+  }
+  LineInLength = 0;
+}
+
+}  // namespace
 
 void CleanText() {
   ConsoleWrite(kCleaningMessage);
@@ -225,6 +309,11 @@ void CleanText() {
     const auto left = static_cast<std::size_t>(SourceLength - Cursor);
     const auto* feed = static_cast<const uint8_t*>(std::memchr(start, '\n', left));
     const std::size_t count = feed != nullptr ? static_cast<std::size_t>(feed - start) : left;
+    if (FastPathsOn && feed != nullptr && LineInLength == 0 && !NeedsSpaceTrim(start, count)) {
+      CleanLineWhereItStands(start, count);
+      Cursor += static_cast<int64_t>(count) + 1;
+      continue;
+    }
     if (!MakeRoomInLineIn(static_cast<std::size_t>(LineInLength) + count)) break;
     std::memcpy(LineIn + LineInLength, start, count);
     LineInLength += static_cast<int64_t>(count);

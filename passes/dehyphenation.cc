@@ -1,13 +1,16 @@
 #include "passes/dehyphenation.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "charset/cp866.h"
 #include "charset/tables.h"
 #include "driver/buffers.h"
+#include "passes/fast_paths.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/memory.h"
 #include "platform/oem_to_ansi.h"
 #include "spell/spell_engine.h"
 
@@ -98,11 +101,133 @@ void BuildForms(const BrokenWord& word) {
 
 // The speller settles a form only when it accepts it and offers exactly it,
 // case included, as its first suggestion.
-bool SpellerSettles(const uint8_t* form) {
+bool AskSpeller(const uint8_t* form) {
   const char* word = reinterpret_cast<const char*>(form);
   return Speller->CheckWord(word) == 0 && Speller->GetSuggestions(word) == 0 &&
          Speller->SuggestionCount >= 1 && Speller->Suggestions[0] != nullptr &&
          std::strcmp(Speller->Suggestions[0], word) == 0;
+}
+
+// --- What the speller said of each form ---
+//
+// Its verdict on a form depends on the form alone, so each form is put to
+// it once: a word broken in many places of the book is settled again by the
+// verdict it had. Forms are kept byte for byte, case and all.
+
+struct Verdict {
+  std::size_t bytes;  // where the form begins in the store
+  std::size_t length;
+  uint32_t hash;
+  bool settles;
+};
+
+struct SpellerVerdicts {
+  Verdict* verdicts = nullptr;
+  std::size_t count = 0;
+  std::size_t capacity = 0;
+  uint32_t* slots = nullptr;  // verdict index + 1; 0 is free
+  std::size_t slot_capacity = 0;  // a power of two
+  char* store = nullptr;
+  std::size_t store_used = 0;
+  std::size_t store_capacity = 0;
+};
+
+SpellerVerdicts speller_verdicts;
+
+// The tables of the pass grow as the text's buffers do, in large pages when
+// they are big.
+template <typename T>
+bool GrowArray(T** array, std::size_t* capacity, std::size_t needed) {
+  if (needed <= *capacity) return true;
+  std::size_t size = *capacity < 1024 ? 1024 : 2 * *capacity;
+  if (size < needed) size = needed;
+  uint8_t* grown = ResizeTextBuffer(reinterpret_cast<uint8_t*>(*array), *capacity * sizeof(T),
+                                    size * sizeof(T));
+  if (grown == nullptr) return false;
+  *array = reinterpret_cast<T*>(grown);
+  *capacity = size;
+  return true;
+}
+
+// `count` cleared elements, or null.
+template <typename T>
+T* AllocateCleared(std::size_t count) {
+  uint8_t* bytes = AllocateTextBuffer(count * sizeof(T));
+  if (bytes != nullptr) std::memset(bytes, 0, count * sizeof(T));
+  return reinterpret_cast<T*>(bytes);
+}
+
+template <typename T>
+void FreeArray(T* array) {
+  FreeTextBuffer(reinterpret_cast<uint8_t*>(array));
+}
+
+uint32_t* ProbeVerdict(const SpellerVerdicts& table, const char* form, std::size_t length,
+                       uint32_t hash) {
+  const std::size_t mask = table.slot_capacity - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    uint32_t* slot = &table.slots[i];
+    if (*slot == 0) return slot;
+    const Verdict& verdict = table.verdicts[*slot - 1];
+    if (verdict.hash == hash && verdict.length == length &&
+        std::memcmp(table.store + verdict.bytes, form, length) == 0) {
+      return slot;
+    }
+  }
+}
+
+bool GrowVerdictSlots(SpellerVerdicts* table) {
+  const std::size_t capacity = table->slot_capacity == 0 ? 4096 : 2 * table->slot_capacity;
+  auto* slots = AllocateCleared<uint32_t>(capacity);
+  if (slots == nullptr) return false;
+  for (std::size_t v = 0; v < table->count; ++v) {
+    std::size_t i = table->verdicts[v].hash & (capacity - 1);
+    while (slots[i] != 0) i = (i + 1) & (capacity - 1);
+    slots[i] = static_cast<uint32_t>(v + 1);
+  }
+  FreeArray(table->slots);
+  table->slots = slots;
+  table->slot_capacity = capacity;
+  return true;
+}
+
+void EndSpellerVerdicts() {
+  FreeArray(speller_verdicts.verdicts);
+  FreeArray(speller_verdicts.slots);
+  FreeArray(speller_verdicts.store);
+  speller_verdicts = SpellerVerdicts{};
+}
+
+uint32_t ExactHash(const char* bytes, std::size_t length) {
+  uint64_t hash = 14695981039346656037ull;
+  for (std::size_t i = 0; i < length; ++i) {
+    hash = (hash ^ static_cast<uint8_t>(bytes[i])) * 1099511628211ull;
+  }
+  return static_cast<uint32_t>(hash >> 32);
+}
+
+bool SpellerSettles(const uint8_t* form) {
+  if (!FastPathsOn) return AskSpeller(form);
+  SpellerVerdicts& table = speller_verdicts;
+  const char* word = reinterpret_cast<const char*>(form);
+  const std::size_t length = std::strlen(word);
+  const uint32_t hash = ExactHash(word, length);
+  if (table.count > 0) {
+    const uint32_t* slot = ProbeVerdict(table, word, length, hash);
+    if (*slot != 0) return table.verdicts[*slot - 1].settles;
+  }
+  const bool settles = AskSpeller(form);
+  // Without memory to remember it, the verdict is only given.
+  if ((2 * (table.count + 1) > table.slot_capacity && !GrowVerdictSlots(&table)) ||
+      !GrowArray(&table.verdicts, &table.capacity, table.count + 1) ||
+      !GrowArray(&table.store, &table.store_capacity, table.store_used + length)) {
+    return settles;
+  }
+  std::memcpy(table.store + table.store_used, word, length);
+  table.verdicts[table.count] = {table.store_used, length, hash, settles};
+  table.store_used += length;
+  *ProbeVerdict(table, word, length, hash) = static_cast<uint32_t>(++table.count);
+  return settles;
 }
 
 // --- The book's whole words, for the search ---
@@ -110,34 +235,101 @@ bool SpellerSettles(const uint8_t* form) {
 // A form is made of in-word bytes only, and kFoldTable gives "*" to every
 // other byte, so a form stands as a whole word in a text exactly when some
 // maximal run of in-word bytes, not at the text's first byte, folds to the
-// same bytes as the form. Two tables of the distinct folded runs answer the
-// search: one of the whole source, each run with the place of its last
-// occurrence (the rest of the source from the mark holds the runs that start
-// after it), and one of the text written so far, filled as the text grows.
-// The run still open at the end of the written text (the left part of the
-// word, and whatever was joined before it) is compared on its own.
+// same bytes as the form. Both searches for the joined form join, and both
+// for the hyphenated form keep, so all that counts for a form is whether it
+// stands in the text written so far or in the rest of the source.
+//
+// The written text is the source with each "^" replaced by nothing or by one
+// byte. So a clean run of the source, one with no "^" on either side, comes
+// out whole and unchanged once the pass is past it; and since no run starts
+// at a mark, a clean run stands either before the mark (in the written text)
+// or after it (in the rest of the source): a form that folds like a clean
+// run anywhere is found, at every mark. What is left:
+// - runs of the source that touch a "^" (the parts of a broken word): found
+//   in the rest of the source when the last of them starts after the mark;
+// - runs of the written text that touch the place of a "^" (the run before
+//   or after a mark, or a word joined across one): taken from the written
+//   text itself, each once, when the pass writes the byte that ends them;
+// - the run still open at the end of the written text (the left part of the
+//   word, and whatever was joined before it), compared on its own.
+// The forms the pass can ask about are known before it starts, the joined
+// and the hyphenated form of every mark that qualifies, and one table holds
+// what the book says of each.
 
-// A distinct run, named by where one occurrence stands in its text; a slot
-// with length 0 is free.
-struct RunSlot {
-  int64_t start;
-  int64_t last_start;
+// Up to this many folded bytes of a form stand in its entry; the rest of a
+// longer one is in the table's store.
+constexpr int64_t kHeadBytes = 16;
+
+struct FormEntry {
+  uint8_t head[kHeadBytes];  // its first folded bytes
   uint32_t length;
-  uint32_t hash;
+  uint32_t rest;  // where its folded bytes after the head begin in the store
+  int64_t last_touching_start;  // -1 when none
+  bool clean_run_found;  // taken from its slot once the scan is done
+  bool in_touched_written_run;
 };
 
-struct RunTable {
-  RunSlot* slots = nullptr;
-  std::size_t capacity = 0;  // a power of two
-  std::size_t used = 0;
+// A slot keeps its form's hash and two flags in `key` (0: the slot is free),
+// so that a run that is no form is told so without a look at the entries.
+// The flags: the form folds like a clean run, so that a run of the book
+// with its hash changes nothing, unless another form shares the hash.
+struct FormSlot {
+  uint32_t key;
+  uint32_t entry;
 };
+constexpr uint32_t kCleanRunFound = 1;
+constexpr uint32_t kHashShared = 2;
+constexpr uint32_t kFlagBits = 3;
+
+// One bit a hash value's share: a run that is no form is most often told so
+// by the filter alone, small enough to stay in the cache.
+constexpr std::size_t kFilterBits = std::size_t{1} << 19;
+
+// The scan for clean runs asks a finer question: whether the run may be a
+// form not yet found as a clean run. A count a hash value's share of the
+// forms not found yet answers it; the common words are found early, and
+// then their runs are passed over at once. A count that reaches its top
+// stays there, which only costs looks.
+constexpr std::size_t kUnfoundShares = std::size_t{1} << 18;
+constexpr uint8_t kUnfoundTop = 255;
+
+struct FormTable {
+  FormEntry* entries = nullptr;
+  std::size_t count = 0;
+  std::size_t entry_capacity = 0;
+  FormSlot* slots = nullptr;
+  std::size_t slot_capacity = 0;  // a power of two
+  uint64_t* filter = nullptr;     // kFilterBits bits
+  uint8_t* unfound = nullptr;     // kUnfoundShares counts
+  uint8_t* store = nullptr;
+  std::size_t store_used = 0;
+  std::size_t store_capacity = 0;
+  int64_t shortest = INT64_MAX;
+  int64_t longest = 0;
+  // The entries of the joined and the hyphenated form of each mark that the
+  // pass will ask about, two a mark, in the order of the marks.
+  uint32_t* mark_forms = nullptr;
+  std::size_t mark_form_count = 0;
+  std::size_t mark_form_capacity = 0;
+};
+
+bool IsInWordFolded(uint8_t folded) { return folded != '*'; }
+
+// A rotate and an exclusive or a byte: cheap enough for every run of the
+// book; whole compares follow every match of the hash.
+uint64_t HashStep(uint64_t hash, uint8_t folded) { return ((hash << 5) | (hash >> 59)) ^ folded; }
+
+// Never 0, and the flag bits left free.
+uint32_t FinishHash(uint64_t hash, int64_t length) {
+  const auto mixed = static_cast<uint32_t>(
+      ((hash + static_cast<uint64_t>(length)) * 0x9E3779B97F4A7C15ull) >> 32);
+  return (mixed & ~(2 * kFlagBits + 1)) | (kFlagBits + 1);
+}
 
 uint32_t FoldedHash(const uint8_t* bytes, int64_t length) {
-  uint64_t hash = 14695981039346656037ull;
-  for (int64_t i = 0; i < length; ++i) {
-    hash = (hash ^ kFoldTable[bytes[i]]) * 1099511628211ull;
-  }
-  return static_cast<uint32_t>((hash * 0x9E3779B97F4A7C15ull) >> 32);
+  uint64_t hash = 0;
+  for (int64_t i = 0; i < length; ++i) hash = HashStep(hash, kFoldTable[bytes[i]]);
+  return FinishHash(hash, length);
 }
 
 bool FoldedEqual(const uint8_t* a, const uint8_t* b, int64_t length) {
@@ -147,75 +339,345 @@ bool FoldedEqual(const uint8_t* a, const uint8_t* b, int64_t length) {
   return true;
 }
 
-// The slot holding the run that folds like `word`, or the free slot where
-// it would go.
-RunSlot* ProbeRun(const RunTable& table, const uint8_t* text, const uint8_t* word,
-                  int64_t length, uint32_t hash) {
-  const std::size_t mask = table.capacity - 1;
+bool MatchesFolded(const uint8_t* folded, const uint8_t* bytes, int64_t length) {
+  for (int64_t i = 0; i < length; ++i) {
+    if (folded[i] != kFoldTable[bytes[i]]) return false;
+  }
+  return true;
+}
+
+std::size_t FilterBit(uint32_t hash) { return (hash >> 7) & (kFilterBits - 1); }
+
+bool FilterHas(const FormTable& table, uint32_t hash) {
+  const std::size_t bit = FilterBit(hash);
+  return (table.filter[bit / 64] >> (bit % 64)) & 1;
+}
+
+std::size_t UnfoundShare(uint32_t hash) { return (hash >> 7) & (kUnfoundShares - 1); }
+
+bool SlotHashIs(uint32_t key, uint32_t hash) { return (key & ~kFlagBits) == hash; }
+
+bool EntryFoldsLike(const FormTable& table, const FormEntry& entry, const uint8_t* bytes,
+                    int64_t length) {
+  if (entry.length != length) return false;
+  const int64_t head = length < kHeadBytes ? length : kHeadBytes;
+  return MatchesFolded(entry.head, bytes, head) &&
+         MatchesFolded(table.store + entry.rest, bytes + head, length - head);
+}
+
+constexpr std::size_t kNoSlot = SIZE_MAX;
+
+// The slot of the entry that folds like `bytes`, or the free slot where it
+// would go.
+std::size_t ProbeForm(const FormTable& table, const uint8_t* bytes, int64_t length, uint32_t hash) {
+  const std::size_t mask = table.slot_capacity - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    RunSlot* slot = &table.slots[i];
-    if (slot->length == 0) return slot;
-    if (slot->hash == hash && slot->length == length &&
-        FoldedEqual(text + slot->start, word, length)) {
-      return slot;
+    const FormSlot& slot = table.slots[i];
+    if (slot.key == 0) return i;
+    if (SlotHashIs(slot.key, hash) && EntryFoldsLike(table, table.entries[slot.entry], bytes, length)) {
+      return i;
     }
   }
 }
 
-bool GrowRunTable(RunTable* table) {
-  const std::size_t capacity = table->capacity == 0 ? 1024 : 2 * table->capacity;
-  auto* slots = static_cast<RunSlot*>(std::calloc(capacity, sizeof(RunSlot)));
+// The slot of the form that folds like `bytes`, or kNoSlot.
+std::size_t FindForm(const FormTable& table, const uint8_t* bytes, int64_t length, uint32_t hash) {
+  if (table.count == 0 || length < table.shortest || length > table.longest ||
+      !FilterHas(table, hash)) {
+    return kNoSlot;
+  }
+  const std::size_t slot = ProbeForm(table, bytes, length, hash);
+  return table.slots[slot].key == 0 ? kNoSlot : slot;
+}
+
+FormEntry& EntryOf(const FormTable& table, std::size_t slot) {
+  return table.entries[table.slots[slot].entry];
+}
+
+bool GrowSlots(FormTable* table, std::size_t capacity) {
+  auto* slots = AllocateCleared<FormSlot>(capacity);
   if (slots == nullptr) return false;
-  for (std::size_t i = 0; i < table->capacity; ++i) {
-    const RunSlot& old = table->slots[i];
-    if (old.length == 0) continue;
-    std::size_t j = old.hash & (capacity - 1);
-    while (slots[j].length != 0) j = (j + 1) & (capacity - 1);
+  for (std::size_t i = 0; i < table->slot_capacity; ++i) {
+    const FormSlot& old = table->slots[i];
+    if (old.key == 0) continue;
+    std::size_t j = (old.key & ~kFlagBits) & (capacity - 1);
+    while (slots[j].key != 0) j = (j + 1) & (capacity - 1);
     slots[j] = old;
   }
-  std::free(table->slots);
+  FreeArray(table->slots);
   table->slots = slots;
-  table->capacity = capacity;
+  table->slot_capacity = capacity;
   return true;
 }
 
-void FreeRunTable(RunTable* table) {
-  std::free(table->slots);
-  *table = RunTable{};
+// Room for the forms of `marks` marks: each has two, and most forms come
+// back at other marks, so the slots start at room for one a mark.
+bool StartFormTable(FormTable* table, std::size_t marks) {
+  table->filter = static_cast<uint64_t*>(std::calloc(kFilterBits / 64, sizeof(uint64_t)));
+  table->unfound = static_cast<uint8_t*>(std::calloc(kUnfoundShares, 1));
+  std::size_t capacity = 4096;
+  while (3 * capacity < 4 * marks) capacity *= 2;
+  return table->filter != nullptr && table->unfound != nullptr && GrowSlots(table, capacity) &&
+         GrowArray(&table->mark_forms, &table->mark_form_capacity, 2 * marks) &&
+         GrowArray(&table->entries, &table->entry_capacity, 2 * marks);
 }
 
-// Notes the run text[start, start + length); false when memory ran out.
-bool AddRun(RunTable* table, const uint8_t* text, int64_t start, int64_t length) {
-  if (2 * (table->used + 1) > table->capacity && !GrowRunTable(table)) return false;
-  const uint32_t hash = FoldedHash(text + start, length);
-  RunSlot* slot = ProbeRun(*table, text, text + start, length, hash);
-  if (slot->length == 0) {
-    *slot = {start, start, static_cast<uint32_t>(length), hash};
-    ++table->used;
+// Notes a form the pass will ask about; its entry's index, or -1 when memory
+// ran out.
+int64_t AddForm(FormTable* table, const uint8_t* form, int64_t length) {
+  if (4 * (table->count + 1) > 3 * table->slot_capacity &&
+      !GrowSlots(table, 2 * table->slot_capacity)) {
+    return -1;
   }
-  slot->last_start = start;
-  return true;
+  const uint32_t hash = FoldedHash(form, length);
+  const std::size_t slot = ProbeForm(*table, form, length, hash);
+  if (table->slots[slot].key != 0) return table->slots[slot].entry;
+  const int64_t head = length < kHeadBytes ? length : kHeadBytes;
+  const auto rest = static_cast<std::size_t>(length - head);
+  if (!GrowArray(&table->entries, &table->entry_capacity, table->count + 1) ||
+      !GrowArray(&table->store, &table->store_capacity, table->store_used + rest)) {
+    return -1;
+  }
+  FormEntry& entry = table->entries[table->count];
+  entry = FormEntry{};
+  for (int64_t i = 0; i < head; ++i) entry.head[i] = kFoldTable[form[i]];
+  for (std::size_t i = 0; i < rest; ++i) {
+    table->store[table->store_used + i] = kFoldTable[form[head + static_cast<int64_t>(i)]];
+  }
+  entry.length = static_cast<uint32_t>(length);
+  entry.rest = static_cast<uint32_t>(table->store_used);
+  entry.last_touching_start = -1;
+  table->store_used += rest;
+  // The forms whose slots the probe went past with the same hash share it.
+  uint32_t flags = 0;
+  const std::size_t mask = table->slot_capacity - 1;
+  for (std::size_t i = hash & mask; i != slot; i = (i + 1) & mask) {
+    if (SlotHashIs(table->slots[i].key, hash)) {
+      table->slots[i].key |= kHashShared;
+      flags = kHashShared;
+    }
+  }
+  table->slots[slot] = {hash | flags, static_cast<uint32_t>(table->count)};
+  const std::size_t bit = FilterBit(hash);
+  table->filter[bit / 64] |= uint64_t{1} << (bit % 64);
+  uint8_t& unfound = table->unfound[UnfoundShare(hash)];
+  if (unfound < kUnfoundTop) ++unfound;
+  if (length < table->shortest) table->shortest = length;
+  if (length > table->longest) table->longest = length;
+  return static_cast<int64_t>(table->count++);
 }
 
-const RunSlot* FindRun(const RunTable& table, const uint8_t* text, const uint8_t* word,
-                       int64_t length) {
-  if (table.capacity == 0) return nullptr;
-  const RunSlot* slot = ProbeRun(table, text, word, length, FoldedHash(word, length));
-  return slot->length == 0 ? nullptr : slot;
+void FreeFormTable(FormTable* table) {
+  std::free(table->filter);
+  std::free(table->unfound);
+  FreeArray(table->entries);
+  FreeArray(table->slots);
+  FreeArray(table->mark_forms);
+  FreeArray(table->store);
+  *table = FormTable{};
 }
 
-// The index of one run of the pass; filled on the first search, so a text
-// whose marks are all settled otherwise costs nothing.
 struct BookIndex {
   bool scanning = false;  // search by FindWholeWord instead
-  bool source_indexed = false;
-  RunTable source_runs;
-  RunTable written_runs;
-  int64_t written_indexed = 0;  // bytes of TargetText looked at so far
-  int64_t open_run_start = -1;  // the run not yet ended by a non-word byte
+  FormTable forms;
+  // The run of in-word bytes at the end of the written text begins here
+  // (TargetLength when the last byte written is no in-word byte).
+  int64_t open_run_start = 0;
+  // The open run touches the place of a "^".
+  bool open_run_touched = false;
+  // How many marks the pass has asked about.
+  std::size_t next_mark = 0;
 };
 
 BookIndex book_index;
+
+// Without memory for the index the pass searches by scanning, with the same
+// answers, only slower.
+void FallBackToScanning() {
+  FreeFormTable(&book_index.forms);
+  book_index.scanning = true;
+}
+
+bool AddFormsOfMark(int64_t mark) {
+  const uint8_t right = mark + 1 < SourceLength ? SourceText[mark + 1] : 0;
+  if (ClassifyMark(SourceText[mark - 1], right) != MarkKind::kBrokenWord) return true;
+  const BrokenWord word = DelimitWord(mark);
+  if (WordLength(word) > kLongestBrokenWord) return true;
+  FormTable& forms = book_index.forms;
+  uint8_t form[2 * kFormSlotSize];
+  const auto nl = static_cast<std::size_t>(word.left_length);
+  const auto nr = static_cast<std::size_t>(word.right_length);
+  std::memcpy(form, SourceText + word.left_start, nl);
+  std::memcpy(form + nl, SourceText + word.right_start, nr);
+  const int64_t joined = AddForm(&forms, form, WordLength(word));
+  form[nl] = '-';
+  std::memcpy(form + nl + 1, SourceText + word.right_start, nr);
+  const int64_t hyphenated = AddForm(&forms, form, WordLength(word) + 1);
+  if (joined < 0 || hyphenated < 0 ||
+      !GrowArray(&forms.mark_forms, &forms.mark_form_capacity, forms.mark_form_count + 2)) {
+    return false;
+  }
+  forms.mark_forms[forms.mark_form_count++] = static_cast<uint32_t>(joined);
+  forms.mark_forms[forms.mark_form_count++] = static_cast<uint32_t>(hyphenated);
+  return true;
+}
+
+// The hash of the bytes from the start of the source up to a place: the
+// hash of a run is the prefix at its end less the prefix at its start,
+// turned as far as the run's bytes turned it. So the scan needs no reset at
+// each word, whose places are too irregular for a branch to guess.
+uint64_t RunHash(uint64_t prefix_at_start, uint64_t prefix_at_end, int64_t length) {
+  const auto turn = static_cast<unsigned>(5 * length) & 63;
+  const uint64_t turned =
+      turn == 0 ? prefix_at_start : (prefix_at_start << turn) | (prefix_at_start >> (64 - turn));
+  return prefix_at_end ^ turned;
+}
+
+// A place where a run of in-word bytes begins or ends, with the prefix hash
+// there.
+struct RunBound {
+  uint64_t prefix;
+  int64_t at;
+};
+
+// A run that may be a form not yet found: clean, of a form's length, and
+// of a hash whose share still counts such forms.
+struct Candidate {
+  int64_t start;
+  int64_t length;
+  uint32_t hash;
+};
+
+// Whether the run may be a form not yet found, told without a branch: each
+// test is too irregular to guess. Reads no byte before the text: a run at index 0 reads
+// its own first byte instead, and fails the first test anyway.
+bool MayBeForm(const RunBound& start, const RunBound& end, uint32_t* hash) {
+  const FormTable& forms = book_index.forms;
+  const uint8_t* text = SourceText;
+  const int64_t length = end.at - start.at;
+  *hash = FinishHash(RunHash(start.prefix, end.prefix, length), length);
+  const bool clean = (start.at != 0) & (text[start.at - (start.at != 0)] != kHyphenMark) &
+                     (text[end.at] != kHyphenMark);
+  const bool fits = static_cast<uint64_t>(length - forms.shortest) <=
+                    static_cast<uint64_t>(forms.longest - forms.shortest);
+  return clean & fits & (forms.unfound[UnfoundShare(*hash)] != 0);
+}
+
+// A candidate: when no form already noted has its hash alone, the form it
+// folds like (if any) is looked for and noted.
+void NoteCleanRun(const Candidate& run) {
+  const FormTable& forms = book_index.forms;
+  const std::size_t mask = forms.slot_capacity - 1;
+  std::size_t first = run.hash & mask;
+  while (forms.slots[first].key != 0 && !SlotHashIs(forms.slots[first].key, run.hash)) {
+    first = (first + 1) & mask;
+  }
+  const uint32_t key = forms.slots[first].key;
+  if (key == 0 || (key & kFlagBits) == kCleanRunFound) return;
+  const std::size_t slot = ProbeForm(forms, SourceText + run.start, run.length, run.hash);
+  if (forms.slots[slot].key == 0) return;
+  forms.slots[slot].key |= kCleanRunFound;
+  uint8_t& unfound = forms.unfound[UnfoundShare(run.hash)];
+  if (unfound < kUnfoundTop) --unfound;
+}
+
+// The scan takes the source a stretch at a time; a run may begin in an
+// earlier stretch.
+constexpr int64_t kStretch = 2048;
+
+// The clean runs of the source, for the forms they fold like, a stretch at a
+// time: first the bounds of its runs, with no branch on each byte; then the
+// runs that may be forms, with none on each run; then those.
+void NoteCleanRuns() {
+  const uint8_t* text = SourceText;
+  const int64_t length = SourceLength;
+  RunBound bounds[kStretch + 2];
+  Candidate candidates[kStretch / 2 + 2];
+  uint64_t prefix = 0;
+  bool in_word = false;
+  RunBound open_start{0, -1};  // a run begun in an earlier stretch
+  for (int64_t stretch = 0; stretch < length; stretch += kStretch) {
+    const int64_t end = length - stretch < kStretch ? length : stretch + kStretch;
+    std::size_t count = 0;
+    // A run begun before comes first, so that bounds pair up.
+    if (open_start.at >= 0) bounds[count++] = open_start;
+    for (int64_t i = stretch; i < end; ++i) {
+      const uint8_t folded = kFoldTable[text[i]];
+      const bool word = IsInWordFolded(folded);
+      bounds[count] = {prefix, i};
+      count += word != in_word;
+      in_word = word;
+      prefix = HashStep(prefix, folded);
+    }
+    // The run that reaches the end of the text ends at its NUL.
+    if (end == length && in_word) bounds[count++] = {prefix, length};
+    std::size_t found = 0;
+    std::size_t k = 0;
+    for (; k + 1 < count; k += 2) {
+      uint32_t hash;
+      const bool may_be = MayBeForm(bounds[k], bounds[k + 1], &hash);
+      candidates[found] = {bounds[k].at, bounds[k + 1].at - bounds[k].at, hash};
+      found += may_be;
+    }
+    open_start = k < count ? bounds[k] : RunBound{0, -1};
+    for (std::size_t c = 0; c < found; ++c) NoteCleanRun(candidates[c]);
+  }
+}
+
+// A run of the source that touches a "^", for the form it folds like.
+void NoteTouchingRun(int64_t start, int64_t end) {
+  if (start < 1 || end <= start) return;
+  const std::size_t slot = FindForm(book_index.forms, SourceText + start, end - start,
+                                    FoldedHash(SourceText + start, end - start));
+  if (slot == kNoSlot) return;
+  FormEntry& entry = EntryOf(book_index.forms, slot);
+  if (start > entry.last_touching_start) entry.last_touching_start = start;
+}
+
+// The runs on either side of the "^" at `mark`.
+void NoteRunsBesideMark(int64_t mark) {
+  const uint8_t* text = SourceText;
+  int64_t start = mark;
+  while (start > 0 && IsInWordFolded(kFoldTable[text[start - 1]])) --start;
+  NoteTouchingRun(start, mark);
+  int64_t end = mark + 1;
+  while (end < SourceLength && IsInWordFolded(kFoldTable[text[end]])) ++end;
+  NoteTouchingRun(mark + 1, end);
+}
+
+bool BuildFormTable() {
+  const uint8_t* text = SourceText;
+  const auto rest = static_cast<std::size_t>(SourceLength);
+  std::size_t marks = 0;
+  for (const void* at = std::memchr(text, kHyphenMark, rest); at != nullptr;) {
+    ++marks;
+    const auto next = static_cast<const uint8_t*>(at) + 1;
+    at = std::memchr(next, kHyphenMark, rest - static_cast<std::size_t>(next - text));
+  }
+  if (marks == 0) return true;
+  FormTable& forms = book_index.forms;
+  if (!StartFormTable(&forms, marks)) return false;
+  for (int64_t at = 1; at < SourceLength;) {
+    const void* mark = std::memchr(text + at, kHyphenMark, static_cast<std::size_t>(SourceLength - at));
+    if (mark == nullptr) break;
+    at = static_cast<const uint8_t*>(mark) - text;
+    if (!AddFormsOfMark(at)) return false;
+    ++at;
+  }
+  if (forms.count == 0) return true;
+  NoteCleanRuns();
+  for (std::size_t i = 0; i < forms.slot_capacity; ++i) {
+    if ((forms.slots[i].key & kCleanRunFound) != 0) forms.entries[forms.slots[i].entry].clean_run_found = true;
+  }
+  for (int64_t at = 0; at < SourceLength;) {
+    const void* mark = std::memchr(text + at, kHyphenMark, static_cast<std::size_t>(SourceLength - at));
+    if (mark == nullptr) break;
+    at = static_cast<const uint8_t*>(mark) - text;
+    NoteRunsBesideMark(at);
+    ++at;
+  }
+  return true;
+}
 
 void StartBookIndex() {
   book_index = BookIndex{};
@@ -225,74 +687,68 @@ void StartBookIndex() {
   book_index.scanning =
       HyphenBookSearch == BookSearch::kScanned ||
       std::memchr(SourceText, 0, static_cast<std::size_t>(SourceLength)) != nullptr;
+  if (!book_index.scanning && !BuildFormTable()) FallBackToScanning();
 }
 
-void EndBookIndex() {
-  FreeRunTable(&book_index.source_runs);
-  FreeRunTable(&book_index.written_runs);
+void EndBookIndex() { FreeFormTable(&book_index.forms); }
+
+// A whole run of the written text that touched the place of a "^".
+void NoteTouchedWrittenRun(int64_t start, int64_t end) {
+  if (start < 1 || end <= start) return;
+  const std::size_t slot = FindForm(book_index.forms, TargetText + start, end - start,
+                                    FoldedHash(TargetText + start, end - start));
+  if (slot != kNoSlot) EntryOf(book_index.forms, slot).in_touched_written_run = true;
 }
 
-// Without memory for the index the pass searches by scanning, with the same
-// answers, only slower.
-void FallBackToScanning() {
-  EndBookIndex();
-  book_index.scanning = true;
+// The open run is whole once a byte that is no in-word byte follows it at
+// `end`.
+void CloseOpenRun(int64_t end) {
+  if (book_index.open_run_touched) NoteTouchedWrittenRun(book_index.open_run_start, end);
+  book_index.open_run_touched = false;
 }
 
-bool IndexSource() {
-  for (int64_t i = 0; i < SourceLength;) {
-    if (!IsInWord(SourceText[i])) {
-      ++i;
-      continue;
-    }
-    const int64_t start = i;
-    while (i < SourceLength && IsInWord(SourceText[i])) ++i;
-    if (!AddRun(&book_index.source_runs, SourceText, start, i - start)) return false;
+// `count` bytes copied as they stand to the written text at `at`: the open
+// run goes on through them or ends at the first that is no in-word byte,
+// and the last run among them is the open one.
+void NoteCopiedBytes(int64_t at, int64_t count) {
+  if (book_index.scanning) return;
+  const uint8_t* written = TargetText;
+  const int64_t end = at + count;
+  int64_t first_bound = at;
+  while (first_bound < end && IsInWordFolded(kFoldTable[written[first_bound]])) ++first_bound;
+  if (first_bound == end) return;
+  CloseOpenRun(first_bound);
+  int64_t open = end;
+  while (open > first_bound && IsInWordFolded(kFoldTable[written[open - 1]])) --open;
+  book_index.open_run_start = open;
+}
+
+// A "^" handled, with the written text `before` bytes long before it: the
+// open run touches its place; what the mark left ("#" or "^") ends that run,
+// and then the run that opens after it touches the place too.
+void NoteMarkHandled(int64_t before) {
+  if (book_index.scanning) return;
+  book_index.open_run_touched = true;
+  if (TargetLength > before && !IsInWordFolded(kFoldTable[TargetText[before]])) {
+    CloseOpenRun(before);
+    book_index.open_run_start = TargetLength;
   }
-  book_index.source_indexed = true;
-  return true;
+  book_index.open_run_touched = true;
 }
 
-// Takes in the bytes written since the last search. Runs at the first byte
-// never count, as in the scan.
-bool IndexWrittenText() {
-  for (; book_index.written_indexed < TargetLength; ++book_index.written_indexed) {
-    const int64_t at = book_index.written_indexed;
-    const bool in_word = IsInWord(TargetText[at]);
-    if (in_word && book_index.open_run_start < 0) {
-      book_index.open_run_start = at;
-    } else if (!in_word && book_index.open_run_start >= 0) {
-      const int64_t start = book_index.open_run_start;
-      book_index.open_run_start = -1;
-      if (start >= 1 &&
-          !AddRun(&book_index.written_runs, TargetText, start, at - start)) {
-        return false;
-      }
-    }
+// The form as a whole word in the text written so far, or in the rest of
+// the source from the mark on.
+bool InBook(const uint8_t* form, int64_t length, uint32_t entry_index) {
+  if (book_index.scanning) {
+    return FindWholeWord(form, TargetText) == 1 || FindWholeWord(form, SourceText + Cursor) == 1;
   }
-  return true;
-}
-
-// The form as a whole word in the text written so far.
-bool InWrittenText(const uint8_t* form, int64_t length) {
-  if (!book_index.scanning && !IndexWrittenText()) FallBackToScanning();
-  if (book_index.scanning) return FindWholeWord(form, TargetText) == 1;
   const int64_t open = book_index.open_run_start;
-  if (open >= 1 && TargetLength - open == length &&
-      FoldedEqual(TargetText + open, form, length)) {
+  if (open >= 1 && TargetLength - open == length && FoldedEqual(TargetText + open, form, length)) {
     return true;
   }
-  return FindRun(book_index.written_runs, TargetText, form, length) != nullptr;
-}
-
-// The form as a whole word in the rest of the source, from the mark on.
-bool InRestOfSource(const uint8_t* form, int64_t length) {
-  if (!book_index.scanning && !book_index.source_indexed && !IndexSource()) {
-    FallBackToScanning();
-  }
-  if (book_index.scanning) return FindWholeWord(form, SourceText + Cursor) == 1;
-  const RunSlot* run = FindRun(book_index.source_runs, SourceText, form, length);
-  return run != nullptr && run->last_start > Cursor;
+  const FormEntry& entry = book_index.forms.entries[entry_index];
+  return entry.clean_run_found || entry.in_touched_written_run ||
+         entry.last_touching_start > Cursor;
 }
 
 enum class Outcome { kKeep, kJoin, kMark };
@@ -335,17 +791,19 @@ Outcome AskUser(const BrokenWord& word) {
 
 // The speller tries the hyphenated form first, the book the joined one; the
 // user decides what neither settles.
-Outcome Decide(const BrokenWord& word) {
+Outcome Decide(const BrokenWord& word, std::size_t mark) {
   const int64_t joined_length = WordLength(word);
   const int64_t hyphenated_length = joined_length + 1;
   if (SpellerUsable && Speller != nullptr) {
     if (SpellerSettles(Form(kHyphenatedWinFormOffset))) return Outcome::kKeep;
     if (SpellerSettles(Form(kJoinedWinFormOffset))) return Outcome::kJoin;
   }
-  if (InWrittenText(Form(kJoinedFormOffset), joined_length)) return Outcome::kJoin;
-  if (InRestOfSource(Form(kJoinedFormOffset), joined_length)) return Outcome::kJoin;
-  if (InWrittenText(Form(kHyphenatedFormOffset), hyphenated_length)) return Outcome::kKeep;
-  if (InRestOfSource(Form(kHyphenatedFormOffset), hyphenated_length)) return Outcome::kKeep;
+  // The table's entries of this mark's two forms, in the order of the marks.
+  const uint32_t* entries = book_index.scanning ? nullptr : book_index.forms.mark_forms + 2 * mark;
+  if (InBook(Form(kJoinedFormOffset), joined_length, entries ? entries[0] : 0)) return Outcome::kJoin;
+  if (InBook(Form(kHyphenatedFormOffset), hyphenated_length, entries ? entries[1] : 0)) {
+    return Outcome::kKeep;
+  }
   return AskUser(word);
 }
 
@@ -362,7 +820,7 @@ void ResolveBrokenWord() {
     return;
   }
   BuildForms(word);
-  switch (Decide(word)) {
+  switch (Decide(word, book_index.next_mark++)) {
     case Outcome::kKeep:
       AppendToTarget('-');
       break;
@@ -374,6 +832,22 @@ void ResolveBrokenWord() {
   }
 }
 
+// Fast path: the bytes up to the next "^" are copied as they stand, in one
+// piece, as the loop would copy them one by one.
+bool CopyUpToNextMark() {
+  const uint8_t* from = SourceText + Cursor;
+  int64_t count = SourceLength - Cursor;
+  if (count > kFastRunBytes) count = kFastRunBytes;
+  const void* mark = std::memchr(from, kHyphenMark, static_cast<std::size_t>(count));
+  if (mark != nullptr) count = static_cast<const uint8_t*>(mark) - from;
+  if (count == 0 || !TargetHasRoom(static_cast<std::size_t>(count))) return false;
+  std::memcpy(TargetText + TargetLength, from, static_cast<std::size_t>(count));
+  NoteCopiedBytes(TargetLength, count);
+  TargetLength += count;
+  Cursor += count;
+  return true;
+}
+
 }  // namespace
 
 void RemoveHyphenation() {
@@ -382,26 +856,37 @@ void RemoveHyphenation() {
     return;
   }
   StartBookIndex();
-  for (; !PassMustStop() && Cursor < SourceLength; ++Cursor) {
+  while (!PassMustStop() && Cursor < SourceLength) {
+    if (FastPathsOn && CopyUpToNextMark()) continue;
     const uint8_t b = SourceText[Cursor];
-    if (b != kHyphenMark || Cursor == 0) {
+    const int64_t before = TargetLength;
+    if (b != kHyphenMark) {
       AppendToTarget(b);
+      NoteCopiedBytes(before, TargetLength - before);
+      ++Cursor;
       continue;
     }
-    const uint8_t right = Cursor + 1 < SourceLength ? SourceText[Cursor + 1] : 0;
-    switch (ClassifyMark(SourceText[Cursor - 1], right)) {
-      case MarkKind::kBrokenWord:
-        ResolveBrokenWord();
-        break;
-      case MarkKind::kHyphen:
-        AppendToTarget('-');
-        break;
-      case MarkKind::kLeftAsIs:
-        AppendToTarget(kHyphenMark);
-        break;
+    if (Cursor == 0) {
+      AppendToTarget(b);
+    } else {
+      const uint8_t right = Cursor + 1 < SourceLength ? SourceText[Cursor + 1] : 0;
+      switch (ClassifyMark(SourceText[Cursor - 1], right)) {
+        case MarkKind::kBrokenWord:
+          ResolveBrokenWord();
+          break;
+        case MarkKind::kHyphen:
+          AppendToTarget('-');
+          break;
+        case MarkKind::kLeftAsIs:
+          AppendToTarget(kHyphenMark);
+          break;
+      }
     }
+    NoteMarkHandled(before);
+    ++Cursor;
   }
   EndBookIndex();
+  EndSpellerVerdicts();
 }
 
 // Horspool over folded bytes: the skip table gives each folded byte its

@@ -14,10 +14,11 @@ void RemoveHyphenation();
 // empty. A match at the first byte of the text never counts.
 int32_t FindWholeWord(const uint8_t* word, const uint8_t* text);
 
-// How the book is searched for a form of a broken word: through an index of
-// its whole words kept up to date as the pass writes, or by scanning the
-// texts with FindWholeWord at every mark. Both give the same answers; the
-// scan is quadratic on a big book.
+// How the book is searched for a form of a broken word: through a table of
+// the forms the pass can ask about, filled from the source before the pass
+// and kept up to date as it writes, or by scanning the texts with
+// FindWholeWord at every mark. Both give the same answers; the scan is
+// quadratic on a big book.
 enum class BookSearch { kIndexed, kScanned };
 extern BookSearch HyphenBookSearch;
 

@@ -9,6 +9,7 @@
 #include "charset/tables.h"
 #include "driver/buffers.h"
 #include "driver/globals.h"
+#include "passes/fast_paths.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ int64_t LineSearchStop = -1;
 
 constexpr int kSeparatorLength = 14;
 
-bool IsBlank(uint8_t b) { return b == ' ' || b == '\t'; }
+constexpr bool IsBlank(uint8_t b) { return b == ' ' || b == '\t'; }
 
-bool IsPunctuation(uint8_t b) {
+constexpr bool IsPunctuation(uint8_t b) {
   return b == '!' || b == ',' || b == '.' || b == ':' || b == ';' || b == '?';
 }
 
@@ -146,12 +147,83 @@ void HandlePageBreak() {
   FootnotesOpen = false;
 }
 
+// --- Fast path: Blank, Punctuation and Copy over a run of bytes ---
+//
+// The three rules that look back only at the last byte written and ahead
+// only at next1, taken by table over the bytes up to the next line feed,
+// form feed or "*", with the last byte kept at hand rather than read back.
+
+struct LayoutTables {
+  bool other_rule[256];           // a line feed, a form feed or "*"
+  uint8_t image[256];             // what Blank, Punctuation or Copy writes
+  uint8_t written_always[256];    // 1 but for a blank, which Blank may drop
+  uint8_t space_may_follow[256];  // Blank: a space may come after this byte
+  uint8_t mark[256];              // 1 for a punctuation mark
+  uint8_t space_after_mark[256];  // Punctuation: next1 that gets a space before it
+};
+
+constexpr LayoutTables MakeLayoutTables() {
+  LayoutTables tables{};
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<uint8_t>(b);
+    tables.other_rule[b] = b == '\n' || b == '\f' || b == '*';
+    tables.image[b] = IsBlank(byte) ? ' ' : byte;
+    tables.written_always[b] = !IsBlank(byte);
+    tables.space_may_follow[b] = !IsBlank(byte) && b != kHyphenMark && b != '\n';
+    tables.mark[b] = IsPunctuation(byte);
+    const char c = kCharClass[b];
+    tables.space_after_mark[b] = b == '-' || c == 'R' || c == 'A' || c == 'X';
+  }
+  return tables;
+}
+
+constexpr LayoutTables kLayout = MakeLayoutTables();
+
+// Takes the bytes from Cursor up to the first that another rule handles, as
+// far as the room already made goes (each byte writes at most two). The
+// kind of the next byte is too irregular to guess, so no branch follows it:
+// every byte is stored and counted or not.
+//
+// Blank asks for the last byte written. Within the run that is the byte
+// before in the source, or stands in for it: after a blank it is a space or
+// one of the bytes that stopped the blank ("^", a line feed), after a mark
+// the mark itself (a blank gets no space before it), after any other byte
+// that byte. The first byte of the run looks at what is written.
+void CopyRunOfPlainBytes() {
+  if (NothingWritten()) return;
+  int64_t room = (static_cast<int64_t>(TargetCapacity) - 1 - TargetLength) / 2;
+  if (room > kFastRunBytes) room = kFastRunBytes;
+  const int64_t end = SourceLength - Cursor > room ? Cursor + room : SourceLength;
+  const uint8_t* in = SourceText;
+  uint8_t* out = TargetText;
+  int64_t written = TargetLength;
+  uint8_t before = out[written - 1];
+  int64_t i = Cursor;
+  for (; i < end; ++i) {
+    const uint8_t b = in[i];
+    if (kLayout.other_rule[b]) break;
+    // Blank, Copy, and the mark of Punctuation.
+    out[written] = kLayout.image[b];
+    written += kLayout.written_always[b] | kLayout.space_may_follow[before];
+    // The space after a mark; next1 is there, as the source ends with a NUL.
+    out[written] = ' ';
+    written += kLayout.mark[b] & kLayout.space_after_mark[in[i + 1]];
+    before = b;
+  }
+  TargetLength = written;
+  Cursor = i;
+}
+
 }  // namespace
 
 void NormalizeLayout() {
   FootnotesOpen = false;
   LineSearchStop = -1;
-  for (; !PassMustStop() && Cursor < SourceLength; ++Cursor) {
+  while (!PassMustStop() && Cursor < SourceLength) {
+    if (FastPathsOn) {
+      CopyRunOfPlainBytes();
+      if (Cursor >= SourceLength) break;
+    }
     const uint8_t cur = SourceText[Cursor];
     if (IsBlank(cur)) {
       HandleBlank();
@@ -167,5 +239,6 @@ void NormalizeLayout() {
     } else {
       AppendToTarget(cur);
     }
+    ++Cursor;
   }
 }

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
+#include <cstring>
+
 void InitFiles() { signal(SIGXFSZ, SIG_IGN); }
 
 std::FILE* OpenInputFile(const char* path) { return std::fopen(path, "rb"); }
@@ -18,19 +21,32 @@ int64_t FileSize(std::FILE* file) {
 }
 
 bool WriteOutputText(std::FILE* file, const uint8_t* text, std::size_t length) {
-  // The text mode of POSIX adds nothing, so the CR goes in here, a block at
-  // a time.
-  char block[1 << 16];
+  // The text mode of POSIX adds nothing, so the CR goes in here: the lines
+  // are gathered in large blocks, each line's bytes copied in one piece.
+  static char block[1 << 18];
   std::size_t used = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (used + 2 > sizeof block) {
-      if (std::fwrite(block, 1, used, file) != used) return false;
-      used = 0;
+  const auto flush = [&]() {
+    const bool written = std::fwrite(block, 1, used, file) == used;
+    used = 0;
+    return written;
+  };
+  for (std::size_t i = 0; i < length;) {
+    const auto* feed = static_cast<const uint8_t*>(std::memchr(text + i, '\n', length - i));
+    const std::size_t end = feed != nullptr ? static_cast<std::size_t>(feed - text) : length;
+    while (i < end) {
+      if (used == sizeof block && !flush()) return false;
+      const std::size_t piece = std::min(end - i, sizeof block - used);
+      std::memcpy(block + used, text + i, piece);
+      used += piece;
+      i += piece;
     }
-    if (text[i] == '\n') block[used++] = '\r';
-    block[used++] = static_cast<char>(text[i]);
+    if (feed == nullptr) break;
+    if (used + 2 > sizeof block && !flush()) return false;
+    block[used++] = '\r';
+    block[used++] = '\n';
+    ++i;
   }
-  if (used > 0 && std::fwrite(block, 1, used, file) != used) return false;
+  if (used > 0 && !flush()) return false;
   return std::fflush(file) == 0;
 }
 

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "driver/buffers.h"
+#include "passes/fast_paths.h"
+#include "passes/layout.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -204,6 +207,58 @@ TEST(CleanupTest, TargetGrowsBeyondItsRoom) {
   ASSERT_EQ(written.size(), 2 + 4 * (headings - 1));
   EXPECT_TRUE(written == "1\n" + Repeat("\n\n1\n", headings - 1));
   EXPECT_EQ(TargetText[TargetLength], 0);
+}
+
+// --- The fast paths write what the rules write ---
+
+// The pass over exactly `text`, with the fast paths on or off, and the text
+// written.
+std::string CleanedBothWays(const std::string& text, bool fast) {
+  FastPathsOn = fast;
+  FreeLines();
+  EXPECT_TRUE(AllocateLines());
+  AllocateTexts(text.size());
+  std::copy(text.begin(), text.end(), SourceText);
+  SourceLength = static_cast<int64_t>(text.size());
+  SourceText[SourceLength] = 0;
+  MemoryExhausted = false;
+  CleanText();
+  FastPathsOn = true;
+  return TargetString();
+}
+
+void ExpectBothWaysAlike(const std::string& text) {
+  ASSERT_EQ(CleanedBothWays(text, true), CleanedBothWays(text, false))
+      << testing::PrintToString(text.substr(0, 300));
+}
+
+TEST(CleanupTest, FastPathsWriteWhatTheRulesWrite) {
+  // The bytes the corrections look at, the letters they compare, and plain
+  // letters; lines of every length, some with spaces to trim.
+  const std::string alphabet = "   ...,,,---\"\")(!?:1234" + Dos("СтрДаепдкэнтт") + "aaabc" +
+                               Dos("ооо") + "\n";
+  std::mt19937 random(866);
+  for (int i = 0; i < 20000; ++i) {
+    std::uniform_int_distribution<std::size_t> length(0, i % 100 == 0 ? 5000 : 120);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::string text(length(random), ' ');
+    for (char& c : text) c = alphabet[pick(random)];
+    if (i % 3 != 0) text += '\n';
+    ExpectBothWaysAlike(text);
+  }
+}
+
+TEST(CleanupTest, FastPathsWriteWhatTheRulesWriteOnBooks) {
+  const std::string corpus = VERNA_SHARED "/corpus/";
+  for (const char* book : {"04_dostoevsky_podrostok.txt", "12_bulgakov_belaya_gvardiya.txt"}) {
+    if (!std::filesystem::exists(corpus + book)) GTEST_SKIP() << "no corpus";
+    SCOPED_TRACE(book);
+    // As the pass receives it: one paragraph a line.
+    LoadSourceText(Dos(ReadFileBytes(corpus + book)));
+    NormalizeLayout();
+    FinishPass();
+    ExpectBothWaysAlike(SourceString());
+  }
 }
 
 // The built program on a small book of our own, each paragraph indented.

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <random>
 #include <string>
 
 #include "driver/buffers.h"
+#include "passes/fast_paths.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -80,6 +85,73 @@ TEST(CodePageTest, EveryCp1251ByteHasItsConversion) {
   }
   EXPECT_EQ(kCp1251ToDos[0xAD - 0x80], '^');
   EXPECT_EQ(kCp1251ToDos[0xA0 - 0x80], 0xFF);
+}
+
+// --- The fast paths write what the rules write ---
+
+struct StepResult {
+  std::string text;
+  std::string console;
+  std::size_t capacity;
+};
+
+// `room`: the target's room, when it is to be less than the driver gives.
+StepResult RunStep(const std::string& input, bool fast, std::size_t room) {
+  FastPathsOn = fast;
+  AllocateTexts(input.size());
+  TargetCapacity = std::min(TargetCapacity, room);
+  std::copy(input.begin(), input.end(), SourceText);
+  SourceLength = static_cast<int64_t>(input.size());
+  testing::internal::CaptureStdout();
+  RunCodePageStep();
+  const std::string console = testing::internal::GetCapturedStdout();
+  FastPathsOn = true;
+  return {SourceString(), console, SourceCapacity};
+}
+
+void ExpectBothWaysAlike(const std::string& input) {
+  // As the driver allocates, and in little room, so that the target must
+  // grow in the middle of a run of bytes.
+  for (std::size_t room : {SIZE_MAX, std::size_t{16}}) {
+    const StepResult plain = RunStep(input, false, room);
+    const StepResult fast = RunStep(input, true, room);
+    ASSERT_EQ(fast.text, plain.text) << "room " << room;
+    ASSERT_EQ(fast.console, plain.console);
+    ASSERT_FALSE(MemoryExhausted);
+  }
+}
+
+// Bytes that the step treats apart (NUL, CR, the signs spelled out, the em
+// dash and what follows it), letters typical of either code page, and
+// plain bytes.
+const std::string kRuleBytes = std::string("\0\r\r\n \t\x85\x97\x97\x99\xA9\xAE\xB1\xAD", 14) +
+                               "\xC0\xE0\xFF\xB8\x80\x8F\xA0\xAF" "ab.-";
+
+TEST(CodePageTest, FastPathsWriteWhatTheRulesWrite) {
+  std::mt19937 random(1251);
+  for (int i = 0; i < 3000; ++i) {
+    std::uniform_int_distribution<std::size_t> length(0, i % 50 == 0 ? 20000 : 300);
+    std::uniform_int_distribution<std::size_t> pick(0, kRuleBytes.size() - 1);
+    std::string input(length(random), ' ');
+    for (char& c : input) c = kRuleBytes[pick(random)];
+    SCOPED_TRACE(testing::PrintToString(input.substr(0, 200)));
+    ExpectBothWaysAlike(input);
+  }
+  // Ellipses and em dashes make the text grow beyond any margin.
+  std::string growing;
+  for (int i = 0; i < 30000; ++i) growing += "\xC0\x85\x97";
+  ExpectBothWaysAlike(growing);
+}
+
+TEST(CodePageTest, FastPathsWriteWhatTheRulesWriteOnBooks) {
+  const std::string corpus = VERNA_SHARED "/corpus/";
+  const std::string win_book = corpus + "03_dostoevsky_prestuplenie_i_nakazanie.cp1251.txt";
+  const std::string dos_book = corpus + "05_lermontov_geroi_nashego_vremeni.txt";
+  if (!std::filesystem::exists(win_book) || !std::filesystem::exists(dos_book)) {
+    GTEST_SKIP() << "no corpus";
+  }
+  ExpectBothWaysAlike(ReadFileBytes(win_book));
+  ExpectBothWaysAlike(Cp866FromUtf8(ReadFileBytes(dos_book)));
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "charset/tables.h"
 #include "driver/buffers.h"
+#include "passes/fast_paths.h"
+#include "spell/spell_engine.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -399,6 +402,125 @@ TEST(BookIndexTest, IndexAndScanDecideAlike) {
   // Both the book search and the questions decided many words.
   EXPECT_GT(questions, 2000);
   EXPECT_GT(broken_words - questions, 2000);
+}
+
+// A corpus book as the pass receives it, with a "^" in the middle of every
+// seventh word of four bytes or more; some of those words in capitals. Long
+// enough to cross the stretches in which the book is scanned, short enough
+// for the scan at every mark.
+std::string BookWithMarks(std::size_t size) {
+  const std::string path = VERNA_SHARED "/corpus/05_lermontov_geroi_nashego_vremeni.txt";
+  if (!std::filesystem::exists(path)) return "";
+  const std::string book = Dos(ReadFileBytes(path)).substr(0, size);
+  std::string text;
+  int words = 0;
+  for (std::size_t i = 0; i < book.size();) {
+    if (!IsLetter(static_cast<uint8_t>(book[i]))) {
+      text += book[i++];
+      continue;
+    }
+    std::size_t end = i;
+    while (end < book.size() && IsLetter(static_cast<uint8_t>(book[end]))) ++end;
+    std::string word = book.substr(i, end - i);
+    if (word.size() >= 4 && ++words % 7 == 0) {
+      if (words % 5 == 0) {
+        for (char& c : word) c = static_cast<char>(kFoldTable[static_cast<uint8_t>(c)]);
+      }
+      word.insert(word.size() / 2, "^");
+    }
+    text += word;
+    i = end;
+  }
+  return text;
+}
+
+TEST(BookIndexTest, IndexAndScanDecideAlikeOnABook) {
+  const std::string text = BookWithMarks(60000);
+  if (text.empty()) GTEST_SKIP() << "no corpus";
+  const std::string keys(2000, 'y');
+  const PassResult scanned = RunPass(text, keys, BookSearch::kScanned);
+  const std::vector<std::string> scanned_questions = questions_asked;
+  const PassResult indexed = RunPass(text, keys, BookSearch::kIndexed);
+  EXPECT_EQ(indexed.output, scanned.output);
+  EXPECT_EQ(questions_asked, scanned_questions);
+  EXPECT_GT(scanned_questions.size(), 10u);
+}
+
+// --- The fast paths decide as the rules do ---
+
+// The speller's word list: short words over a few letters, some hyphenated,
+// some that offer another form first.
+std::string SpellerWords() {
+  const std::string letters = Dos("аос");
+  std::string words;
+  int n = 0;
+  for (char a : letters) {
+    for (char b : letters) {
+      for (char c : letters) {
+        const std::string word = {a, b, c};
+        ++n;
+        if (n % 3 == 0) words += word + "\n";
+        if (n % 4 == 0) words += word.substr(0, 1) + "-" + word.substr(1) + "\n";
+        if (n % 5 == 0) words += word + "\t" + word + word + "\n";
+      }
+    }
+  }
+  return Cp1251FromUtf8(Utf8FromCp866(words));
+}
+
+class FastPathsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = MakeTempFolder();
+    WriteFileBytes(folder_ + "/words.dic", SpellerWords());
+    engine_ = std::make_unique<SpellEngine>(1049, "", VERNA_FAKE_PROOFING,
+                                            (folder_ + "/words.dic").c_str());
+    ASSERT_TRUE(engine_->Ready);
+  }
+  void TearDown() override {
+    Speller = nullptr;
+    SpellerUsable = false;
+    FastPathsOn = true;
+    engine_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  // The pass with the fast paths on and off, with and without the speller:
+  // the same output and the same questions.
+  void ExpectBothWaysAlike(const std::string& text, const std::string& keys) {
+    for (bool speller : {false, true}) {
+      Speller = speller ? engine_.get() : nullptr;
+      SpellerUsable = speller;
+      FastPathsOn = false;
+      const PassResult plain = RunPass(text, keys);
+      const std::vector<std::string> plain_questions = questions_asked;
+      FastPathsOn = true;
+      const PassResult fast = RunPass(text, keys);
+      ASSERT_EQ(fast.output, plain.output) << testing::PrintToString(text.substr(0, 300));
+      ASSERT_EQ(fast.console, plain.console);
+      ASSERT_EQ(questions_asked, plain_questions);
+    }
+  }
+
+  std::string folder_;
+  std::unique_ptr<SpellEngine> engine_;
+};
+
+TEST_F(FastPathsTest, DecideAsTheRulesOnRandomTexts) {
+  std::mt19937 random(1251);
+  for (int i = 0; i < 3000; ++i) {
+    const std::string text =
+        i % 2 == 0 ? RandomBookText(&random) : RandomText(&random, i % 10 == 1 ? 400 : 60);
+    std::string keys;
+    for (int k = 0; k < 200; ++k) keys += "yn#"[(i + k) % 3];
+    ExpectBothWaysAlike(text, keys);
+  }
+}
+
+TEST_F(FastPathsTest, DecideAsTheRulesOnABook) {
+  const std::string text = BookWithMarks(200000);
+  if (text.empty()) GTEST_SKIP() << "no corpus";
+  ExpectBothWaysAlike(text, std::string(5000, 'n'));
 }
 
 // --- End to end, with the answers piped in ---

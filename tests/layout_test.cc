@@ -19,6 +19,7 @@
 #include "charset/tables.h"
 #include "driver/buffers.h"
 #include "passes/codepage.h"
+#include "passes/fast_paths.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -297,6 +298,48 @@ TEST(LayoutTest, InvariantsHoldOnRandomTexts) {
   }
 }
 
+// --- The fast path writes what the rules write ----------------------------
+
+// The pass and FinishPass with the fast path on or off; `room` is the
+// target's room when it is to be less than the text's size, so that the
+// target grows in the middle of a run of bytes.
+std::string LaidOut(const std::string& text, bool fast, std::size_t room) {
+  FastPathsOn = fast;
+  AllocateTexts(text.size());
+  TargetCapacity = std::min(TargetCapacity, room);
+  std::copy(text.begin(), text.end(), SourceText);
+  SourceLength = static_cast<int64_t>(text.size());
+  SourceText[SourceLength] = 0;
+  Cursor = TargetLength = 0;
+  NormalizeLayout();
+  FinishPass();
+  FastPathsOn = true;
+  return SourceString();
+}
+
+void ExpectBothWaysAlike(const std::string& text) {
+  for (std::size_t room : {SIZE_MAX, std::size_t{8}}) {
+    ASSERT_EQ(LaidOut(text, true, room), LaidOut(text, false, room))
+        << testing::PrintToString(text.substr(0, 300)) << " room " << room;
+  }
+}
+
+TEST(LayoutTest, FastPathWritesWhatTheRulesWrite) {
+  std::mt19937 random(1049);
+  // Longer texts than the invariants', with more letters, so that the runs
+  // the fast path takes are long and end at every kind of byte.
+  const std::string alphabet = kWeightedAlphabet + "aaaeeo" + Dos("ааеоо");
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    for (int piece = i % 40; piece >= 0; --piece) text += RandomText(&random, alphabet);
+    ExpectBothWaysAlike(text);
+  }
+  // A text that grows six times.
+  std::string footnotes;
+  for (int i = 0; i < 5000; ++i) footnotes += "*a\f";
+  ExpectBothWaysAlike(footnotes);
+}
+
 TEST(LayoutTest, InvariantsHoldOnAnyBytesLeftByTheCodePageStep) {
   // Any bytes at all, NUL and CR among them, copied as the code-page step
   // copies a cp866 text (CR and NUL dropped). Its cp1251 conversion makes no
@@ -381,6 +424,12 @@ TEST_P(LayoutBookTest, OneLinePerParagraph) {
             << source.paragraph_starts << " (indented lines " << source.indented
             << "), output lines " << lines << " (" << empty_lines << " empty, " << separators
             << " footnote separator)\n";
+}
+
+TEST_P(LayoutBookTest, FastPathWritesWhatTheRulesWrite) {
+  const std::string path = std::string(VERNA_SHARED) + "/corpus/" + GetParam();
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is absent";
+  ExpectBothWaysAlike(Dos(ReadFileBytes(path)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, LayoutBookTest,

@@ -1,0 +1,17 @@
+// Every pass keeps its rules as they are written, a byte at a time, and
+// beside them fast paths over runs of bytes that no rule stops at (or
+// tables in place of tests), which give the very same text. The program
+// always takes the fast paths; the tests turn them off to show that both
+// ways write the same bytes.
+#ifndef VERNA_PASSES_FAST_PATHS_H_
+#define VERNA_PASSES_FAST_PATHS_H_
+
+#include <cstdint>
+
+inline bool FastPathsOn = true;
+
+// How many source bytes a fast path takes at most before its pass tests
+// StopRequested again.
+inline constexpr int64_t kFastRunBytes = 1 << 16;
+
+#endif  // VERNA_PASSES_FAST_PATHS_H_

@@ -1,0 +1,34 @@
+#include "platform/memory.h"
+
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mman.h>
+
+namespace {
+
+// Large pages are 2 MB on the machines this runs on; a buffer smaller than
+// one gains nothing from them.
+constexpr size_t kLargePage = size_t{2} << 20;
+
+}  // namespace
+
+uint8_t* AllocateTextBuffer(size_t size) {
+  if (size < kLargePage) return static_cast<uint8_t*>(malloc(size == 0 ? 1 : size));
+  void* buffer = nullptr;
+  if (posix_memalign(&buffer, kLargePage, size) != 0) return nullptr;
+#ifdef MADV_HUGEPAGE
+  // Only a hint: a system without large pages ignores it.
+  madvise(buffer, size / kLargePage * kLargePage, MADV_HUGEPAGE);
+#endif
+  return static_cast<uint8_t*>(buffer);
+}
+
+uint8_t* ResizeTextBuffer(uint8_t* buffer, size_t kept, size_t size) {
+  uint8_t* resized = AllocateTextBuffer(size);
+  if (resized == nullptr) return nullptr;
+  if (buffer != nullptr) memcpy(resized, buffer, kept < size ? kept : size);
+  free(buffer);
+  return resized;
+}
+
+void FreeTextBuffer(uint8_t* buffer) { free(buffer); }
