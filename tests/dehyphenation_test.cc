@@ -11,7 +11,9 @@
 #include "charset/tables.h"
 #include "driver/buffers.h"
 #include "passes/fast_paths.h"
+#include "platform/library.h"
 #include "spell/spell_engine.h"
+#include "tests/fake_proofing.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -269,6 +271,117 @@ TEST(RemoveHyphenationTest, WordTooLongForTheForms) {
       EXPECT_EQ(result.output, input);
       EXPECT_TRUE(questions_asked.empty());
     }
+  }
+}
+
+// --- With the speller ---
+
+// The fake speller module over a cp1251 word list ("word<TAB>first" makes
+// "first" its first suggestion); its log shows every check and suggestion
+// the pass asked for.
+class RemoveHyphenationWithSpeller : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = MakeTempFolder();
+    library_ = LoadDynamicLibrary(VERNA_FAKE_PROOFING);
+    ASSERT_NE(library_, nullptr);
+    auto entry = reinterpret_cast<FakeProofingControlEntry>(
+        FindLibraryEntry(library_, kFakeProofingControlName));
+    ASSERT_NE(entry, nullptr);
+    control_ = entry();
+  }
+  void TearDown() override {
+    Speller = saved_speller_;
+    SpellerUsable = saved_usable_;
+    *control_ = {};
+    ReleaseDynamicLibrary(library_);
+    std::filesystem::remove_all(folder_);
+  }
+
+  // The speller's calls since the engine started, as "check word" and
+  // "suggest word" in cp1251.
+  std::vector<std::string> SpellerCalls() const {
+    std::vector<std::string> calls;
+    for (int i = 0; i < control_->call_count && i < kFakeMaxCalls; ++i) {
+      const FakeCall& call = control_->calls[i];
+      if (std::string(call.entry) != "SpellCheck") continue;
+      calls.push_back((call.command == kSuggestCommand ? "suggest " : "check ") +
+                      std::string(call.word));
+    }
+    return calls;
+  }
+
+  std::string folder_;
+  LibraryHandle library_ = nullptr;
+  FakeProofingControl* control_ = nullptr;
+  SpellEngine* const saved_speller_ = Speller;
+  const bool saved_usable_ = SpellerUsable;
+};
+
+// The speller decides before the book, hyphenated form first, and only when
+// it accepts a form and offers exactly it first; each case's book would
+// decide the other way, so the output shows who decided.
+TEST_F(RemoveHyphenationWithSpeller, DecisionsWithTheSpeller) {
+  struct SpellerCase {
+    const char* name;
+    std::string words;  // UTF-8 word list, made cp1251
+    bool usable;
+    uint16_t suggest_result;  // what the suggest command answers
+    bool no_suggestions;      // the suggest command offers nothing
+    std::string input;        // UTF-8, made cp866
+    std::string keys;
+    std::string output;
+    std::string console;
+    std::vector<std::string> calls;  // UTF-8, made cp1251
+  };
+  const SpellerCase cases[] = {
+      {"hyphenated form accepted and offered: kept, the book not asked", "мос-ква\n", true, 0,
+       false, " москва и мос^ква", "", " москва и мос-ква", "",
+       {"check мос-ква", "suggest мос-ква"}},
+      {"first suggestion differs in case: the joined form is tried",
+       "мос-ква\tМос-ква\nмосква\n", true, 0, false, " мос^ква и мос-ква", "",
+       " москва и мос-ква", "",
+       {"check мос-ква", "suggest мос-ква", "check москва", "suggest москва"}},
+      {"joined form accepted and offered: joined; a rejected form is not suggested for",
+       "москва\n", true, 0, false, " мос-ква и мос^ква", "", " мос-ква и москва", "",
+       {"check мос-ква", "check москва", "suggest москва"}},
+      {"joined form offered differently: the book decides", "москва\tМосква\n", true, 0, false,
+       " мос-ква и мос^ква", "", " мос-ква и мос-ква", "",
+       {"check мос-ква", "check москва", "suggest москва"}},
+      {"both forms rejected: the book decides", "кот\n", true, 0, false, " москва и мос^ква", "",
+       " москва и москва", "", {"check мос-ква", "check москва"}},
+      {"both forms rejected, the book silent: the question", "", true, 0, false, " мос^ква", "y",
+       " мос-ква", Question("мос- ква", "Y  -->  мос-ква"), {"check мос-ква", "check москва"}},
+      {"a failed suggestion settles nothing", "мос-ква\nмосква\n", true, 7, false,
+       " мос^ква и мос-ква", "", " мос-ква и мос-ква", "",
+       {"check мос-ква", "suggest мос-ква", "check москва", "suggest москва"}},
+      {"an empty suggestion list settles nothing", "мос-ква\nмосква\n", true, 0, true,
+       " мос^ква и мос-ква", "", " мос-ква и мос-ква", "",
+       {"check мос-ква", "suggest мос-ква", "check москва", "suggest москва"}},
+      {"the speller gets cp1251, capitals and yo as written", "ЁЛКА\n", true, 0, false,
+       " ЁЛ-КА и ЁЛ^КА", "", " ЁЛ-КА и ЁЛКА", "", {"check ЁЛ-КА", "check ЁЛКА", "suggest ЁЛКА"}},
+      {"an unusable speller is never asked", "мос-ква\n", false, 0, false, " москва и мос^ква",
+       "", " москва и москва", "", {}},
+  };
+  for (const SpellerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string words = folder_ + "/words.txt";
+    WriteFileBytes(words, Cp1251FromUtf8(c.words));
+    SpellEngine engine(1049, "", VERNA_FAKE_PROOFING, words.c_str());
+    ASSERT_TRUE(engine.Ready);
+    *control_ = {};
+    control_->suggest_result = c.suggest_result;
+    control_->answer_with_area = c.no_suggestions;
+    Speller = &engine;
+    SpellerUsable = c.usable;
+    const PassResult result = RunPass(Dos(c.input), c.keys);
+    Speller = saved_speller_;
+    SpellerUsable = saved_usable_;
+    EXPECT_EQ(result.output, Dos(c.output));
+    EXPECT_EQ(result.console, Dos(c.console));
+    std::vector<std::string> expected_calls;
+    for (const std::string& call : c.calls) expected_calls.push_back(Cp1251FromUtf8(call));
+    EXPECT_EQ(SpellerCalls(), expected_calls);
   }
 }
 

@@ -1,0 +1,49 @@
+// The code-page step on any bytes: the verdict follows the counts of the
+// bytes typical of each code page; the text that comes out holds no NUL and
+// no carriage return, fits the driver's buffer of twice the loaded size, is
+// a cp866 text copied unchanged but for those two bytes, and keeps every
+// ASCII byte of a cp1251 text in its order.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "charset/tables.h"
+#include "fuzz/fuzz_support.h"
+#include "passes/codepage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string input = AsString(data, size);
+  int64_t dos = 0;
+  int64_t win = 0;
+  for (char c : input) {
+    dos += kCodepageHint[static_cast<uint8_t>(c)] == 'D';
+    win += kCodepageHint[static_cast<uint8_t>(c)] == 'W';
+  }
+
+  LoadSource(input);
+  const CodePageVerdict verdict = DetectCodePage();
+  Require(verdict == (win > dos   ? CodePageVerdict::kWin
+                      : win < dos ? CodePageVerdict::kDos
+                                  : CodePageVerdict::kXez),
+          "the verdict follows the counts");
+  RunCodePageStep();
+  Require(!MemoryExhausted, "the step needs no memory beyond its buffers");
+  const std::string output = SourceString();
+  Require(SourceText[SourceLength] == 0, "the text is NUL-terminated");
+  Require(output.find('\0') == std::string::npos && output.find('\r') == std::string::npos,
+          "no NUL and no carriage return come through");
+  if (verdict != CodePageVerdict::kWin) {
+    Require(output == WithoutNulAndCr(input), "a cp866 text is copied unchanged");
+    return 0;
+  }
+  Require(output.size() + 1 <= 2 * input.size(),
+          "a converted text fits twice the loaded size with its NUL");
+  std::size_t found = 0;
+  for (char c : input) {
+    if (static_cast<uint8_t>(c) >= 0x80 || c == '\0' || c == '\r') continue;
+    found = output.find(c, found);
+    Require(found != std::string::npos, "every ASCII byte is kept, in its order");
+    ++found;
+  }
+  return 0;
+}

@@ -1,0 +1,144 @@
+// The dehyphenation pass on any text without NUL or carriage return, with
+// the user's keys and the speller's answers taken from the input. Its
+// promises: it never writes more than it reads; the output is the input
+// with each "^" dropped or replaced by one byte ("-", "#" or the "^"
+// itself); and searching the book through the index or by scanning gives
+// the same output and the same questions.
+//
+// Input: a byte of switches (bit 0: the speller is usable), a byte giving
+// the count of keys (up to 15) and the keys, a byte giving the count of the
+// speller's answers (up to 31) and the answers, then the text.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "passes/dehyphenation.h"
+#include "spell/spell_engine.h"
+
+namespace {
+
+std::string keys;
+std::size_t next_key = 0;
+std::vector<std::string> questions;
+
+// The question's word is in the prompt form, cut at its hyphen by now.
+int FuzzAnswerKey() {
+  const char* left = reinterpret_cast<const char*>(LineOut);
+  questions.push_back(std::string(left) + "- " + (left + std::strlen(left) + 2));
+  if (next_key >= keys.size()) return -1;  // the input has ended
+  return static_cast<uint8_t>(keys[next_key++]);
+}
+
+// The speller stands in process: each call takes the next answer byte.
+// Bit 0 set: the word is misspelt. Bits 1-2: the suggestions are the word
+// itself, the word with its first byte changed, none, or an area with no NUL
+// and a count of 150. Bit 3: the suggest command fails.
+std::string speller_answers;
+std::size_t next_answer = 0;
+
+uint16_t FuzzSpellCheck(uint32_t, uint16_t command, CheckRequest* request, CheckResult* result) {
+  const uint8_t answer =
+      speller_answers.empty() ? 0 : static_cast<uint8_t>(speller_answers[next_answer++ %
+                                                                         speller_answers.size()]);
+  result->Status = answer & 1;
+  result->SuggestionCount = 0;
+  if (command != kSuggestCommand) return 0;
+  char* area = result->SuggestionArea;
+  const std::size_t room = result->SuggestionAreaSize;
+  switch ((answer >> 1) & 3) {
+    case 0:
+    case 1:
+      if (request->Length + 1u <= room) {
+        std::memcpy(area, request->Word, request->Length);
+        area[request->Length] = 0;
+        if (((answer >> 1) & 3) == 1) area[0] = static_cast<char>(area[0] ^ 0x20);
+        result->SuggestionCount = 1;
+      }
+      break;
+    case 2:
+      break;
+    case 3:
+      std::memset(area, 'x', room);
+      result->SuggestionCount = 150;
+      break;
+  }
+  return (answer & 8) != 0 ? 5 : 0;
+}
+
+struct PassRun {
+  std::string output;
+  std::vector<std::string> questions;
+};
+
+PassRun Run(const std::string& text, BookSearch search) {
+  LoadSource(text);
+  next_key = 0;
+  next_answer = 0;
+  questions.clear();
+  HyphenBookSearch = search;
+  RemoveHyphenation();
+  Require(!MemoryExhausted, "the pass needs no more room than it has");
+  Require(Cursor == SourceLength, "the whole text is read");
+  Require(TargetLength <= SourceLength, "the pass never writes more than it reads");
+  return {TargetString(), questions};
+}
+
+// Walks the input and the output together: every byte but a "^" comes
+// through as it is, and a "^" gives nothing or one of "-", "#", "^". (Where
+// a mark is joined, the next input byte is a letter, so the walk is never
+// in doubt.)
+void RequireMarksOnlyChanged(const std::string& input, const std::string& output) {
+  std::size_t out = 0;
+  for (char c : input) {
+    if (c == '^') {
+      if (out < output.size() &&
+          (output[out] == '-' || output[out] == '#' || output[out] == '^')) {
+        ++out;
+      }
+      continue;
+    }
+    Require(out < output.size() && output[out] == c, "bytes other than marks come through");
+    ++out;
+  }
+  Require(out == output.size(), "nothing is added after the text");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  std::string input = AsString(data, size);
+  auto take = [&input](std::size_t count) {
+    const std::string taken = input.substr(0, count);
+    input.erase(0, taken.size());
+    return taken;
+  };
+  const std::string switches = take(1);
+  const bool speller_usable = !switches.empty() && (switches[0] & 1) != 0;
+  const std::string key_count = take(1);
+  keys = take(key_count.empty() ? 0 : static_cast<uint8_t>(key_count[0]) % 16);
+  const std::string answer_count = take(1);
+  speller_answers = take(answer_count.empty() ? 0 : static_cast<uint8_t>(answer_count[0]) % 32);
+  const std::string text = WithoutNulAndCr(input);
+
+  // A speller that is never ready, made ready with the stand-in's entry.
+  SpellEngine engine(0, nullptr, nullptr, nullptr);
+  engine.Ready = 1;
+  engine.SpellCheck = FuzzSpellCheck;
+  engine.Result.SuggestionArea = engine.SuggestionText;
+  engine.Result.SuggestionAreaSize = kSuggestionAreaSize;
+  Speller = &engine;
+  SpellerUsable = speller_usable;
+  ReadAnswerKey = FuzzAnswerKey;
+
+  const PassRun indexed = Run(text, BookSearch::kIndexed);
+  const PassRun scanned = Run(text, BookSearch::kScanned);
+  Speller = nullptr;
+  SpellerUsable = false;
+  Require(indexed.output == scanned.output, "the index and the scan decide alike");
+  Require(indexed.questions == scanned.questions, "the index and the scan ask alike");
+  RequireMarksOnlyChanged(text, indexed.output);
+  return 0;
+}

@@ -1,0 +1,90 @@
+// What the fuzz targets share: the fuzzer's bytes loaded as the texts a pass
+// starts from, a broken promise stopping the run with its input kept, and
+// the promises of the layout pass, which two targets check.
+#ifndef VERNA_FUZZ_FUZZ_SUPPORT_H_
+#define VERNA_FUZZ_FUZZ_SUPPORT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "charset/tables.h"
+#include "driver/buffers.h"
+#include "driver/globals.h"
+
+// A broken promise aborts, so that libFuzzer saves the input that broke it.
+inline void Require(bool holds, const char* promise) {
+  if (holds) return;
+  std::fprintf(stderr, "broken promise: %s\n", promise);
+  std::abort();
+}
+
+inline std::string AsString(const uint8_t* data, std::size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// The bytes the code-page step never lets through: NUL and carriage return.
+inline std::string WithoutNulAndCr(const std::string& bytes) {
+  std::string kept;
+  for (char c : bytes) {
+    if (c != '\0' && c != '\r') kept += c;
+  }
+  return kept;
+}
+
+// The line buffers, once for the whole run, as the driver has them.
+inline void NeedLines() {
+  static const bool allocated = AllocateLines();
+  Require(allocated, "the line buffers are allocated");
+}
+
+// The texts as the driver leaves them before a pass: `text` in the source,
+// buffers of twice its size, the counters at 0.
+inline void LoadSource(const std::string& text) {
+  NeedLines();
+  Require(AllocateTexts(2 * text.size()), "the working texts are allocated");
+  text.copy(reinterpret_cast<char*>(SourceText), text.size());
+  SourceLength = static_cast<int64_t>(text.size());
+  SourceText[SourceLength] = 0;
+  Cursor = TargetLength = 0;
+  MemoryExhausted = false;
+  StopRequested = false;
+}
+
+inline std::string SourceString() {
+  return std::string(reinterpret_cast<const char*>(SourceText),
+                     static_cast<std::size_t>(SourceLength));
+}
+
+inline std::string TargetString() {
+  return std::string(reinterpret_cast<const char*>(TargetText),
+                     static_cast<std::size_t>(TargetLength));
+}
+
+inline bool IsInWordByte(uint8_t b) { return IsWordByte(b) || b == '-' || b == '\''; }
+
+// The layout pass's output after FinishPass: no tab, form feed or NUL; never
+// two spaces, a space beside a line feed, or a space or line feed first; a
+// non-empty text ends with exactly one line feed.
+inline void RequireLayoutOutput(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char b = text[i];
+    Require(b != '\t' && b != '\f' && b != '\0', "no tab, form feed or NUL after layout");
+    if (b != ' ' && b != '\n') continue;
+    Require(i > 0, "layout output never begins with a space or a line feed");
+    if (b == ' ') {
+      Require(text[i - 1] != ' ', "never two spaces after layout");
+      Require(text[i - 1] != '\n', "no space after a line feed after layout");
+      Require(i + 1 < text.size() && text[i + 1] != '\n',
+              "no space before a line feed or at the end after layout");
+    }
+  }
+  if (text.empty()) return;
+  Require(text.back() == '\n', "layout output ends with a line feed");
+  Require(text.size() == 1 || text[text.size() - 2] != '\n',
+          "layout output ends with exactly one line feed");
+}
+
+#endif  // VERNA_FUZZ_FUZZ_SUPPORT_H_
