@@ -705,8 +705,12 @@ TEST_F(DehyphenationEndToEnd, InterruptionAtAQuestion) {
                                      "Завершение операции...\nY  -->  мос-ква")),
               std::string::npos)
         << Utf8FromCp866(result.output);
-    // No second question: the pass ended after the answer.
-    EXPECT_EQ(result.output.find(Dos("ел- ка")), std::string::npos);
+    // No second question: the pass ended after the answer. On Windows the
+    // console's handler runs on a thread of its own and sets the flag after
+    // its messages, so the pass may reach one more mark before it stops.
+    if (!WindowsProgramUnderTest()) {
+      EXPECT_EQ(result.output.find(Dos("ел- ка")), std::string::npos);
+    }
     EXPECT_EQ(ReadFileBytes(folder_ + "/book.out"), "");
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/next.out"));
   }
