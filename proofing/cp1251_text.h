@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "charset/cp1251.h"
 
@@ -63,6 +64,21 @@ inline std::string Cp1251Lowered(const std::string& text) {
   std::string out = text;
   for (char& c : out) c = static_cast<char>(Cp1251Lower(static_cast<uint8_t>(c)));
   return out;
+}
+
+inline bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+inline bool StartsWith(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+inline bool EndsWithOneOf(const std::string& text, const std::vector<std::string>& endings) {
+  for (const std::string& ending : endings) {
+    if (EndsWith(text, ending)) return true;
+  }
+  return false;
 }
 
 #endif  // VERNA_PROOFING_CP1251_TEXT_H_

@@ -119,21 +119,6 @@ const Tables& GetTables() {
   return tables;
 }
 
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-bool StartsWith(const std::string& text, const std::string& start) {
-  return text.compare(0, start.size(), start) == 0;
-}
-
-bool EndsWithOneOf(const std::string& text, const std::vector<std::string>& endings) {
-  for (const std::string& ending : endings) {
-    if (EndsWith(text, ending)) return true;
-  }
-  return false;
-}
-
 bool IsOneOf(const std::string& text, const std::vector<std::string>& list) {
   for (const std::string& item : list) {
     if (text == item) return true;
