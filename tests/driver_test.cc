@@ -15,28 +15,13 @@
 
 namespace {
 
-const std::string kBanner = Cp866FromUtf8(
-    "\n"
-    "-----------------------------------------------------------         \n"
-    "            Чистка и склейка текста (вер. 2.04)         \n"
-    "         \n"
-    "-----------------------------------------------------------         \n");
+const std::string kBanner = BannerConsole();
 const std::string kUsage = Cp866FromUtf8(
     "\n"
     "Запуск: VERNA файлы         \n"
     "        файлы - имена файлов или маски файлов         \n");
 
 std::string Dos(const std::string& utf8) { return Cp866FromUtf8(utf8); }
-
-// The console of one file's whole turn, after the verdict.
-std::string Turn(const std::string& name, const std::string& verdict) {
-  std::string text = Dos("\n Файл ") + name + Dos(" ->\nЗагрузка файла...\nПроверка кодировки...") +
-                     " [" + verdict + "]...";
-  if (verdict == "WIN") text += Dos("\nСмена кодировки на DOS...");
-  return text + Dos("\nУдаление форматирования пробелами...\nУдаление переносов слов..."
-                    "\nУдаление мусора и корректировка знаков препинания..."
-                    "\nСохранение файла...\n");
-}
 
 class DriverTest : public testing::Test {
  protected:
@@ -102,7 +87,7 @@ TEST_F(DriverTest, CodePagesAreDetectedAndConverted) {
     AddInput(c.name, c.input);
     const ChildResult result = Run({c.name});
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.output, kBanner + Turn(c.name, c.verdict) + "\n");
+    EXPECT_EQ(result.output, kBanner + FileTurnConsole(c.name, c.verdict) + "\n");
     const std::string out_name = std::string(c.name).substr(0, strlen(c.name) - 4) + ".out";
     EXPECT_EQ(Output(out_name), c.output);
   }
@@ -134,7 +119,7 @@ TEST_F(DriverTest, MaskWithFolderWritesOutputsHere) {
   std::filesystem::create_directories(folder_ + "/books/dir.txt");
   std::filesystem::create_directories(folder_ + "/work");
   const ChildResult result = Run({"../books/*.txt", "nothing*.txt", "missing.txt"}, "", "/work");
-  EXPECT_EQ(result.output, kBanner + Turn("a.txt", "XEZ") + Turn("b.txt", "XEZ") + "\n");
+  EXPECT_EQ(result.output, kBanner + FileTurnConsole("a.txt", "XEZ") + FileTurnConsole("b.txt", "XEZ") + "\n");
   EXPECT_EQ(Output("work/a.out"), "first\r\n");
   EXPECT_EQ(Output("work/b.out"), "second\r\n");
   EXPECT_FALSE(Exists("work/.hidden.out"));
@@ -147,14 +132,14 @@ TEST_F(DriverTest, AbsolutePathIsAFileNotAnOption) {
   // begins with "/" is an option.
   const bool wine_from_linux = WindowsProgramUnderTest() && folder_[0] == '/';
   const ChildResult result = Run({(wine_from_linux ? "Z:" : "") + folder_ + "/in/book.txt"});
-  EXPECT_EQ(result.output, kBanner + Turn("book.txt", "XEZ") + "\n");
+  EXPECT_EQ(result.output, kBanner + FileTurnConsole("book.txt", "XEZ") + "\n");
   EXPECT_EQ(Output("book.out"), "text\r\n");
 }
 
 TEST_F(DriverTest, SlashArgumentAfterAFileIsAFile) {
   AddInput("book.txt", "text");
   const ChildResult result = Run({"/opt", "book.txt", "/q"});
-  EXPECT_EQ(result.output, kBanner + Turn("book.txt", "XEZ") + "\n");
+  EXPECT_EQ(result.output, kBanner + FileTurnConsole("book.txt", "XEZ") + "\n");
 }
 
 TEST_F(DriverTest, EmptyAndBlankFilesGiveEmptyOutputs) {
@@ -162,7 +147,7 @@ TEST_F(DriverTest, EmptyAndBlankFilesGiveEmptyOutputs) {
   AddInput("crnul.txt", std::string("\r\0\r\r\0", 5));
   const ChildResult result = Run({"empty.txt", "crnul.txt"});
   EXPECT_EQ(result.output, kBanner + Dos("\n Файл empty.txt ->\nЗагрузка файла...") +
-                               Turn("crnul.txt", "XEZ") + "\n");
+                               FileTurnConsole("crnul.txt", "XEZ") + "\n");
   EXPECT_TRUE(Exists("empty.out"));
   EXPECT_EQ(Output("empty.out"), "");
   EXPECT_EQ(Output("crnul.out"), "");
@@ -197,7 +182,7 @@ TEST_F(DriverTest, OutputThatCannotBeCreated) {
   std::filesystem::create_directory(folder_ + "/book.out");
   const ChildResult result = Run({"book.txt", "next.txt"});
   EXPECT_EQ(result.output, kBanner + Dos("\n Файл book.txt ->\nЗагрузка файла...") +
-                               Dos("\nОшибка создания OUT...\n") + Turn("next.txt", "XEZ") +
+                               Dos("\nОшибка создания OUT...\n") + FileTurnConsole("next.txt", "XEZ") +
                                "\n");
   EXPECT_EQ(Output("next.out"), "next\r\n");
 }
@@ -346,7 +331,7 @@ TEST_F(DriverTest, RunsWithAndWithoutTheSpeller) {
     const ChildResult result =
         RunProgram(ProgramUnderTest(), {"book.txt"}, folder_, "", {"VERNA_REGISTRY=" + store});
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.output, kBanner + Turn("book.txt", "WIN") + "\n");
+    EXPECT_EQ(result.output, kBanner + FileTurnConsole("book.txt", "WIN") + "\n");
     EXPECT_EQ(Output("book.out"), WithCrLf(Dos("Глава первая Жили-были дед и баба.\n")));
   }
 }
@@ -359,7 +344,7 @@ TEST_F(DriverTest, SampleBookComesOutClean) {
   AddInput("book.txt", ReadFileBytes(VERNA_SAMPLES "/book.txt"));
   const ChildResult result = RunProgram(ProgramUnderTest(), {"book.txt"}, folder_, "",
                                         {"VERNA_REGISTRY=" VERNA_REGISTRY_FILE});
-  EXPECT_EQ(result.output, kBanner + Turn("book.txt", "WIN") + "\n");
+  EXPECT_EQ(result.output, kBanner + FileTurnConsole("book.txt", "WIN") + "\n");
   EXPECT_EQ(Output("book.out"), ReadFileBytes(VERNA_TEST_DATA "/sample_book.out"));
 }
 

@@ -21,22 +21,8 @@ namespace {
 
 std::string Dos(const std::string& utf8) { return Cp866FromUtf8(utf8); }
 
-const std::string kBanner = Dos(
-    "\n"
-    "-----------------------------------------------------------         \n"
-    "            Чистка и склейка текста (вер. 2.04)         \n"
-    "         \n"
-    "-----------------------------------------------------------         \n");
+const std::string kBanner = BannerConsole();
 
-// The console of one file's whole turn.
-std::string Turn(const std::string& name, const std::string& verdict) {
-  std::string text = Dos("\n Файл ") + name + Dos(" ->\nЗагрузка файла...\nПроверка кодировки...") +
-                     " [" + verdict + "]...";
-  if (verdict == "WIN") text += Dos("\nСмена кодировки на DOS...");
-  return text + Dos("\nУдаление форматирования пробелами...\nУдаление переносов слов..."
-                    "\nУдаление мусора и корректировка знаков препинания..."
-                    "\nСохранение файла...\n");
-}
 
 std::string Repeated(const std::string& unit, std::size_t count) {
   std::string text;
@@ -128,7 +114,7 @@ TEST_F(HostileTest, BookOf200Megabytes) {
   Remember("big.txt");
   const ChildResult result = Run({"big.txt"});
   ExpectOrderlyEnd(result);
-  EXPECT_EQ(result.output, kBanner + Turn("big.txt", "DOS") + "\n");
+  EXPECT_EQ(result.output, kBanner + FileTurnConsole("big.txt", "DOS") + "\n");
   Checksum expected;
   for (std::size_t i = 0; i < count; ++i) expected.Add(cleaned);
   EXPECT_TRUE(FileChecksum(Path("big.out")) == expected);
@@ -165,7 +151,7 @@ TEST_F(HostileTest, HostileContents) {
     ASSERT_TRUE(Exists(out_name));
     const std::string output = Output(out_name);
     if (c.verdict != nullptr) {
-      EXPECT_EQ(result.output, kBanner + Turn(c.name, c.verdict) + "\n");
+      EXPECT_EQ(result.output, kBanner + FileTurnConsole(c.name, c.verdict) + "\n");
     } else {
       // Random bytes break words here and there: the questions find the
       // input ended and join.
@@ -238,7 +224,7 @@ TEST_F(HostileTest, UnreadableFileAmongOthers) {
   std::filesystem::permissions(Path("locked.txt"), std::filesystem::perms::owner_all);
   ExpectOrderlyEnd(result);
   EXPECT_EQ(result.output, kBanner + Dos("\n Файл ") + name + Dos(" ->\nЗагрузка файла...") +
-                               Dos("\nОшибка открытия TXT...\n") + Turn("next.txt", "XEZ") + "\n");
+                               Dos("\nОшибка открытия TXT...\n") + FileTurnConsole("next.txt", "XEZ") + "\n");
   EXPECT_FALSE(Exists("locked.out"));
   EXPECT_EQ(Output("next.out"), "next\r\n");
 }
@@ -249,7 +235,7 @@ TEST_F(HostileTest, FolderNamedLikeAMatch) {
   AddInput("book.txt", "book");
   const ChildResult result = Run({"dir.txt", "*.txt"});
   ExpectOrderlyEnd(result);
-  EXPECT_EQ(result.output, kBanner + Turn("book.txt", "XEZ") + "\n");
+  EXPECT_EQ(result.output, kBanner + FileTurnConsole("book.txt", "XEZ") + "\n");
   EXPECT_FALSE(Exists("dir.out"));
 }
 
@@ -288,7 +274,7 @@ TEST_F(HostileTest, DiskFullWhileSaving) {
       folder_);
   ExpectOrderlyEnd(result);
   EXPECT_NE(result.output.find(Dos("\nСохранение файла...\n\nОшибка записи OUT...\n") +
-                               Turn("small.txt", "XEZ") + "\n"),
+                               FileTurnConsole("small.txt", "XEZ") + "\n"),
             std::string::npos)
       << Utf8FromCp866(result.output);
   EXPECT_EQ(Output("big.out"), "");
@@ -343,14 +329,14 @@ TEST_F(HostileTest, BrokenStoreOrSpeller) {
     AddInput("store.reg", c.store);
     const ChildResult result = Run({"book.txt"}, "", {"VERNA_REGISTRY=" + Path("store.reg")});
     ExpectOrderlyEnd(result);
-    EXPECT_EQ(result.output, kBanner + Turn("book.txt", "WIN") + "\n");
+    EXPECT_EQ(result.output, kBanner + FileTurnConsole("book.txt", "WIN") + "\n");
     EXPECT_EQ(Output("book.out"), Dos("Глава первая Жили-были дед и баба.\r\n"));
   }
   // The store that works, to show the cases above fail for their fault alone.
   AddInput("store.reg", working);
   AddInput("expert.txt", Dos("экс^перт\n"));
   const ChildResult result = Run({"expert.txt"}, "", {"VERNA_REGISTRY=" + Path("store.reg")});
-  EXPECT_EQ(result.output, kBanner + Turn("expert.txt", "DOS") + "\n");
+  EXPECT_EQ(result.output, kBanner + FileTurnConsole("expert.txt", "DOS") + "\n");
   EXPECT_EQ(Output("expert.out"), Dos("эксперт\r\n"));
 }
 

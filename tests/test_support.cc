@@ -59,6 +59,26 @@ std::string Cp1251FromUtf8(const std::string& utf8) {
   return out;
 }
 
+std::string BannerConsole() {
+  return Cp866FromUtf8(
+      "\n"
+      "-----------------------------------------------------------         \n"
+      "            Чистка и склейка текста (вер. 2.04)         \n"
+      "         \n"
+      "-----------------------------------------------------------         \n");
+}
+
+std::string FileTurnConsole(const std::string& name, const std::string& verdict) {
+  std::string text = Cp866FromUtf8("\n Файл ") + name +
+                     Cp866FromUtf8(" ->\nЗагрузка файла...\nПроверка кодировки...") + " [" +
+                     verdict + "]...";
+  if (verdict == "WIN") text += Cp866FromUtf8("\nСмена кодировки на DOS...");
+  return text + Cp866FromUtf8(
+                    "\nУдаление форматирования пробелами...\nУдаление переносов слов..."
+                    "\nУдаление мусора и корректировка знаков препинания..."
+                    "\nСохранение файла...\n");
+}
+
 std::string WithCrLf(const std::string& text) {
   std::string out;
   for (char c : text) {

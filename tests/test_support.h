@@ -12,6 +12,11 @@ std::string Cp866FromUtf8(const std::string& utf8);
 std::string Cp1251FromUtf8(const std::string& utf8);
 std::string Utf8FromCp866(const std::string& cp866);
 
+// The program's console, cp866: the banner, and one file's whole turn with
+// its code-page verdict ("WIN", "DOS" or "XEZ").
+std::string BannerConsole();
+std::string FileTurnConsole(const std::string& name, const std::string& verdict);
+
 // The text with every line feed as CR LF, as the program writes its output.
 std::string WithCrLf(const std::string& text);
 
