@@ -28,6 +28,7 @@ constexpr uint16_t kVersion = 1;
 
 struct MainDictionary {
   Hunhandle* hunspell = nullptr;
+  DictionaryAnswers answers;
 };
 
 struct UserDictionary {
@@ -222,6 +223,7 @@ VERNA_EXPORT uint16_t SpellCheck(uint32_t speller_id, uint16_t command, CheckReq
     MainDictionary* main = FindDictionary(speller->main_dictionaries, request->MainDictionaries[i]);
     if (main != nullptr) {
       lexicon.dictionary = main->hunspell;
+      lexicon.answers = &main->answers;
       break;
     }
   }

@@ -162,11 +162,20 @@ bool IsUserWord(const Lexicon& lexicon, const std::string& word) {
   return false;
 }
 
+bool HunspellKnows(const Lexicon& lexicon, const std::string& word) {
+  if (lexicon.answers == nullptr) return Hunspell_spell(lexicon.dictionary, word.c_str()) != 0;
+  auto& known = lexicon.answers->known;
+  const auto answer = known.find(word);
+  if (answer != known.end()) return answer->second;
+  const bool knows = Hunspell_spell(lexicon.dictionary, word.c_str()) != 0;
+  if (known.size() >= kMaxDictionaryAnswers) known.clear();
+  known.emplace(word, knows);
+  return knows;
+}
+
 bool IsDictionaryWord(const Lexicon& lexicon, const std::string& word) {
   if (word.empty()) return false;
-  if (lexicon.dictionary != nullptr && Hunspell_spell(lexicon.dictionary, word.c_str()) != 0) {
-    return true;
-  }
+  if (lexicon.dictionary != nullptr && HunspellKnows(lexicon, word)) return true;
   return IsUserWord(lexicon, word);
 }
 

@@ -6,16 +6,31 @@
 
 #include <hunspell.h>
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 using UserWords = std::unordered_set<std::string>;
+
+// What the dictionary said of each word it was asked about. A book puts the
+// same words to it many times (the two parts of a broken word, the word
+// they make, and that word again when it is offered), and a word it lacks
+// costs it every ending it knows; an answer here costs one hash.
+struct DictionaryAnswers {
+  std::unordered_map<std::string, bool> known;
+};
+
+// The answers kept before they are forgotten and gathered afresh: far more
+// than the distinct words of a big book, far less than the dictionary.
+inline constexpr std::size_t kMaxDictionaryAnswers = std::size_t{1} << 18;
 
 inline constexpr int kMaxUserWordLists = 8;
 
 // What one check may consult.
 struct Lexicon {
   Hunhandle* dictionary = nullptr;
+  DictionaryAnswers* answers = nullptr;  // the dictionary's, when kept
   const UserWords* user_words[kMaxUserWordLists] = {};
   int user_word_count = 0;
 };

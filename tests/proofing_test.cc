@@ -109,9 +109,12 @@ TEST_F(ProofingTest, PlainWordsCaseAndOlderSpelling) {
       {"несчастие", true}, {"бодростию", true}, {"утешенье", true}, {"показавши", true},
       {"трудилися", true},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.word);
-    EXPECT_EQ(Accepts(engine_, c.word), c.correct);
+  // Asked again, a word gets the answer the module kept from the first time.
+  for (int round = 1; round <= 2; ++round) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.word + ", round " + std::to_string(round));
+      EXPECT_EQ(Accepts(engine_, c.word), c.correct);
+    }
   }
   // "і", the pre-reform "и", which cp1251 holds at 0xB3 and 0xB2.
   EXPECT_EQ(engine_->CheckWord("\xEC\xB3\xF0"), 0);   // мір
@@ -147,9 +150,11 @@ TEST_F(ProofingTest, FormsTheDictionaryLacks) {
       // names only capitalised or in capitals, and only by a name's ending
       {"мироновой", false}, {"МиРоновой", false}, {"Кваркус", false}, {"Аов", false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.word);
-    EXPECT_EQ(Accepts(engine_, c.word), c.correct);
+  for (int round = 1; round <= 2; ++round) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.word) + ", round " + std::to_string(round));
+      EXPECT_EQ(Accepts(engine_, c.word), c.correct);
+    }
   }
 }
 
