@@ -162,15 +162,57 @@ bool IsUserWord(const Lexicon& lexicon, const std::string& word) {
   return false;
 }
 
+uint32_t WordHash(const std::string& word) {
+  uint32_t hash = 2166136261u;
+  for (const char c : word) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+  return hash;
+}
+
+// The slot that holds the answer for `word`, or the free one where it would
+// go.
+std::size_t AnswerSlot(const DictionaryAnswers& kept, const std::string& word, uint32_t hash) {
+  const std::size_t mask = kept.slots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const uint32_t slot = kept.slots[i];
+    if (slot == 0) return i;
+    const DictionaryAnswers::Answer& answer = kept.answers[slot - 1];
+    if (answer.hash == hash && answer.length == word.size() &&
+        kept.bytes.compare(answer.offset, answer.length, word) == 0) {
+      return i;
+    }
+  }
+}
+
+void KeepAnswer(DictionaryAnswers* kept, const std::string& word, uint32_t hash, bool known) {
+  if (kept->answers.size() >= kMaxDictionaryAnswers) *kept = DictionaryAnswers{};
+  // At most half the slots in use, so that a probe stays short.
+  if (2 * (kept->answers.size() + 1) > kept->slots.size()) {
+    const std::size_t size = kept->slots.empty() ? 4096 : 2 * kept->slots.size();
+    kept->slots.assign(size, 0);
+    for (std::size_t a = 0; a < kept->answers.size(); ++a) {
+      std::size_t i = kept->answers[a].hash & (size - 1);
+      while (kept->slots[i] != 0) i = (i + 1) & (size - 1);
+      kept->slots[i] = static_cast<uint32_t>(a + 1);
+    }
+  }
+  const std::size_t slot = AnswerSlot(*kept, word, hash);
+  kept->answers.push_back({static_cast<uint32_t>(kept->bytes.size()),
+                           static_cast<uint32_t>(word.size()), hash, known});
+  kept->bytes += word;
+  kept->slots[slot] = static_cast<uint32_t>(kept->answers.size());
+}
+
 bool HunspellKnows(const Lexicon& lexicon, const std::string& word) {
-  if (lexicon.answers == nullptr) return Hunspell_spell(lexicon.dictionary, word.c_str()) != 0;
-  auto& known = lexicon.answers->known;
-  const auto answer = known.find(word);
-  if (answer != known.end()) return answer->second;
-  const bool knows = Hunspell_spell(lexicon.dictionary, word.c_str()) != 0;
-  if (known.size() >= kMaxDictionaryAnswers) known.clear();
-  known.emplace(word, knows);
-  return knows;
+  DictionaryAnswers* kept = lexicon.answers;
+  if (kept == nullptr) return Hunspell_spell(lexicon.dictionary, word.c_str()) != 0;
+  const uint32_t hash = WordHash(word);
+  if (!kept->slots.empty()) {
+    const uint32_t slot = kept->slots[AnswerSlot(*kept, word, hash)];
+    if (slot != 0) return kept->answers[slot - 1].known;
+  }
+  const bool known = Hunspell_spell(lexicon.dictionary, word.c_str()) != 0;
+  KeepAnswer(kept, word, hash, known);
+  return known;
 }
 
 bool IsDictionaryWord(const Lexicon& lexicon, const std::string& word) {

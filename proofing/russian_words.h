@@ -7,18 +7,29 @@
 #include <hunspell.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 using UserWords = std::unordered_set<std::string>;
 
 // What the dictionary said of each word it was asked about. A book puts the
 // same words to it many times (the two parts of a broken word, the word
 // they make, and that word again when it is offered), and a word it lacks
-// costs it every ending it knows; an answer here costs one hash.
+// costs it every ending it knows; an answer here costs one hash. The words
+// lie one after another in `bytes`, found by `slots`, so that the answers
+// of a whole book are a few blocks of memory, not a block a word.
 struct DictionaryAnswers {
-  std::unordered_map<std::string, bool> known;
+  struct Answer {
+    uint32_t offset;  // of the word in `bytes`
+    uint32_t length;
+    uint32_t hash;
+    bool known;
+  };
+  std::string bytes;
+  std::vector<Answer> answers;
+  std::vector<uint32_t> slots;  // answer index + 1, 0 when free; a power of two
 };
 
 // The answers kept before they are forgotten and gathered afresh: far more
