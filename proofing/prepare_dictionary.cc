@@ -1,13 +1,17 @@
 // Prepares the speller module's dictionary at build time from a Hunspell
 // UTF-8 dictionary: both files in cp1251, the words the module is given,
 // and "BREAK 0", so that Hunspell never accepts a form by splitting it at a
-// hyphen; the module decides hyphenated forms itself.
+// hyphen; the module decides hyphenated forms itself. Then every form the
+// prepared dictionary holds, for the module to judge plain words by
+// (dictionary_forms.h); a dictionary whose affixes the expansion cannot
+// follow gets an empty forms file, and the module asks Hunspell instead.
 //
-//   verna_prepare_dictionary IN.aff IN.dic OUT.aff OUT.dic
+//   verna_prepare_dictionary IN.aff IN.dic OUT.aff OUT.dic OUT.forms
 #include <cstdio>
 #include <string>
 
 #include "proofing/cp1251_text.h"
+#include "proofing/dictionary_forms.h"
 
 namespace {
 
@@ -59,23 +63,32 @@ bool ConvertLines(const char* name, const std::string& utf8, bool affixes, std::
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s IN.aff IN.dic OUT.aff OUT.dic\n", argv[0]);
+  if (argc != 6) {
+    std::fprintf(stderr, "usage: %s IN.aff IN.dic OUT.aff OUT.dic OUT.forms\n", argv[0]);
     return 2;
   }
+  std::string prepared[2];
   for (int i = 0; i < 2; ++i) {
     std::string utf8;
-    std::string cp1251;
     if (!ReadFile(argv[1 + i], &utf8)) {
       std::fprintf(stderr, "%s: cannot read\n", argv[1 + i]);
       return 1;
     }
     if (utf8.compare(0, 3, "\xEF\xBB\xBF") == 0) utf8.erase(0, 3);
-    if (!ConvertLines(argv[1 + i], utf8, i == 0, &cp1251)) return 1;
-    if (!WriteFile(argv[3 + i], cp1251)) {
+    if (!ConvertLines(argv[1 + i], utf8, i == 0, &prepared[i])) return 1;
+    if (!WriteFile(argv[3 + i], prepared[i])) {
       std::fprintf(stderr, "%s: cannot write\n", argv[3 + i]);
       return 1;
     }
+  }
+  std::string forms;
+  if (!MakeDictionaryForms(prepared[0], prepared[1], &forms)) {
+    std::fprintf(stderr, "%s: affixes the form table cannot follow; Hunspell judges every word\n",
+                 argv[1]);
+  }
+  if (!WriteFile(argv[5], forms)) {
+    std::fprintf(stderr, "%s: cannot write\n", argv[5]);
+    return 1;
   }
   return 0;
 }

@@ -26,11 +26,6 @@ constexpr uint16_t kFailed = 1;
 constexpr uint16_t kUnknownWord = 1;
 constexpr uint16_t kVersion = 1;
 
-struct MainDictionary {
-  Hunhandle* hunspell = nullptr;
-  DictionaryAnswers answers;
-};
-
 struct UserDictionary {
   UserWords words;
 };
@@ -150,8 +145,14 @@ VERNA_EXPORT uint16_t SpellOpenMdr(uint32_t speller_id, const char* path, const 
   // fault with every word.
   if (!FileExists(affixes) || !FileExists(words)) return kFailed;
   auto opened = std::make_unique<MainDictionary>();
-  opened->hunspell = Hunspell_create(affixes.c_str(), words.c_str());
-  if (opened->hunspell == nullptr) return kFailed;
+  opened->affix_path = affixes;
+  opened->word_path = words;
+  // Without the forms the build wrote, Hunspell starts now, as it always
+  // did; with them, only when a word needs it.
+  if (!OpenDictionaryForms(base + ".forms", &opened->forms) &&
+      StartedHunspell(opened.get()) == nullptr) {
+    return kFailed;
+  }
   *dictionary = {};
   dictionary->Reference = AddDictionary(&speller->main_dictionaries, std::move(opened));
   return kSucceeded;
@@ -162,7 +163,8 @@ VERNA_EXPORT uint16_t SpellCloseMdr(uint32_t speller_id, MainDictionaryRecord* d
   if (speller == nullptr || dictionary == nullptr) return kFailed;
   MainDictionary* opened = FindDictionary(speller->main_dictionaries, dictionary->Reference);
   if (opened == nullptr) return kFailed;
-  Hunspell_destroy(opened->hunspell);
+  if (opened->hunspell != nullptr) Hunspell_destroy(opened->hunspell);
+  CloseDictionaryForms(&opened->forms);
   speller->main_dictionaries[dictionary->Reference - 1].reset();
   return kSucceeded;
 }
@@ -203,7 +205,9 @@ VERNA_EXPORT uint16_t SpellTerminate(uint32_t speller_id, int32_t) {
   Speller* speller = FindSpeller(speller_id);
   if (speller == nullptr) return kFailed;
   for (auto& dictionary : speller->main_dictionaries) {
-    if (dictionary != nullptr) Hunspell_destroy(dictionary->hunspell);
+    if (dictionary == nullptr) continue;
+    if (dictionary->hunspell != nullptr) Hunspell_destroy(dictionary->hunspell);
+    CloseDictionaryForms(&dictionary->forms);
   }
   spellers[speller_id - 1].reset();
   return kSucceeded;
@@ -222,8 +226,7 @@ VERNA_EXPORT uint16_t SpellCheck(uint32_t speller_id, uint16_t command, CheckReq
   for (uint16_t i = 0; i < request->MainDictionaryCount && request->MainDictionaries != nullptr; ++i) {
     MainDictionary* main = FindDictionary(speller->main_dictionaries, request->MainDictionaries[i]);
     if (main != nullptr) {
-      lexicon.dictionary = main->hunspell;
-      lexicon.answers = &main->answers;
+      lexicon.dictionary = main;
       break;
     }
   }
@@ -248,11 +251,14 @@ VERNA_EXPORT uint16_t SpellCheck(uint32_t speller_id, uint16_t command, CheckReq
     WriteSuggestions({word}, result);
     return kSucceeded;
   }
-  char** list = nullptr;
-  const int count = Hunspell_suggest(lexicon.dictionary, &list, word.c_str());
+  Hunhandle* hunspell = StartedHunspell(lexicon.dictionary);
   std::vector<std::string> suggestions;
-  for (int i = 0; i < count; ++i) suggestions.emplace_back(list[i]);
-  Hunspell_free_list(lexicon.dictionary, &list, count);
+  if (hunspell != nullptr) {
+    char** list = nullptr;
+    const int count = Hunspell_suggest(hunspell, &list, word.c_str());
+    for (int i = 0; i < count; ++i) suggestions.emplace_back(list[i]);
+    Hunspell_free_list(hunspell, &list, count);
+  }
   WriteSuggestions(suggestions, result);
   return kSucceeded;
 }

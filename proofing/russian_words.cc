@@ -202,22 +202,35 @@ void KeepAnswer(DictionaryAnswers* kept, const std::string& word, uint32_t hash,
   kept->slots[slot] = static_cast<uint32_t>(kept->answers.size());
 }
 
-bool HunspellKnows(const Lexicon& lexicon, const std::string& word) {
-  DictionaryAnswers* kept = lexicon.answers;
-  if (kept == nullptr) return Hunspell_spell(lexicon.dictionary, word.c_str()) != 0;
+// The forms answer for a word of letters, Hunspell for the rest; each
+// answer is kept for the next time the word is asked.
+bool DictionaryKnows(MainDictionary* dictionary, const std::string& word) {
+  DictionaryAnswers* kept = &dictionary->answers;
   const uint32_t hash = WordHash(word);
   if (!kept->slots.empty()) {
     const uint32_t slot = kept->slots[AnswerSlot(*kept, word, hash)];
     if (slot != 0) return kept->answers[slot - 1].known;
   }
-  const bool known = Hunspell_spell(lexicon.dictionary, word.c_str()) != 0;
+  bool known = false;
+  switch (JudgeByForms(dictionary->forms, word)) {
+    case FormVerdict::kKnown:
+      known = true;
+      break;
+    case FormVerdict::kUnknown:
+      break;
+    case FormVerdict::kUndecided: {
+      Hunhandle* hunspell = StartedHunspell(dictionary);
+      known = hunspell != nullptr && Hunspell_spell(hunspell, word.c_str()) != 0;
+      break;
+    }
+  }
   KeepAnswer(kept, word, hash, known);
   return known;
 }
 
 bool IsDictionaryWord(const Lexicon& lexicon, const std::string& word) {
   if (word.empty()) return false;
-  if (lexicon.dictionary != nullptr && HunspellKnows(lexicon, word)) return true;
+  if (lexicon.dictionary != nullptr && DictionaryKnows(lexicon.dictionary, word)) return true;
   return IsUserWord(lexicon, word);
 }
 
@@ -590,4 +603,12 @@ bool IsKnownWord(const Lexicon& lexicon, const std::string& word) {
 bool IsCorrectWord(const Lexicon& lexicon, const std::string& word) {
   if (IsWordByDictionaryOrRule(lexicon, word)) return true;
   return word.find(kHyphen) == std::string::npos && IsGuessedWord(lexicon, word);
+}
+
+Hunhandle* StartedHunspell(MainDictionary* dictionary) {
+  if (dictionary->hunspell == nullptr) {
+    dictionary->hunspell =
+        Hunspell_create(dictionary->affix_path.c_str(), dictionary->word_path.c_str());
+  }
+  return dictionary->hunspell;
 }

@@ -12,6 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "proofing/dictionary_forms.h"
+
 using UserWords = std::unordered_set<std::string>;
 
 // What the dictionary said of each word it was asked about. A book puts the
@@ -38,10 +40,24 @@ inline constexpr std::size_t kMaxDictionaryAnswers = std::size_t{1} << 18;
 
 inline constexpr int kMaxUserWordLists = 8;
 
+// One opened main dictionary: every form it holds, when the build wrote
+// them out, and Hunspell over its two files, started only when a word needs
+// it (one the forms cannot judge, or a misspelt word to suggest for).
+struct MainDictionary {
+  std::string affix_path;
+  std::string word_path;
+  Hunhandle* hunspell = nullptr;
+  DictionaryForms forms;
+  DictionaryAnswers answers;
+};
+
+// Hunspell over the dictionary, started at the first call; null when it
+// cannot be.
+Hunhandle* StartedHunspell(MainDictionary* dictionary);
+
 // What one check may consult.
 struct Lexicon {
-  Hunhandle* dictionary = nullptr;
-  DictionaryAnswers* answers = nullptr;  // the dictionary's, when kept
+  MainDictionary* dictionary = nullptr;
   const UserWords* user_words[kMaxUserWordLists] = {};
   int user_word_count = 0;
 };

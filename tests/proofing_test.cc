@@ -224,6 +224,35 @@ TEST_F(ProofingTest, UserDictionary) {
   std::filesystem::remove_all(folder);
 }
 
+// The same answers from the table of forms the build wrote, from Hunspell
+// alone for a dictionary without one, and from a table that is broken.
+TEST_F(ProofingTest, WordsJudgedAlikeWithAndWithoutTheFormsFile) {
+  const std::string folder = MakeTempFolder();
+  const std::string built = VERNA_PROOFING_DICTIONARY;
+  for (const char* extension : {".aff", ".dic"}) {
+    std::filesystem::copy_file(built + extension, folder + "/plain" + extension);
+    std::filesystem::copy_file(built + extension, folder + "/broken" + extension);
+  }
+  const std::string forms = ReadFileBytes(built + ".forms");
+  WriteFileBytes(folder + "/broken.forms", forms.substr(0, forms.size() / 2));
+  const char* const kWords[] = {
+      "эксперт", "уксперт", "Москва", "москва", "МОСКВА", "пошёл", "Пошёл", "по-шёл", "кто-то",
+      "1990", "пошёл7", "мір", "разсказъ", "ночлегах", "Тургенева", "спичк",
+  };
+  SpellEngine plain(1049, "", VERNA_PROOFING, (folder + "/plain").c_str());
+  SpellEngine broken(1049, "", VERNA_PROOFING, (folder + "/broken").c_str());
+  ASSERT_TRUE(plain.Ready);
+  ASSERT_TRUE(broken.Ready);
+  for (const char* word : kWords) {
+    SCOPED_TRACE(word);
+    const bool with_forms = Accepts(engine_, word);
+    EXPECT_EQ(Accepts(&plain, word), with_forms);
+    EXPECT_EQ(Accepts(&broken, word), with_forms);
+  }
+  EXPECT_TRUE(Accepts(engine_, "1990"));  // Hunspell's number, asked of it
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(ProofingTest, MissingDictionaryLeavesTheEngineNotReady) {
   SpellEngine engine(1049, "", VERNA_PROOFING, "/nonexistent/ru_RU");
   EXPECT_EQ(engine.Status, 2);

@@ -1,0 +1,87 @@
+// The speller's table of word forms, made from a fuzzed affix file and word
+// list (the input's two parts, split at its first NUL) and then read back
+// whole and with bytes of it changed: a table made holds every stem it was
+// made from, and a changed file is refused or read without a byte outside it
+// (the sanitizers watch every look).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "proofing/dictionary_forms.h"
+
+namespace {
+
+// A file of its own in the temporary folder, removed when the run ends (a
+// plain array: it outlives the strings destroyed at exit).
+char forms_path[1024];
+
+const char* FormsPath() {
+  if (forms_path[0] == '\0') {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("verna-fuzz-" + std::to_string(std::random_device{}()) + ".forms"))
+                                 .string();
+    Require(path.size() < sizeof forms_path, "the path fits");
+    path.copy(forms_path, path.size());
+    std::atexit([] { std::filesystem::remove(forms_path); });
+  }
+  return forms_path;
+}
+
+void WriteFile(const std::string& bytes) {
+  std::FILE* file = std::fopen(FormsPath(), "wb");
+  Require(file != nullptr, "the temporary file can be written");
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
+// The stems of a word list, as the table takes them: each line after the
+// first, up to its "/".
+std::vector<std::string> Stems(const std::string& words) {
+  std::vector<std::string> stems;
+  std::size_t start = words.find('\n');
+  while (start != std::string::npos && start + 1 < words.size()) {
+    std::size_t end = words.find('\n', start + 1);
+    std::string line = words.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    stems.push_back(line.substr(0, line.find('/')));
+    start = end;
+  }
+  return stems;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string input = AsString(data, size);
+  const std::size_t split = input.find('\0');
+  const std::string affixes = input.substr(0, split);
+  const std::string words = split == std::string::npos ? "" : input.substr(split + 1);
+  std::string file;
+  if (!MakeDictionaryForms(affixes, words, &file)) {
+    Require(file.empty(), "a refused dictionary makes no file");
+    return 0;
+  }
+  WriteFile(file);
+  DictionaryForms forms;
+  Require(OpenDictionaryForms(FormsPath(), &forms), "a file made is read back");
+  for (const std::string& stem : Stems(words)) {
+    if (JudgeByForms(forms, stem) == FormVerdict::kUnknown) {
+      Require(stem.empty(), "every stem is a form");
+    }
+  }
+  CloseDictionaryForms(&forms);
+  // The same file with bytes changed where the input's first bytes say.
+  for (std::size_t i = 0; i + 1 < size && i < 16; i += 2) {
+    file[(data[i] * 257u + data[i + 1] * 31u) % file.size()] ^= static_cast<char>(data[i] | 1);
+  }
+  WriteFile(file);
+  if (OpenDictionaryForms(FormsPath(), &forms)) {
+    for (const std::string& stem : Stems(words)) JudgeByForms(forms, stem);
+    CloseDictionaryForms(&forms);
+  }
+  return 0;
+}
