@@ -169,25 +169,37 @@ void BM_RemoveHyphenation(benchmark::State& state) {
   state.counters["marks"] = static_cast<double>(MarkCount());
 }
 
-// The speller as the built program finds it: verna.reg beside it.
+// The speller as the built program finds it: verna.reg beside it, started
+// afresh for each run (untimed), since it keeps what it has answered.
 void BM_RemoveHyphenationWithSpeller(benchmark::State& state) {
   std::string store = VERNA_BINARY;
   store = store.substr(0, store.rfind('/') + 1) + "verna.reg";
   setenv("VERNA_REGISTRY", store.c_str(), 1);
-  static std::unique_ptr<SpellEngine> engine =
-      std::make_unique<SpellEngine>(1049, nullptr, nullptr, nullptr);
-  if (!engine->Ready) {
-    state.SkipWithError("the speller is not ready: build the module first");
+  if (!Inputs().ready) {
+    state.SkipWithError("no book: set VERNA_BENCH_BOOK (tools/bench does)");
     return;
   }
-  Speller = engine.get();
-  SpellerUsable = true;
-  RunStep(state, Inputs().dehyphenation, [] {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = std::make_unique<SpellEngine>(1049, nullptr, nullptr, nullptr);
+    if (!engine->Ready) {
+      state.SkipWithError("the speller is not ready: build the module first");
+      return;
+    }
+    Speller = engine.get();
+    SpellerUsable = true;
+    LoadSource(Inputs().dehyphenation);
+    state.ResumeTiming();
     RemoveHyphenation();
     FinishPass();
-  });
-  SpellerUsable = false;
-  Speller = nullptr;
+    state.PauseTiming();
+    SpellerUsable = false;
+    Speller = nullptr;
+    engine.reset();
+    state.ResumeTiming();
+  }
+  if (MemoryExhausted) state.SkipWithError("out of memory");
+  Report(state, Inputs().dehyphenation.size());
   state.counters["marks"] = static_cast<double>(MarkCount());
 }
 
