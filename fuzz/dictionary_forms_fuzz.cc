@@ -5,34 +5,17 @@
 // (the sanitizers watch every look).
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <random>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "proofing/dictionary_forms.h"
 
 namespace {
 
-// A file of its own in the temporary folder, removed when the run ends (a
-// plain array: it outlives the strings destroyed at exit).
-char forms_path[1024];
-
-const char* FormsPath() {
-  if (forms_path[0] == '\0') {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("verna-fuzz-" + std::to_string(std::random_device{}()) + ".forms"))
-                                 .string();
-    Require(path.size() < sizeof forms_path, "the path fits");
-    path.copy(forms_path, path.size());
-    std::atexit([] { std::filesystem::remove(forms_path); });
-  }
-  return forms_path;
-}
-
 void WriteFile(const std::string& bytes) {
-  std::FILE* file = std::fopen(FormsPath(), "wb");
+  std::FILE* file = std::fopen(TemporaryFilePath(".forms"), "wb");
   Require(file != nullptr, "the temporary file can be written");
   std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::fclose(file);
@@ -67,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   WriteFile(file);
   DictionaryForms forms;
-  Require(OpenDictionaryForms(FormsPath(), &forms), "a file made is read back");
+  Require(OpenDictionaryForms(TemporaryFilePath(".forms"), &forms), "a file made is read back");
   for (const std::string& stem : Stems(words)) {
     if (JudgeByForms(forms, stem) == FormVerdict::kUnknown) {
       Require(stem.empty(), "every stem is a form");
@@ -79,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     file[(data[i] * 257u + data[i + 1] * 31u) % file.size()] ^= static_cast<char>(data[i] | 1);
   }
   WriteFile(file);
-  if (OpenDictionaryForms(FormsPath(), &forms)) {
+  if (OpenDictionaryForms(TemporaryFilePath(".forms"), &forms)) {
     for (const std::string& stem : Stems(words)) JudgeByForms(forms, stem);
     CloseDictionaryForms(&forms);
   }

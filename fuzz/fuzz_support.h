@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <string>
 
 #include "charset/tables.h"
@@ -19,6 +21,22 @@ inline void Require(bool holds, const char* promise) {
   if (holds) return;
   std::fprintf(stderr, "broken promise: %s\n", promise);
   std::abort();
+}
+
+// The target's own file in the temporary folder, named on the first call
+// and removed when the run ends (a plain array: it outlives the strings
+// destroyed at exit).
+inline const char* TemporaryFilePath(const char* extension) {
+  static char path[1024];
+  if (path[0] == '\0') {
+    const std::string made = (std::filesystem::temp_directory_path() /
+                              ("verna-fuzz-" + std::to_string(std::random_device{}()) + extension))
+                                 .string();
+    Require(made.size() < sizeof path, "the temporary file's path fits");
+    made.copy(path, made.size());
+    std::atexit([] { std::filesystem::remove(path); });
+  }
+  return path;
 }
 
 inline std::string AsString(const uint8_t* data, std::size_t size) {

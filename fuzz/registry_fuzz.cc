@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -21,21 +19,14 @@ constexpr int32_t kLargeSize = 1024;
 constexpr int32_t kSmallSize = 8;
 constexpr char kUntouched = '\xA5';
 
-// A file of its own in the temporary folder, named to the store's readers
-// once and removed when the run ends.
-char store_path[1024];
-
+// The store's file, named to the store's readers once.
 const char* StorePath() {
-  if (store_path[0] == '\0') {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("verna-fuzz-" + std::to_string(std::random_device{}()) + ".reg"))
-                                 .string();
-    Require(path.size() < sizeof store_path, "the store's path fits");
-    path.copy(store_path, path.size());
-    SetEnvironmentEntry("VERNA_REGISTRY", store_path);
-    std::atexit([] { std::filesystem::remove(store_path); });
-  }
-  return store_path;
+  static const char* path = [] {
+    const char* made = TemporaryFilePath(".reg");
+    SetEnvironmentEntry("VERNA_REGISTRY", made);
+    return made;
+  }();
+  return path;
 }
 
 // The text read, or null; the buffer's bytes are checked either way.
