@@ -1,11 +1,12 @@
 // The speller's table of word forms, made from a fuzzed affix file and word
-// list (the input's two parts, split at its first NUL) and then read back
-// whole and with bytes of it changed: a table made holds every stem it was
-// made from, and a changed file is refused or read without a byte outside it
-// (the sanitizers watch every look).
+// list (the input's two parts, split at its first NUL), written and opened
+// again, then taken with bytes of it changed: a table made holds every stem
+// it was made from, and a changed one is refused or read without a byte
+// outside it (the sanitizers watch every look).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,14 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   }
   CloseDictionaryForms(&forms);
-  // The same file with bytes changed where the input's first bytes say.
+  // The same table with bytes changed where the input's first bytes say,
+  // held in a block of exactly its size, so that a look past it is caught.
   for (std::size_t i = 0; i + 1 < size && i < 16; i += 2) {
     file[(data[i] * 257u + data[i + 1] * 31u) % file.size()] ^= static_cast<char>(data[i] | 1);
   }
-  WriteFile(file);
-  if (OpenDictionaryForms(TemporaryFilePath(".forms"), &forms)) {
+  std::unique_ptr<char[]> changed(new char[file.size()]);
+  file.copy(changed.get(), file.size());
+  if (UseDictionaryForms(changed.get(), file.size(), &forms)) {
     for (const std::string& stem : Stems(words)) JudgeByForms(forms, stem);
-    CloseDictionaryForms(&forms);
   }
   return 0;
 }

@@ -201,12 +201,13 @@ uint32_t NumberAt(const char* bytes) {
 // Whether the table holds `word`: a plain form, or one Hunspell accepts only
 // in a word in capitals when `capitals_only_too`.
 bool Holds(const DictionaryForms& forms, const std::string& word, bool capitals_only_too) {
-  const char* index = forms.file.bytes + kHeaderLength;
+  const char* index = forms.bytes + kHeaderLength;
   const char* entries = index + 4 * (std::size_t{forms.bucket_count} + 1);
   const uint32_t bucket = FormHash(word.data(), word.size()) & (forms.bucket_count - 1);
   const char* entry = entries + NumberAt(index + 4 * std::size_t{bucket});
   const char* end = entries + NumberAt(index + 4 * (std::size_t{bucket} + 1));
-  while (entry < end) {
+  // A damaged entry's length could reach past its bucket: never read there.
+  while (end - entry >= 2 && end - entry >= 2 + static_cast<uint8_t>(entry[0])) {
     const auto length = static_cast<uint8_t>(entry[0]);
     if (length == word.size() && std::memcmp(entry + 2, word.data(), length) == 0) {
       // A word has one entry, so the first match answers.
@@ -270,37 +271,47 @@ bool MakeDictionaryForms(const std::string& affixes, const std::string& words, s
   return true;
 }
 
-bool OpenDictionaryForms(const std::string& path, DictionaryForms* forms) {
+bool UseDictionaryForms(const char* bytes, std::size_t size, DictionaryForms* forms) {
   *forms = DictionaryForms{};
-  MappedFile file;
-  if (!MapFile(path.c_str(), &file)) return false;
-  bool whole = file.size >= kHeaderLength && std::memcmp(file.bytes, kFormsMagic, kMagicLength) == 0;
-  const uint32_t bucket_count = whole ? NumberAt(file.bytes + kMagicLength) : 0;
-  const uint32_t entries_size = whole ? NumberAt(file.bytes + kMagicLength + 4) : 0;
-  // Buckets a power of two, and the file exactly as long as its numbers say.
-  whole = whole && bucket_count != 0 && (bucket_count & (bucket_count - 1)) == 0 &&
-          bucket_count <= (1u << 26) &&
-          file.size == kHeaderLength + 4 * (std::size_t{bucket_count} + 1) + entries_size;
-  // Every bucket within the entries, and each after the one before, so that
-  // a look never reads past the file.
-  const char* index = file.bytes + kHeaderLength;
-  uint32_t previous = 0;
-  for (std::size_t b = 0; whole && b <= bucket_count; ++b) {
-    const uint32_t start = NumberAt(index + 4 * b);
-    whole = start >= previous && start <= entries_size;
-    previous = start;
-  }
-  if (!whole || previous != entries_size) {
-    UnmapFile(&file);
+  if (size < kHeaderLength || std::memcmp(bytes, kFormsMagic, kMagicLength) != 0) return false;
+  const uint32_t bucket_count = NumberAt(bytes + kMagicLength);
+  const uint32_t entries_size = NumberAt(bytes + kMagicLength + 4);
+  // Buckets a power of two, and the bytes exactly as many as their numbers
+  // say.
+  if (bucket_count == 0 || (bucket_count & (bucket_count - 1)) != 0 || bucket_count > (1u << 26) ||
+      size != kHeaderLength + 4 * (std::size_t{bucket_count} + 1) + entries_size) {
     return false;
   }
-  forms->file = file;
+  // Every bucket within the entries, and each after the one before, so that
+  // a look never reads past them.
+  const char* index = bytes + kHeaderLength;
+  uint32_t previous = 0;
+  for (std::size_t b = 0; b <= bucket_count; ++b) {
+    const uint32_t start = NumberAt(index + 4 * b);
+    if (start < previous || start > entries_size) return false;
+    previous = start;
+  }
+  if (previous != entries_size) return false;
+  forms->bytes = bytes;
+  forms->size = size;
   forms->bucket_count = bucket_count;
   return true;
 }
 
+bool OpenDictionaryForms(const std::string& path, DictionaryForms* forms) {
+  *forms = DictionaryForms{};
+  MappedFile mapping;
+  if (!MapFile(path.c_str(), &mapping)) return false;
+  if (!UseDictionaryForms(mapping.bytes, mapping.size, forms)) {
+    UnmapFile(&mapping);
+    return false;
+  }
+  forms->mapping = mapping;
+  return true;
+}
+
 void CloseDictionaryForms(DictionaryForms* forms) {
-  UnmapFile(&forms->file);
+  UnmapFile(&forms->mapping);
   *forms = DictionaryForms{};
 }
 

@@ -15,6 +15,7 @@
 #ifndef VERNA_PROOFING_DICTIONARY_FORMS_H_
 #define VERNA_PROOFING_DICTIONARY_FORMS_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -29,10 +30,12 @@ inline constexpr char kFormsMagic[] = "VERNA-FORMS 1\n";
 inline constexpr uint8_t kPlainForm = 1;
 inline constexpr uint8_t kCapitalsOnlyForm = 2;
 
-// The forms file, mapped and checked to hold together.
+// A forms file checked to hold together, as mapped or as given.
 struct DictionaryForms {
-  MappedFile file;
+  const char* bytes = nullptr;
+  std::size_t size = 0;
   uint32_t bucket_count = 0;  // 0: no table
+  MappedFile mapping;         // when opened from a file
 };
 
 // Makes the forms file of a cp1251 affix file and word list; false (and
@@ -44,6 +47,9 @@ bool MakeDictionaryForms(const std::string& affixes, const std::string& words,
 // Opens a forms file; false, with `forms` empty, when it is missing or not
 // one that MakeDictionaryForms wrote.
 bool OpenDictionaryForms(const std::string& path, DictionaryForms* forms);
+
+// The same for `size` bytes at `bytes`, which must outlive `forms`.
+bool UseDictionaryForms(const char* bytes, std::size_t size, DictionaryForms* forms);
 
 void CloseDictionaryForms(DictionaryForms* forms);
 

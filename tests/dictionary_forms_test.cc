@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -170,7 +171,22 @@ TEST(DictionaryFormsTest, FilesThatDoNotHoldTogetherAreRefused) {
     EXPECT_FALSE(OpenDictionaryForms(folder + "/bad.forms", &forms));
     EXPECT_EQ(JudgeByForms(forms, Cp1251FromUtf8("кот")), FormVerdict::kUndecided);
   }
+  // An entry whose length reaches past the end: the table opens (its
+  // buckets are in order), and a look stops at the end (in a block of
+  // exactly the table's size, which the sanitizer build watches).
+  std::unique_ptr<char[]> long_last_entry(new char[good.size()]);
+  good.copy(long_last_entry.get(), good.size());
+  std::size_t last = header + 4 * (buckets + 1);
+  while (last + 2 + static_cast<uint8_t>(good[last]) < good.size()) {
+    last += 2 + static_cast<uint8_t>(good[last]);
+  }
+  long_last_entry[last] = '\xFF';
   DictionaryForms forms;
+  ASSERT_TRUE(UseDictionaryForms(long_last_entry.get(), good.size(), &forms));
+  for (const char* word : {"кот", "котом", "красный", "мА", "ВУЗ", "ёж"}) {
+    SCOPED_TRACE(word);
+    EXPECT_NE(JudgeByForms(forms, Cp1251FromUtf8(word)), FormVerdict::kUndecided);
+  }
   EXPECT_FALSE(OpenDictionaryForms(folder + "/missing.forms", &forms));
   EXPECT_FALSE(OpenDictionaryForms(folder, &forms));
   WriteFileBytes(folder + "/good.forms", good);
@@ -265,9 +281,9 @@ TEST(DictionaryFormsTest, AnswersAsHunspellDoesOverTheBuiltDictionary) {
                                     Cp1251FromUtf8("ёлка"), Cp1251FromUtf8("пошёл7")};
   // Every 97th entry of the table, and the words of a book, each once.
   const std::size_t header = sizeof kFormsMagic - 1 + 8;
-  const char* index = forms.file.bytes + header;
+  const char* index = forms.bytes + header;
   const char* entry = index + 4 * (std::size_t{forms.bucket_count} + 1);
-  const char* end = forms.file.bytes + forms.file.size;
+  const char* end = forms.bytes + forms.size;
   for (std::size_t n = 0; entry < end; ++n) {
     const auto length = static_cast<uint8_t>(entry[0]);
     if (n % 97 == 0) words.emplace_back(entry + 2, length);
