@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -102,8 +103,9 @@ struct Suffix {
 
 // The lines that change which words Hunspell accepts and that the expansion
 // follows; the others here only shape suggestions or name the dictionary.
+// (LANG is not among them: some languages change Hunspell's capitals.)
 bool IsUnderstoodKeyword(const std::string& keyword) {
-  static const char* const kKeywords[] = {"SET", "TRY", "KEY", "REP", "MAP", "LANG",
+  static const char* const kKeywords[] = {"SET", "TRY", "KEY", "REP", "MAP",
                                           "NAME", "HOME", "VERSION", "SFX", "BREAK"};
   for (const char* known : kKeywords) {
     if (keyword == known) return true;
@@ -112,6 +114,9 @@ bool IsUnderstoodKeyword(const std::string& keyword) {
 }
 
 bool ReadSuffixes(const std::string& affixes, std::map<uint8_t, std::vector<Suffix>>* suffixes) {
+  // Each class's rules as its heading counts them, or the file is not one
+  // Hunspell reads as we do.
+  std::map<uint8_t, std::size_t> counted;
   for (const std::string& line : Lines(affixes)) {
     const std::vector<std::string> fields = Fields(line);
     if (fields.empty() || fields[0][0] == '#') continue;
@@ -122,9 +127,12 @@ bool ReadSuffixes(const std::string& affixes, std::map<uint8_t, std::vector<Suff
     if (fields.size() < 4 || fields[1].size() != 1) return false;
     const auto flag = static_cast<uint8_t>(fields[1][0]);
     if (fields.size() == 4) {
+      if (counted.count(flag) > 0) return false;
+      counted[flag] = std::strtoul(fields[3].c_str(), nullptr, 10);
       (*suffixes)[flag];
       continue;
     }
+    if (counted.count(flag) == 0) return false;
     Suffix suffix;
     suffix.strip = fields[2] == "0" ? "" : fields[2];
     suffix.append = fields[3] == "0" ? "" : fields[3];
@@ -132,6 +140,9 @@ bool ReadSuffixes(const std::string& affixes, std::map<uint8_t, std::vector<Suff
     if (suffix.append.find('/') != std::string::npos) return false;
     if (!ParseCondition(fields[4], &suffix.condition)) return false;
     (*suffixes)[flag].push_back(suffix);
+  }
+  for (const auto& [flag, count] : counted) {
+    if ((*suffixes)[flag].size() != count) return false;
   }
   return true;
 }

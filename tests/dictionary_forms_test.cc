@@ -127,6 +127,9 @@ TEST(DictionaryFormsTest, AffixesBeyondTheExpansionGiveNoForms) {
       "SFX BB Y 1\n",
       "SFX D Y 1\nSFX D 0 а [аб\n",
       "NEEDAFFIX X\n",
+      "LANG tr_TR\n",  // Turkish capitals
+      "SFX E Y 2\nSFX E 0 а .\n",  // fewer rules than counted
+      "SFX F 0 а .\n",  // a rule without its heading
   };
   for (const char* line : kLines) {
     SCOPED_TRACE(line);
