@@ -19,14 +19,6 @@ constexpr std::size_t kHeaderLength = kMagicLength + 8;
 // 100 bytes or more; no form of a dictionary comes near.
 constexpr std::size_t kLongestJudgedWord = 63;
 
-uint32_t FormHash(const char* bytes, std::size_t length) {
-  uint32_t hash = 2166136261u;
-  for (std::size_t i = 0; i < length; ++i) {
-    hash = (hash ^ static_cast<uint8_t>(bytes[i])) * 16777619u;
-  }
-  return hash;
-}
-
 void PutNumber(std::string* file, uint32_t number) {
   for (int shift = 0; shift < 32; shift += 8) file->push_back(static_cast<char>(number >> shift));
 }
@@ -214,7 +206,7 @@ uint32_t NumberAt(const char* bytes) {
 bool Holds(const DictionaryForms& forms, const std::string& word, bool capitals_only_too) {
   const char* index = forms.bytes + kHeaderLength;
   const char* entries = index + 4 * (std::size_t{forms.bucket_count} + 1);
-  const uint32_t bucket = FormHash(word.data(), word.size()) & (forms.bucket_count - 1);
+  const uint32_t bucket = WordHash(word) & (forms.bucket_count - 1);
   const char* entry = entries + NumberAt(index + 4 * std::size_t{bucket});
   const char* end = entries + NumberAt(index + 4 * (std::size_t{bucket} + 1));
   // A damaged entry's length could reach past its bucket: never read there.
@@ -230,6 +222,12 @@ bool Holds(const DictionaryForms& forms, const std::string& word, bool capitals_
 }
 
 }  // namespace
+
+uint32_t WordHash(const std::string& word) {
+  uint32_t hash = 2166136261u;
+  for (const char c : word) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+  return hash;
+}
 
 bool MakeDictionaryForms(const std::string& affixes, const std::string& words, std::string* file) {
   file->clear();
@@ -261,7 +259,7 @@ bool MakeDictionaryForms(const std::string& affixes, const std::string& words, s
   while (bucket_count < forms.size() / 3) bucket_count *= 2;
   std::vector<std::vector<const std::pair<const std::string, uint8_t>*>> buckets(bucket_count);
   for (const auto& form : forms) {
-    buckets[FormHash(form.first.data(), form.first.size()) & (bucket_count - 1)].push_back(&form);
+    buckets[WordHash(form.first) & (bucket_count - 1)].push_back(&form);
   }
   std::string index;
   std::string entries;

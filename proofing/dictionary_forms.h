@@ -38,6 +38,11 @@ struct DictionaryForms {
   MappedFile mapping;         // when opened from a file
 };
 
+// FNV-1a over the word's bytes: a word's bucket in the file is its low
+// bits (so it is part of the format), and the module's kept answers use it
+// too.
+uint32_t WordHash(const std::string& word);
+
 // Makes the forms file of a cp1251 affix file and word list; false (and
 // nothing made) when the affix file has a line the expansion does not
 // understand.

@@ -162,12 +162,6 @@ bool IsUserWord(const Lexicon& lexicon, const std::string& word) {
   return false;
 }
 
-uint32_t WordHash(const std::string& word) {
-  uint32_t hash = 2166136261u;
-  for (const char c : word) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
-  return hash;
-}
-
 // The slot that holds the answer for `word`, or the free one where it would
 // go.
 std::size_t AnswerSlot(const DictionaryAnswers& kept, const std::string& word, uint32_t hash) {
