@@ -216,30 +216,17 @@ std::string Utf8FromCp1251(const std::string& cp1251) {
   return utf8;
 }
 
-std::string Lowered(std::string word) {
-  for (char& c : word) {
-    const auto b = static_cast<uint8_t>(c);
-    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDF)) c = static_cast<char>(b + 0x20);
-    if (b == 0xA8) c = static_cast<char>(0xB8);
-  }
-  return word;
-}
-
 std::string Raised(std::string word) {
-  for (char& c : word) {
-    const auto b = static_cast<uint8_t>(c);
-    if ((b >= 'a' && b <= 'z') || b >= 0xE0) c = static_cast<char>(b - 0x20);
-    if (b == 0xB8) c = static_cast<char>(0xA8);
-  }
+  for (char& c : word) c = static_cast<char>(Cp1251Upper(static_cast<uint8_t>(c)));
   return word;
 }
 
 // The word as written, in small letters, in capitals, capitalised, with a
 // letter dropped, doubled and swapped with the next.
 std::vector<std::string> Variants(const std::string& word) {
-  std::vector<std::string> out = {word, Lowered(word), Raised(word)};
-  std::string capitalised = Lowered(word);
-  capitalised[0] = Raised(capitalised.substr(0, 1))[0];
+  std::vector<std::string> out = {word, Cp1251Lowered(word), Raised(word)};
+  std::string capitalised = Cp1251Lowered(word);
+  capitalised[0] = static_cast<char>(Cp1251Upper(static_cast<uint8_t>(capitalised[0])));
   out.push_back(capitalised);
   const std::size_t middle = word.size() / 2;
   out.push_back(word.substr(0, middle) + word.substr(middle + 1));
