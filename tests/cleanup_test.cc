@@ -26,16 +26,12 @@ std::string Repeat(const std::string& piece, std::size_t times) {
   return out;
 }
 
-// Runs the pass over `text` as the driver does, with the line buffers at
-// their start-up size.
+// Runs the pass over `text` as the driver does; the text it wrote ends
+// with a NUL.
 std::string Clean(const std::string& text) {
-  FreeLines();
-  EXPECT_TRUE(AllocateLines());
-  LoadSourceText(text);
-  CleanText();
-  EXPECT_FALSE(MemoryExhausted);
+  const std::string cleaned = CleanAsTheDriverDoes(text);
   EXPECT_EQ(TargetText[TargetLength], 0);
-  return TargetString();
+  return cleaned;
 }
 
 struct LineCase {

@@ -12,7 +12,6 @@
 
 #include "charset/tables.h"
 #include "driver/buffers.h"
-#include "passes/cleanup.h"
 #include "passes/codepage.h"
 #include "tests/test_support.h"
 
@@ -24,15 +23,6 @@ std::string Dos(const std::string& utf8) { return Cp866FromUtf8(utf8); }
 void SetLineOut(const std::string& line) {
   ASSERT_TRUE(GrowLineOut(line.size() + 1));
   std::memcpy(LineOut, line.c_str(), line.size() + 1);
-}
-
-std::string Clean(const std::string& text) {
-  FreeLines();
-  EXPECT_TRUE(AllocateLines());
-  LoadSourceText(text);
-  CleanText();
-  EXPECT_FALSE(MemoryExhausted);
-  return TargetString();
 }
 
 struct HeadingCase {
@@ -193,7 +183,7 @@ TEST(HeadingsTest, HeadingsAreSetApartByTwoBlankLines) {
   };
   for (const SeparationCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Utf8FromCp866(Clean(Dos(c.text))), c.written);
+    EXPECT_EQ(Utf8FromCp866(CleanAsTheDriverDoes(Dos(c.text))), c.written);
   }
 }
 
@@ -367,7 +357,7 @@ TEST(HeadingsTest, ChapterHeadingsOfRealBooks) {
       lines.push_back(line);
       text += line + "\n";
     }
-    const std::vector<std::string> out = SplitLines(Clean(text));
+    const std::vector<std::string> out = SplitLines(CleanAsTheDriverDoes(text));
 
     std::vector<std::string> taken;
     std::vector<std::string> missed;

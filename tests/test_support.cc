@@ -13,6 +13,7 @@
 #include "charset/cp1251.h"
 #include "charset/cp866.h"
 #include "driver/buffers.h"
+#include "passes/cleanup.h"
 
 namespace {
 
@@ -223,4 +224,13 @@ std::string TargetString() {
 std::string SourceString() {
   return std::string(reinterpret_cast<const char*>(SourceText),
                      static_cast<std::size_t>(SourceLength));
+}
+
+std::string CleanAsTheDriverDoes(const std::string& text) {
+  FreeLines();
+  EXPECT_TRUE(AllocateLines());
+  LoadSourceText(text);
+  CleanText();
+  EXPECT_FALSE(MemoryExhausted);
+  return TargetString();
 }

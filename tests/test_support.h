@@ -56,4 +56,8 @@ std::string TargetString();
 // The text the last FinishPass left in the source.
 std::string SourceString();
 
+// Runs the cleanup pass over `text` as the driver does, with the line
+// buffers at their start-up size; the text it wrote.
+std::string CleanAsTheDriverDoes(const std::string& text);
+
 #endif  // VERNA_TESTS_TEST_SUPPORT_H_
