@@ -104,19 +104,27 @@ void Report(benchmark::State& state, std::size_t bytes) {
   state.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
 }
 
-// One pass over `input` an iteration; putting the input in place is not timed.
-template <typename Step>
-void RunStep(benchmark::State& state, const std::string& input, Step step) {
+void Untimed() {}
+
+// One pass over `input` an iteration; putting the input in place, and what
+// `before` and `after` do around the pass, is not timed.
+template <typename Step, typename Before = void (*)(), typename After = void (*)()>
+void RunStep(benchmark::State& state, const std::string& input, Step step,
+             Before before = Untimed, After after = Untimed) {
   if (!Inputs().ready) {
     state.SkipWithError("no book: set VERNA_BENCH_BOOK (tools/bench does)");
     return;
   }
   for (auto _ : state) {
     state.PauseTiming();
+    before();
     LoadSource(input);
     state.ResumeTiming();
     step();
     benchmark::DoNotOptimize(TargetText);
+    state.PauseTiming();
+    after();
+    state.ResumeTiming();
   }
   if (MemoryExhausted) state.SkipWithError("out of memory");
   Report(state, input.size());
@@ -175,31 +183,31 @@ void BM_RemoveHyphenationWithSpeller(benchmark::State& state) {
   std::string store = VERNA_BINARY;
   store = store.substr(0, store.rfind('/') + 1) + "verna.reg";
   setenv("VERNA_REGISTRY", store.c_str(), 1);
-  if (!Inputs().ready) {
-    state.SkipWithError("no book: set VERNA_BENCH_BOOK (tools/bench does)");
-    return;
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto engine = std::make_unique<SpellEngine>(1049, nullptr, nullptr, nullptr);
-    if (!engine->Ready) {
-      state.SkipWithError("the speller is not ready: build the module first");
-      return;
-    }
+  static std::unique_ptr<SpellEngine> engine;
+  const auto start_speller = [] {
+    engine = std::make_unique<SpellEngine>(1049, nullptr, nullptr, nullptr);
     Speller = engine.get();
-    SpellerUsable = true;
-    LoadSource(Inputs().dehyphenation);
-    state.ResumeTiming();
-    RemoveHyphenation();
-    FinishPass();
-    state.PauseTiming();
+    SpellerUsable = engine->Ready;
+  };
+  const auto end_speller = [] {
     SpellerUsable = false;
     Speller = nullptr;
     engine.reset();
-    state.ResumeTiming();
+  };
+  start_speller();
+  const bool ready = SpellerUsable;
+  end_speller();
+  if (!ready) {
+    state.SkipWithError("the speller is not ready: build the module first");
+    return;
   }
-  if (MemoryExhausted) state.SkipWithError("out of memory");
-  Report(state, Inputs().dehyphenation.size());
+  RunStep(
+      state, Inputs().dehyphenation,
+      [] {
+        RemoveHyphenation();
+        FinishPass();
+      },
+      start_speller, end_speller);
   state.counters["marks"] = static_cast<double>(MarkCount());
 }
 
