@@ -229,13 +229,16 @@ void BM_Save(benchmark::State& state) {
 }
 
 // The machine is shared: each step runs five times and the fastest run
-// counts ("_min"), the one least disturbed by the others.
+// counts ("_min"), the one least disturbed by the others. A step may split
+// its work between two threads: its time is wall time, and its CPU time
+// that of every thread of the process.
 double Fastest(const std::vector<double>& times) {
   return *std::min_element(times.begin(), times.end());
 }
 
 #define STEP_BENCHMARK(step)                                                       \
   BENCHMARK(step)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)   \
+      ->MeasureProcessCPUTime()->UseRealTime()                                     \
       ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true)
 
 STEP_BENCHMARK(BM_Load);

@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/oem_to_ansi.h"
+#include "platform/worker_thread.h"
 #include "spell/spell_engine.h"
 
 BookSearch HyphenBookSearch = BookSearch::kIndexed;
@@ -269,17 +270,16 @@ struct FormEntry {
   bool in_touched_written_run;
 };
 
-// A slot keeps its form's hash and two flags in `key` (0: the slot is free),
+// A slot keeps its form's hash and a flag in `key` (0: the slot is free),
 // so that a run that is no form is told so without a look at the entries.
-// The flags: the form folds like a clean run, so that a run of the book
-// with its hash changes nothing, unless another form shares the hash.
+// The flag: another form has the same hash, so that a run with the hash of
+// a form already found may still be the other one.
 struct FormSlot {
   uint32_t key;
   uint32_t entry;
 };
-constexpr uint32_t kCleanRunFound = 1;
-constexpr uint32_t kHashShared = 2;
-constexpr uint32_t kFlagBits = 3;
+constexpr uint32_t kHashShared = 1;
+constexpr uint32_t kFlagBits = 1;
 
 // One bit a hash value's share: a run that is no form is most often told so
 // by the filter alone, small enough to stay in the cache.
@@ -551,7 +551,8 @@ struct Candidate {
 // Whether the run may be a form not yet found, told without a branch: each
 // test is too irregular to guess. Reads no byte before the text: a run at index 0 reads
 // its own first byte instead, and fails the first test anyway.
-bool MayBeForm(const RunBound& start, const RunBound& end, uint32_t* hash) {
+bool MayBeForm(const RunBound& start, const RunBound& end, const uint8_t* unfound,
+               uint32_t* hash) {
   const FormTable& forms = book_index.forms;
   const uint8_t* text = SourceText;
   const int64_t length = end.at - start.at;
@@ -560,12 +561,28 @@ bool MayBeForm(const RunBound& start, const RunBound& end, uint32_t* hash) {
                      (text[end.at] != kHyphenMark);
   const bool fits = static_cast<uint64_t>(length - forms.shortest) <=
                     static_cast<uint64_t>(forms.longest - forms.shortest);
-  return clean & fits & (forms.unfound[UnfoundShare(*hash)] != 0);
+  return clean & fits & (unfound[UnfoundShare(*hash)] != 0);
 }
 
-// A candidate: when no form already noted has its hash alone, the form it
-// folds like (if any) is looked for and noted.
-void NoteCleanRun(const Candidate& run) {
+// One part of the scan for clean runs, from a byte that is no in-word byte
+// (or the start) to another (or the end). It keeps its own counts of the
+// forms not yet found and its own bit a slot for the forms found, and reads
+// the table only: so the text's two halves can be scanned at once, and the
+// bits of both are merged afterwards.
+struct CleanRunScan {
+  int64_t begin;
+  int64_t end;
+  uint8_t* unfound;  // kUnfoundShares counts
+  uint64_t* found;   // a bit a slot
+};
+
+bool FoundBit(const CleanRunScan& scan, std::size_t slot) {
+  return (scan.found[slot / 64] >> (slot % 64)) & 1;
+}
+
+// A candidate: when no form already found has its hash alone, the form it
+// folds like (if any) is looked for and counted found.
+void NoteCleanRun(const CleanRunScan& scan, const Candidate& run) {
   const FormTable& forms = book_index.forms;
   const std::size_t mask = forms.slot_capacity - 1;
   std::size_t first = run.hash & mask;
@@ -573,11 +590,11 @@ void NoteCleanRun(const Candidate& run) {
     first = (first + 1) & mask;
   }
   const uint32_t key = forms.slots[first].key;
-  if (key == 0 || (key & kFlagBits) == kCleanRunFound) return;
+  if (key == 0 || ((key & kHashShared) == 0 && FoundBit(scan, first))) return;
   const std::size_t slot = ProbeForm(forms, SourceText + run.start, run.length, run.hash);
   if (forms.slots[slot].key == 0) return;
-  forms.slots[slot].key |= kCleanRunFound;
-  uint8_t& unfound = forms.unfound[UnfoundShare(run.hash)];
+  scan.found[slot / 64] |= uint64_t{1} << (slot % 64);
+  uint8_t& unfound = scan.unfound[UnfoundShare(run.hash)];
   if (unfound < kUnfoundTop) --unfound;
 }
 
@@ -585,18 +602,19 @@ void NoteCleanRun(const Candidate& run) {
 // earlier stretch.
 constexpr int64_t kStretch = 2048;
 
-// The clean runs of the source, for the forms they fold like, a stretch at a
-// time: first the bounds of its runs, with no branch on each byte; then the
-// runs that may be forms, with none on each run; then those.
-void NoteCleanRuns() {
+// The clean runs of a part of the source, for the forms they fold like, a
+// stretch at a time: first the bounds of its runs, with no branch on each
+// byte; then the runs that may be forms, with none on each run; then those.
+void ScanForCleanRuns(void* part) {
+  const CleanRunScan& scan = *static_cast<const CleanRunScan*>(part);
   const uint8_t* text = SourceText;
-  const int64_t length = SourceLength;
+  const int64_t length = scan.end;
   RunBound bounds[kStretch + 2];
   Candidate candidates[kStretch / 2 + 2];
   uint64_t prefix = 0;
   bool in_word = false;
   RunBound open_start{0, -1};  // a run begun in an earlier stretch
-  for (int64_t stretch = 0; stretch < length; stretch += kStretch) {
+  for (int64_t stretch = scan.begin; stretch < length; stretch += kStretch) {
     const int64_t end = length - stretch < kStretch ? length : stretch + kStretch;
     std::size_t count = 0;
     // A run begun before comes first, so that bounds pair up.
@@ -609,19 +627,66 @@ void NoteCleanRuns() {
       in_word = word;
       prefix = HashStep(prefix, folded);
     }
-    // The run that reaches the end of the text ends at its NUL.
+    // The run that reaches the end of the part ends at the byte after it,
+    // no in-word byte or the text's NUL.
     if (end == length && in_word) bounds[count++] = {prefix, length};
     std::size_t found = 0;
     std::size_t k = 0;
     for (; k + 1 < count; k += 2) {
       uint32_t hash;
-      const bool may_be = MayBeForm(bounds[k], bounds[k + 1], &hash);
+      const bool may_be = MayBeForm(bounds[k], bounds[k + 1], scan.unfound, &hash);
       candidates[found] = {bounds[k].at, bounds[k + 1].at - bounds[k].at, hash};
       found += may_be;
     }
     open_start = k < count ? bounds[k] : RunBound{0, -1};
-    for (std::size_t c = 0; c < found; ++c) NoteCleanRun(candidates[c]);
+    for (std::size_t c = 0; c < found; ++c) NoteCleanRun(scan, candidates[c]);
   }
+}
+
+// Where the second half of the scan may begin: the first byte from the
+// middle on that is no in-word byte; the end when the text is too short to
+// split, or has none.
+int64_t SecondHalfOfScan() {
+  const int64_t length = SourceLength;
+  if (!FastPathsOn || length < SplitTextsFrom || length < 2) return length;
+  int64_t middle = length / 2;
+  while (middle < length && IsInWordFolded(kFoldTable[SourceText[middle]])) ++middle;
+  return middle;
+}
+
+// The forms that fold like clean runs of the source, marked in their
+// entries. The two halves of the text are scanned at once when a second
+// thread and the memory for its counts can be had, else one after the
+// other: both find the same forms.
+bool NoteCleanRuns() {
+  FormTable& forms = book_index.forms;
+  const std::size_t words = forms.slot_capacity / 64 + 1;
+  CleanRunScan first{0, SecondHalfOfScan(), forms.unfound, AllocateCleared<uint64_t>(words)};
+  CleanRunScan second{first.end, SourceLength, nullptr, nullptr};
+  if (first.found == nullptr) return false;
+  WorkerThread worker;
+  bool started = false;
+  if (second.begin < second.end) {
+    second.unfound = static_cast<uint8_t*>(std::malloc(kUnfoundShares));
+    second.found = AllocateCleared<uint64_t>(words);
+    if (second.unfound != nullptr && second.found != nullptr) {
+      std::memcpy(second.unfound, forms.unfound, kUnfoundShares);
+      started = StartWorkerThread(&worker, ScanForCleanRuns, &second);
+    }
+  }
+  // Without a second thread the first part takes the whole text.
+  if (!started) first.end = SourceLength;
+  ScanForCleanRuns(&first);
+  JoinWorkerThread(&worker);
+  for (std::size_t i = 0; i < forms.slot_capacity; ++i) {
+    if (FoundBit(first, i) || (started && FoundBit(second, i))) {
+      forms.entries[forms.slots[i].entry].clean_run_found = true;
+    }
+  }
+  FreeArray(first.found);
+  FreeArray(second.found);
+  std::free(second.unfound);
+  return true;
 }
 
 // A run of the source that touches a "^", for the form it folds like.
@@ -665,10 +730,7 @@ bool BuildFormTable() {
     ++at;
   }
   if (forms.count == 0) return true;
-  NoteCleanRuns();
-  for (std::size_t i = 0; i < forms.slot_capacity; ++i) {
-    if ((forms.slots[i].key & kCleanRunFound) != 0) forms.entries[forms.slots[i].entry].clean_run_found = true;
-  }
+  if (!NoteCleanRuns()) return false;
   for (int64_t at = 0; at < SourceLength;) {
     const void* mark = std::memchr(text + at, kHyphenMark, static_cast<std::size_t>(SourceLength - at));
     if (mark == nullptr) break;

@@ -14,4 +14,10 @@ inline bool FastPathsOn = true;
 // StopRequested again.
 inline constexpr int64_t kFastRunBytes = 1 << 16;
 
+// A fast path that splits its work between two threads does so only for a
+// text of at least this many bytes: a thread costs tens of microseconds to
+// start, and a small text is done sooner by one. The tests lower it, so
+// that small texts are split too and compared with the rules.
+inline int64_t SplitTextsFrom = int64_t{1} << 20;
+
 #endif  // VERNA_PASSES_FAST_PATHS_H_

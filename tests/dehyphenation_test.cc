@@ -111,6 +111,16 @@ PassResult RunPass(const std::string& input, const std::string& keys,
   return result;
 }
 
+// The pass with the index, its scan for clean runs split between two
+// threads however short the text.
+PassResult RunPassSplit(const std::string& input, const std::string& keys) {
+  const int64_t split_from = SplitTextsFrom;
+  SplitTextsFrom = 0;
+  PassResult result = RunPass(input, keys);
+  SplitTextsFrom = split_from;
+  return result;
+}
+
 std::string Question(const std::string& prompt_form, const std::string& echo) {
   return "\n   " + prompt_form + " - дефис? (Y/N/#) " + echo;
 }
@@ -488,7 +498,8 @@ TEST(BookIndexTest, WholeWordIsAFoldedMaximalRun) {
 }
 
 // The pass run both ways on thousands of random texts, with the same
-// answers: the same output and the same questions.
+// answers: the same output and the same questions; and the same again with
+// the index's scan split in two.
 TEST(BookIndexTest, IndexAndScanDecideAlike) {
   std::mt19937 random(866);
   int64_t broken_words = 0;
@@ -504,6 +515,8 @@ TEST(BookIndexTest, IndexAndScanDecideAlike) {
     const PassResult indexed = RunPass(text, keys, BookSearch::kIndexed);
     SCOPED_TRACE(testing::PrintToString(text));
     ASSERT_EQ(indexed.output, scanned.output);
+    ASSERT_EQ(questions_asked, scanned_questions);
+    ASSERT_EQ(RunPassSplit(text, keys).output, scanned.output);
     ASSERT_EQ(questions_asked, scanned_questions);
     for (std::size_t j = 1; j + 1 < text.size(); ++j) {
       const auto l = static_cast<uint8_t>(text[j - 1]);
@@ -557,6 +570,8 @@ TEST(BookIndexTest, IndexAndScanDecideAlikeOnABook) {
   EXPECT_EQ(indexed.output, scanned.output);
   EXPECT_EQ(questions_asked, scanned_questions);
   EXPECT_GT(scanned_questions.size(), 10u);
+  EXPECT_EQ(RunPassSplit(text, keys).output, scanned.output);
+  EXPECT_EQ(questions_asked, scanned_questions);
 }
 
 // --- The fast paths decide as the rules do ---
