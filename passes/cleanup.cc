@@ -1,5 +1,6 @@
 #include "passes/cleanup.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "charset/cp866.h"
@@ -8,6 +9,8 @@
 #include "passes/fast_paths.h"
 #include "passes/headings.h"
 #include "platform/console.h"
+#include "platform/memory.h"
+#include "platform/worker_thread.h"
 
 namespace {
 
@@ -42,13 +45,10 @@ bool MakeRoomInLineIn(std::size_t length) {
 }
 
 // Trailing spaces go, leading ones and runs of spaces shrink to nothing and
-// to one space. Returns the length of what is left, NUL-terminated.
-std::size_t TrimSpaces() {
-  while (LineInLength > 0 && LineIn[LineInLength - 1] == ' ') --LineInLength;
-  // A local pointer: stores through a byte pointer could otherwise change
-  // LineIn for all the compiler knows, and it would be read again each byte.
-  uint8_t* const line = LineIn;
-  const auto length = static_cast<std::size_t>(LineInLength);
+// to one space, in the `length` bytes at `line` (with room for one more).
+// Returns the length of what is left, NUL-terminated.
+std::size_t TrimSpaces(uint8_t* const line, std::size_t length) {
+  while (length > 0 && line[length - 1] == ' ') --length;
   line[length] = 0;
   // Every byte is stored and counted unless it is a space after a space or
   // at the start; no branch on the byte, whose kind is hard to predict.
@@ -228,9 +228,9 @@ std::size_t RewriteLine(const uint8_t* in, std::size_t length, uint8_t* out) {
 
 // The cleaned line and its line feed, but no line feed while nothing has been
 // written: empty lines at the start of the text leave no trace.
-void AppendLine(std::size_t length) {
+void AppendLine(const uint8_t* line, std::size_t length) {
   if (!TargetHasRoom(length + 1)) return;
-  std::memcpy(TargetText + TargetLength, LineOut, length);
+  std::memcpy(TargetText + TargetLength, line, length);
   TargetLength += static_cast<int64_t>(length);
   if (TargetLength != 0) TargetText[TargetLength++] = '\n';
   TargetText[TargetLength] = 0;
@@ -240,13 +240,13 @@ void AppendLine(std::size_t length) {
 
 void CleanLine() {
   if (MakeRoomInLineIn(static_cast<std::size_t>(LineInLength))) {
-    const std::size_t length = TrimSpaces();
+    const std::size_t length = TrimSpaces(LineIn, static_cast<std::size_t>(LineInLength));
     // A dash after punctuation becomes three bytes and «-Да.» gains one, so
     // the cleaned line may take twice the room of the trimmed one.
     if (MakeRoom(GrowLineOut, LineOutCapacity, 2 * length + 2)) {
       const std::size_t cleaned = RewriteLine(LineIn, length, LineOut);
       if (IsHeading()) SetHeadingApart();
-      if (!MemoryExhausted) AppendLine(cleaned);
+      if (!MemoryExhausted) AppendLine(LineOut, cleaned);
     }
   }
   LineInLength = 0;
@@ -292,9 +292,122 @@ void CleanLineWhereItStands(const uint8_t* line, std::size_t length) {
   if (MakeRoom(GrowLineOut, LineOutCapacity, 2 * length + 2)) {
     const std::size_t cleaned = RewriteLine(line, length, LineOut);
     if (IsHeading()) SetHeadingApart();
-    if (!MemoryExhausted) AppendLine(cleaned);
+    if (!MemoryExhausted) AppendLine(LineOut, cleaned);
   }
   LineInLength = 0;
+}
+
+// --- Fast path: the second half of the text on a second thread ---
+//
+// Each line is cleaned by itself; only setting a heading apart and appending
+// depend on what was written before. So a second thread cleans the lines of
+// the text's second half, in order, into a buffer of its own and tells the
+// headings among them, while this thread cleans the first half; then this
+// one sets apart and appends the second half's lines as it does any line.
+
+struct CleanedLines {
+  const uint8_t* text = nullptr;  // the lines to clean, the last maybe without a line feed
+  std::size_t length = 0;
+  uint8_t* bytes = nullptr;  // the cleaned lines, one after another
+  std::size_t used = 0;
+  std::size_t capacity = 0;
+  uint64_t* lines = nullptr;  // each line's length, times two, plus one for a heading
+  std::size_t line_count = 0;
+  std::size_t line_capacity = 0;
+  uint8_t* trimmed = nullptr;  // a line gathered for its spaces to be trimmed
+  std::size_t trimmed_capacity = 0;
+  bool failed = false;  // memory ran out
+};
+
+// Room for `size` elements in a small buffer of the second thread, which
+// has no share in the passes' globals.
+template <typename T>
+bool HasRoom(T** buffer, std::size_t* capacity, std::size_t size) {
+  if (size <= *capacity) return true;
+  std::size_t grown = *capacity + *capacity / 2;
+  if (grown < size) grown = size;
+  void* bigger = std::realloc(*buffer, grown * sizeof(T));
+  if (bigger == nullptr) return false;
+  *buffer = static_cast<T*>(bigger);
+  *capacity = grown;
+  return true;
+}
+
+// Room for a line of `count` bytes cleaned after those already there. The
+// buffer is a text's, made as large as the part at first: the cleaned text
+// is seldom longer, and a buffer grown a line at a time would be copied
+// again and again.
+bool HasRoomForCleanedLine(CleanedLines* lines, std::size_t count) {
+  const std::size_t size = lines->used + 2 * count + 2;
+  if (size <= lines->capacity) return true;
+  std::size_t grown = lines->capacity == 0 ? lines->length + lines->length / 16 + 4096
+                                           : lines->capacity + lines->capacity / 2;
+  if (grown < size) grown = size;
+  uint8_t* bigger = ResizeTextBuffer(lines->bytes, lines->used, grown);
+  if (bigger == nullptr) return false;
+  lines->bytes = bigger;
+  lines->capacity = grown;
+  return true;
+}
+
+// Cleans every line of the part, as CleanText would: a line that needs its
+// spaces trimmed, and the last when no line feed ends it, is trimmed first.
+void CleanLinesApart(void* part) {
+  CleanedLines& lines = *static_cast<CleanedLines*>(part);
+  std::size_t at = 0;
+  while (!StopRequested && at < lines.length) {
+    const uint8_t* start = lines.text + at;
+    const auto* feed = static_cast<const uint8_t*>(std::memchr(start, '\n', lines.length - at));
+    const std::size_t count = feed != nullptr ? static_cast<std::size_t>(feed - start) : lines.length - at;
+    if (!HasRoomForCleanedLine(&lines, count) ||
+        !HasRoom(&lines.lines, &lines.line_capacity, lines.line_count + 1)) {
+      lines.failed = true;
+      return;
+    }
+    const uint8_t* line = start;
+    std::size_t length = count;
+    if (feed == nullptr || NeedsSpaceTrim(start, count)) {
+      if (!HasRoom(&lines.trimmed, &lines.trimmed_capacity, count + 1)) {
+        lines.failed = true;
+        return;
+      }
+      std::memcpy(lines.trimmed, start, count);
+      line = lines.trimmed;
+      length = TrimSpaces(lines.trimmed, count);
+    }
+    uint8_t* out = lines.bytes + lines.used;
+    const std::size_t cleaned = RewriteLine(line, length, out);
+    lines.lines[lines.line_count++] = 2 * uint64_t{cleaned} + IsHeadingLine(out, cleaned);
+    lines.used += cleaned;
+    at += count + 1;
+  }
+}
+
+// The second half's lines, set apart and appended in order.
+void AppendCleanedLines(const CleanedLines& lines) {
+  const uint8_t* line = lines.bytes;
+  for (std::size_t i = 0; i < lines.line_count && !PassMustStop(); ++i) {
+    const std::size_t length = lines.lines[i] / 2;
+    if (lines.lines[i] % 2 != 0) SetHeadingApart();
+    if (!MemoryExhausted) AppendLine(line, length);
+    line += length;
+  }
+}
+
+void FreeCleanedLines(CleanedLines* lines) {
+  FreeTextBuffer(lines->bytes);
+  std::free(lines->lines);
+  std::free(lines->trimmed);
+  *lines = CleanedLines{};
+}
+
+// Where the second half begins: after the first line feed from the middle
+// on; the end when the text is too short to split, or has none there.
+int64_t SecondHalfOfLines() {
+  if (!FastPathsOn || SourceLength < SplitTextsFrom || SourceLength < 2) return SourceLength;
+  const int64_t middle = SourceLength / 2;
+  const void* feed = std::memchr(SourceText + middle, '\n', static_cast<std::size_t>(SourceLength - middle));
+  return feed == nullptr ? SourceLength : static_cast<const uint8_t*>(feed) - SourceText + 1;
 }
 
 }  // namespace
@@ -304,9 +417,19 @@ void CleanText() {
   LineInLength = 0;
   TargetLength = 0;
   Cursor = 0;
-  while (!PassMustStop() && Cursor < SourceLength) {
+  // The lines from `end` on, when there are any, are cleaned by a second
+  // thread; without one this thread cleans them all.
+  int64_t end = SecondHalfOfLines();
+  CleanedLines second_half;
+  WorkerThread worker;
+  if (end < SourceLength) {
+    second_half.text = SourceText + end;
+    second_half.length = static_cast<std::size_t>(SourceLength - end);
+    if (!StartWorkerThread(&worker, CleanLinesApart, &second_half)) end = SourceLength;
+  }
+  while (!PassMustStop() && Cursor < end) {
     const uint8_t* start = SourceText + Cursor;
-    const auto left = static_cast<std::size_t>(SourceLength - Cursor);
+    const auto left = static_cast<std::size_t>(end - Cursor);
     const auto* feed = static_cast<const uint8_t*>(std::memchr(start, '\n', left));
     const std::size_t count = feed != nullptr ? static_cast<std::size_t>(feed - start) : left;
     if (FastPathsOn && feed != nullptr && LineInLength == 0 && !NeedsSpaceTrim(start, count)) {
@@ -326,5 +449,12 @@ void CleanText() {
   // The text always ends with a line feed; a last line without one is
   // cleaned all the same rather than lost.
   if (!PassMustStop() && LineInLength > 0) CleanLine();
+  if (worker.running) {
+    JoinWorkerThread(&worker);
+    if (second_half.failed) MemoryExhausted = true;
+    AppendCleanedLines(second_half);
+    Cursor = SourceLength;
+  }
+  FreeCleanedLines(&second_half);
   TargetText[TargetLength] = 0;
 }

@@ -124,8 +124,10 @@ int MatchKeyword(const char* text, const char* keyword) {
 }
 
 bool IsHeading() {
-  const uint8_t* line = LineOut;
-  const std::size_t length = std::strlen(reinterpret_cast<const char*>(line));
+  return IsHeadingLine(LineOut, std::strlen(reinterpret_cast<const char*>(LineOut)));
+}
+
+bool IsHeadingLine(const uint8_t* line, std::size_t length) {
   return IsNumberLine(line, length, IsDigitByte) ||
          IsNumberLine(line, length, IsRomanLetter) ||
          IsHeadingWordLine(line, length) || IsSectionLine(line, length);

@@ -169,6 +169,9 @@ int MatchKeyword(const char* text, const char* keyword);
 // Leaves LineOut and LineIn as they were.
 bool IsHeading();
 
+// The same for a cleaned line of `length` bytes anywhere.
+bool IsHeadingLine(const uint8_t* line, std::size_t length);
+
 // Before a heading is appended: the text already written loses its trailing
 // spaces and blank lines and is followed by exactly two blank lines; nothing
 // goes before a heading that opens the text.

@@ -207,10 +207,13 @@ TEST(CleanupTest, TargetGrowsBeyondItsRoom) {
 
 // --- The fast paths write what the rules write ---
 
-// The pass over exactly `text`, with the fast paths on or off, and the text
-// written.
-std::string CleanedBothWays(const std::string& text, bool fast) {
+// The pass over exactly `text`, with the fast paths on or off (and with
+// them on, its lines split between two threads however short the text),
+// and the text written.
+std::string CleanedBothWays(const std::string& text, bool fast, bool split = false) {
   FastPathsOn = fast;
+  const int64_t split_from = SplitTextsFrom;
+  if (split) SplitTextsFrom = 0;
   FreeLines();
   EXPECT_TRUE(AllocateLines());
   AllocateTexts(text.size());
@@ -220,12 +223,15 @@ std::string CleanedBothWays(const std::string& text, bool fast) {
   MemoryExhausted = false;
   CleanText();
   FastPathsOn = true;
+  SplitTextsFrom = split_from;
   return TargetString();
 }
 
 void ExpectBothWaysAlike(const std::string& text) {
-  ASSERT_EQ(CleanedBothWays(text, true), CleanedBothWays(text, false))
-      << testing::PrintToString(text.substr(0, 300));
+  const std::string plain = CleanedBothWays(text, false);
+  ASSERT_EQ(CleanedBothWays(text, true), plain) << testing::PrintToString(text.substr(0, 300));
+  ASSERT_EQ(CleanedBothWays(text, true, true), plain)
+      << "split: " << testing::PrintToString(text.substr(0, 300));
 }
 
 TEST(CleanupTest, FastPathsWriteWhatTheRulesWrite) {
