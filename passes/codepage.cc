@@ -5,6 +5,7 @@
 #include "driver/buffers.h"
 #include "passes/fast_paths.h"
 #include "platform/console.h"
+#include "platform/worker_thread.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void CountHintsByValue(int64_t* dos, int64_t* win) {
       for (auto& tally : tallies) tally[value] = 0;
     }
   }
-  Cursor = SourceLength;
+  // Cursor is left alone: the conversion may be running on another thread.
 }
 
 }  // namespace
@@ -176,8 +177,8 @@ constexpr DosByteTables kDosBytes = MakeDosByteTables();
 
 }  // namespace
 
-void ConvertToDos() {
-  ConsoleWrite(kConvertingMessage);
+// The conversion without its message.
+void ConvertWinText() {
   TargetLength = 0;
   Cursor = 0;
   while (Cursor < SourceLength) {
@@ -188,6 +189,11 @@ void ConvertToDos() {
     ConvertByte(SourceText[Cursor]);
     ++Cursor;
   }
+}
+
+void ConvertToDos() {
+  ConsoleWrite(kConvertingMessage);
+  ConvertWinText();
 }
 
 void CopyDosText() {
@@ -204,10 +210,30 @@ void CopyDosText() {
   }
 }
 
+namespace {
+
+void ConvertWinTextAhead(void*) { ConvertWinText(); }
+
+}  // namespace
+
 void RunCodePageStep() {
-  if (DetectCodePage() == CodePageVerdict::kWin) {
-    ConvertToDos();
+  // Fast path: most books are cp1251, so a second thread converts the text
+  // while this one counts for the verdict, touching nothing the conversion
+  // uses; a conversion the verdict does not want is written over.
+  WorkerThread worker;
+  const bool converted_ahead = FastPathsOn && SourceLength >= SplitTextsFrom &&
+                               StartWorkerThread(&worker, ConvertWinTextAhead, nullptr);
+  const CodePageVerdict verdict = DetectCodePage();
+  JoinWorkerThread(&worker);
+  if (verdict == CodePageVerdict::kWin) {
+    if (converted_ahead) {
+      ConsoleWrite(kConvertingMessage);
+    } else {
+      ConvertToDos();
+    }
   } else {
+    // Memory the unwanted conversion could not have is no failure of the copy.
+    MemoryExhausted = false;
     CopyDosText();
   }
   SwapTexts();

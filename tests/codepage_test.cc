@@ -95,9 +95,12 @@ struct StepResult {
   std::size_t capacity;
 };
 
-// `room`: the target's room, when it is to be less than the driver gives.
-StepResult RunStep(const std::string& input, bool fast, std::size_t room) {
+// `room`: the target's room, when it is to be less than the driver gives;
+// `split`: the conversion made on a second thread however short the text.
+StepResult RunStep(const std::string& input, bool fast, std::size_t room, bool split = false) {
   FastPathsOn = fast;
+  const int64_t split_from = SplitTextsFrom;
+  if (split) SplitTextsFrom = 0;
   AllocateTexts(input.size());
   TargetCapacity = std::min(TargetCapacity, room);
   std::copy(input.begin(), input.end(), SourceText);
@@ -106,6 +109,7 @@ StepResult RunStep(const std::string& input, bool fast, std::size_t room) {
   RunCodePageStep();
   const std::string console = testing::internal::GetCapturedStdout();
   FastPathsOn = true;
+  SplitTextsFrom = split_from;
   return {SourceString(), console, SourceCapacity};
 }
 
@@ -117,6 +121,10 @@ void ExpectBothWaysAlike(const std::string& input) {
     const StepResult fast = RunStep(input, true, room);
     ASSERT_EQ(fast.text, plain.text) << "room " << room;
     ASSERT_EQ(fast.console, plain.console);
+    ASSERT_FALSE(MemoryExhausted);
+    const StepResult ahead = RunStep(input, true, room, true);
+    ASSERT_EQ(ahead.text, plain.text) << "converted ahead, room " << room;
+    ASSERT_EQ(ahead.console, plain.console);
     ASSERT_FALSE(MemoryExhausted);
   }
 }
