@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
 #include "charset/cp866.h"
 #include "charset/tables.h"
@@ -135,15 +138,17 @@ struct SpellerVerdicts {
 
 SpellerVerdicts speller_verdicts;
 
-// The tables of the pass grow as the text's buffers do, in large pages when
-// they are big.
+// The tables of the pass are made in large pages when they are big, and
+// grow as the text's buffers do.
 template <typename T>
 bool GrowArray(T** array, std::size_t* capacity, std::size_t needed) {
   if (needed <= *capacity) return true;
   std::size_t size = *capacity < 1024 ? 1024 : 2 * *capacity;
   if (size < needed) size = needed;
-  uint8_t* grown = ResizeTextBuffer(reinterpret_cast<uint8_t*>(*array), *capacity * sizeof(T),
-                                    size * sizeof(T));
+  uint8_t* grown = *array == nullptr
+                       ? AllocateTableBuffer(size * sizeof(T))
+                       : ResizeTextBuffer(reinterpret_cast<uint8_t*>(*array),
+                                          *capacity * sizeof(T), size * sizeof(T));
   if (grown == nullptr) return false;
   *array = reinterpret_cast<T*>(grown);
   *capacity = size;
@@ -153,7 +158,7 @@ bool GrowArray(T** array, std::size_t* capacity, std::size_t needed) {
 // `count` cleared elements, or null.
 template <typename T>
 T* AllocateCleared(std::size_t count) {
-  uint8_t* bytes = AllocateTextBuffer(count * sizeof(T));
+  uint8_t* bytes = AllocateTableBuffer(count * sizeof(T));
   if (bytes != nullptr) std::memset(bytes, 0, count * sizeof(T));
   return reinterpret_cast<T*>(bytes);
 }
@@ -815,38 +820,42 @@ bool InBook(const uint8_t* form, int64_t length, uint32_t entry_index) {
 
 enum class Outcome { kKeep, kJoin, kMark };
 
+// A question, and then its echo, each go to the console in one write: with
+// the answers piped in, a short book may ask a thousand questions.
+void WriteInOnePiece(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (const std::string_view piece : pieces) text.append(piece);
+  ConsoleWrite(text.data(), text.size());
+}
+
 template <std::size_t N>
-void WriteEcho(const Cp866String<N>& echo, const char* left, const char* joint,
-               const char* right) {
-  ConsoleWrite(echo);
-  ConsoleWrite(left, std::strlen(left));
-  ConsoleWrite(joint, std::strlen(joint));
-  ConsoleWrite(right, std::strlen(right));
+std::string_view View(const Cp866String<N>& text) {
+  return {text.text, text.length};
 }
 
 // The question shows the word as it was broken and reads one key.
 Outcome AskUser(const BrokenWord& word) {
   auto* prompt = reinterpret_cast<char*>(Form(kPromptFormOffset));
-  ConsoleWrite(kQuestionStart);
-  ConsoleWrite(prompt, static_cast<std::size_t>(WordLength(word) + 2));
-  ConsoleWrite(kQuestionEnd);
+  WriteInOnePiece({View(kQuestionStart),
+                   {prompt, static_cast<std::size_t>(WordLength(word) + 2)},
+                   View(kQuestionEnd)});
   prompt[word.left_length] = 0;
-  const char* left = prompt;
-  const char* right = prompt + word.left_length + 2;
+  const std::string_view left = prompt;
+  const std::string_view right = prompt + word.left_length + 2;
   switch (ReadAnswerKey()) {
     case 'Y':
     case 'y':
     case 0xAD:  // н
     case 0x8D:  // Н
-      WriteEcho(kKeepEcho, left, "-", right);
+      WriteInOnePiece({View(kKeepEcho), left, "-", right});
       return Outcome::kKeep;
     case '#':
     case 0xFC:  // №
     case '3':
-      WriteEcho(kMarkEcho, left, "#", right);
+      WriteInOnePiece({View(kMarkEcho), left, "#", right});
       return Outcome::kMark;
     default:
-      WriteEcho(kJoinEcho, left, "", right);
+      WriteInOnePiece({View(kJoinEcho), left, right});
       return Outcome::kJoin;
   }
 }
