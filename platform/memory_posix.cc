@@ -14,13 +14,21 @@ constexpr size_t kLargePage = size_t{2} << 20;
 
 uint8_t* AllocateTextBuffer(size_t size) {
   if (size < kLargePage) return static_cast<uint8_t*>(malloc(size == 0 ? 1 : size));
+  // Whole large pages: a last part in small pages would take a fault for
+  // each of its pages, and on a virtual machine a fault is dear.
+  const size_t rounded = (size + kLargePage - 1) / kLargePage * kLargePage;
   void* buffer = nullptr;
-  if (posix_memalign(&buffer, kLargePage, size) != 0) return nullptr;
+  if (posix_memalign(&buffer, kLargePage, rounded) != 0) return nullptr;
 #ifdef MADV_HUGEPAGE
   // Only a hint: a system without large pages ignores it.
-  madvise(buffer, size / kLargePage * kLargePage, MADV_HUGEPAGE);
+  madvise(buffer, rounded, MADV_HUGEPAGE);
 #endif
   return static_cast<uint8_t*>(buffer);
+}
+
+uint8_t* AllocateTableBuffer(size_t size) {
+  if (size < kLargePage / 4) return static_cast<uint8_t*>(malloc(size == 0 ? 1 : size));
+  return AllocateTextBuffer(size < kLargePage ? kLargePage : size);
 }
 
 uint8_t* ResizeTextBuffer(uint8_t* buffer, size_t kept, size_t size) {
