@@ -333,20 +333,20 @@ bool HasRoom(T** buffer, std::size_t* capacity, std::size_t size) {
   return true;
 }
 
-// Room for a line of `count` bytes cleaned after those already there. The
-// buffer is a text's, made as large as the part at first: the cleaned text
-// is seldom longer, and a buffer grown a line at a time would be copied
-// again and again.
-bool HasRoomForCleanedLine(CleanedLines* lines, std::size_t count) {
-  const std::size_t size = lines->used + 2 * count + 2;
-  if (size <= lines->capacity) return true;
-  std::size_t grown = lines->capacity == 0 ? lines->length + lines->length / 16 + 4096
-                                           : lines->capacity + lines->capacity / 2;
+// Room for `size` elements in a buffer of the second thread sized from the
+// part at first, `first` elements: made as text buffers are (in large pages
+// when big), since one grown a line at a time would be copied again and
+// again, and each of its small pages would cost a fault.
+template <typename T>
+bool HasTextRoom(T** buffer, std::size_t* capacity, std::size_t size, std::size_t first) {
+  if (size <= *capacity) return true;
+  std::size_t grown = *capacity == 0 ? first : *capacity + *capacity / 2;
   if (grown < size) grown = size;
-  uint8_t* bigger = ResizeTextBuffer(lines->bytes, lines->used, grown);
+  uint8_t* bigger = ResizeTextBuffer(reinterpret_cast<uint8_t*>(*buffer), *capacity * sizeof(T),
+                                     grown * sizeof(T));
   if (bigger == nullptr) return false;
-  lines->bytes = bigger;
-  lines->capacity = grown;
+  *buffer = reinterpret_cast<T*>(bigger);
+  *capacity = grown;
   return true;
 }
 
@@ -359,8 +359,12 @@ void CleanLinesApart(void* part) {
     const uint8_t* start = lines.text + at;
     const auto* feed = static_cast<const uint8_t*>(std::memchr(start, '\n', lines.length - at));
     const std::size_t count = feed != nullptr ? static_cast<std::size_t>(feed - start) : lines.length - at;
-    if (!HasRoomForCleanedLine(&lines, count) ||
-        !HasRoom(&lines.lines, &lines.line_capacity, lines.line_count + 1)) {
+    // The cleaned text is seldom longer than the part, and a book's lines
+    // seldom shorter than 32 bytes.
+    if (!HasTextRoom(&lines.bytes, &lines.capacity, lines.used + 2 * count + 2,
+                     lines.length + lines.length / 16 + 4096) ||
+        !HasTextRoom(&lines.lines, &lines.line_capacity, lines.line_count + 1,
+                     lines.length / 32 + 64)) {
       lines.failed = true;
       return;
     }
@@ -396,7 +400,7 @@ void AppendCleanedLines(const CleanedLines& lines) {
 
 void FreeCleanedLines(CleanedLines* lines) {
   FreeTextBuffer(lines->bytes);
-  std::free(lines->lines);
+  FreeTextBuffer(reinterpret_cast<uint8_t*>(lines->lines));
   std::free(lines->trimmed);
   *lines = CleanedLines{};
 }
