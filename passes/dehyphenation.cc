@@ -648,52 +648,6 @@ void ScanForCleanRuns(void* part) {
   }
 }
 
-// Where the second half of the scan may begin: the first byte from the
-// middle on that is no in-word byte; the end when the text is too short to
-// split, or has none.
-int64_t SecondHalfOfScan() {
-  const int64_t length = SourceLength;
-  if (!FastPathsOn || length < SplitTextsFrom || length < 2) return length;
-  int64_t middle = length / 2;
-  while (middle < length && IsInWordFolded(kFoldTable[SourceText[middle]])) ++middle;
-  return middle;
-}
-
-// The forms that fold like clean runs of the source, marked in their
-// entries. The two halves of the text are scanned at once when a second
-// thread and the memory for its counts can be had, else one after the
-// other: both find the same forms.
-bool NoteCleanRuns() {
-  FormTable& forms = book_index.forms;
-  const std::size_t words = forms.slot_capacity / 64 + 1;
-  CleanRunScan first{0, SecondHalfOfScan(), forms.unfound, AllocateCleared<uint64_t>(words)};
-  CleanRunScan second{first.end, SourceLength, nullptr, nullptr};
-  if (first.found == nullptr) return false;
-  WorkerThread worker;
-  bool started = false;
-  if (second.begin < second.end) {
-    second.unfound = static_cast<uint8_t*>(std::malloc(kUnfoundShares));
-    second.found = AllocateCleared<uint64_t>(words);
-    if (second.unfound != nullptr && second.found != nullptr) {
-      std::memcpy(second.unfound, forms.unfound, kUnfoundShares);
-      started = StartWorkerThread(&worker, ScanForCleanRuns, &second);
-    }
-  }
-  // Without a second thread the first part takes the whole text.
-  if (!started) first.end = SourceLength;
-  ScanForCleanRuns(&first);
-  JoinWorkerThread(&worker);
-  for (std::size_t i = 0; i < forms.slot_capacity; ++i) {
-    if (FoundBit(first, i) || (started && FoundBit(second, i))) {
-      forms.entries[forms.slots[i].entry].clean_run_found = true;
-    }
-  }
-  FreeArray(first.found);
-  FreeArray(second.found);
-  std::free(second.unfound);
-  return true;
-}
-
 // A run of the source that touches a "^", for the form it folds like.
 void NoteTouchingRun(int64_t start, int64_t end) {
   if (start < 1 || end <= start) return;
@@ -713,6 +667,67 @@ void NoteRunsBesideMark(int64_t mark) {
   int64_t end = mark + 1;
   while (end < SourceLength && IsInWordFolded(kFoldTable[text[end]])) ++end;
   NoteTouchingRun(mark + 1, end);
+}
+
+// The runs beside every "^" of the source.
+void NoteRunsBesideMarks() {
+  const uint8_t* text = SourceText;
+  for (int64_t at = 0; at < SourceLength;) {
+    const void* mark = std::memchr(text + at, kHyphenMark, static_cast<std::size_t>(SourceLength - at));
+    if (mark == nullptr) break;
+    at = static_cast<const uint8_t*>(mark) - text;
+    NoteRunsBesideMark(at);
+    ++at;
+  }
+}
+
+// Where the second half of the scan may begin: the first byte from the
+// middle on that is no in-word byte; the end when the text is too short to
+// split, or has none.
+int64_t SecondHalfOfScan() {
+  const int64_t length = SourceLength;
+  if (!FastPathsOn || length < SplitTextsFrom || length < 2) return length;
+  int64_t middle = length / 2;
+  while (middle < length && IsInWordFolded(kFoldTable[SourceText[middle]])) ++middle;
+  return middle;
+}
+
+// The forms that fold like clean runs of the source, marked in their
+// entries. The two halves of the text are scanned at once when a second
+// thread and the memory for its counts can be had, else one after the
+// other: both find the same forms. `meanwhile` runs on this thread once its
+// half is done, while the other may still scan: it may change no slot and
+// no entry's length or bytes, which the scan reads.
+bool NoteCleanRuns(void (*meanwhile)()) {
+  FormTable& forms = book_index.forms;
+  const std::size_t words = forms.slot_capacity / 64 + 1;
+  CleanRunScan first{0, SecondHalfOfScan(), forms.unfound, AllocateCleared<uint64_t>(words)};
+  CleanRunScan second{first.end, SourceLength, nullptr, nullptr};
+  if (first.found == nullptr) return false;
+  WorkerThread worker;
+  bool started = false;
+  if (second.begin < second.end) {
+    second.unfound = static_cast<uint8_t*>(std::malloc(kUnfoundShares));
+    second.found = AllocateCleared<uint64_t>(words);
+    if (second.unfound != nullptr && second.found != nullptr) {
+      std::memcpy(second.unfound, forms.unfound, kUnfoundShares);
+      started = StartWorkerThread(&worker, ScanForCleanRuns, &second);
+    }
+  }
+  // Without a second thread the first part takes the whole text.
+  if (!started) first.end = SourceLength;
+  ScanForCleanRuns(&first);
+  meanwhile();
+  JoinWorkerThread(&worker);
+  for (std::size_t i = 0; i < forms.slot_capacity; ++i) {
+    if (FoundBit(first, i) || (started && FoundBit(second, i))) {
+      forms.entries[forms.slots[i].entry].clean_run_found = true;
+    }
+  }
+  FreeArray(first.found);
+  FreeArray(second.found);
+  std::free(second.unfound);
+  return true;
 }
 
 bool BuildFormTable() {
@@ -735,15 +750,7 @@ bool BuildFormTable() {
     ++at;
   }
   if (forms.count == 0) return true;
-  if (!NoteCleanRuns()) return false;
-  for (int64_t at = 0; at < SourceLength;) {
-    const void* mark = std::memchr(text + at, kHyphenMark, static_cast<std::size_t>(SourceLength - at));
-    if (mark == nullptr) break;
-    at = static_cast<const uint8_t*>(mark) - text;
-    NoteRunsBesideMark(at);
-    ++at;
-  }
-  return true;
+  return NoteCleanRuns(NoteRunsBesideMarks);
 }
 
 void StartBookIndex() {
