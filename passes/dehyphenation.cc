@@ -138,17 +138,15 @@ struct SpellerVerdicts {
 
 SpellerVerdicts speller_verdicts;
 
-// The tables of the pass are made in large pages when they are big, and
-// grow as the text's buffers do.
+// The tables of the pass grow as the text's buffers do, in large pages when
+// they are big.
 template <typename T>
 bool GrowArray(T** array, std::size_t* capacity, std::size_t needed) {
   if (needed <= *capacity) return true;
   std::size_t size = *capacity < 1024 ? 1024 : 2 * *capacity;
   if (size < needed) size = needed;
-  uint8_t* grown = *array == nullptr
-                       ? AllocateTableBuffer(size * sizeof(T))
-                       : ResizeTextBuffer(reinterpret_cast<uint8_t*>(*array),
-                                          *capacity * sizeof(T), size * sizeof(T));
+  uint8_t* grown = ResizeTextBuffer(reinterpret_cast<uint8_t*>(*array), *capacity * sizeof(T),
+                                    size * sizeof(T));
   if (grown == nullptr) return false;
   *array = reinterpret_cast<T*>(grown);
   *capacity = size;
@@ -422,8 +420,12 @@ bool StartFormTable(FormTable* table, std::size_t marks) {
   table->unfound = static_cast<uint8_t*>(std::calloc(kUnfoundShares, 1));
   std::size_t capacity = 4096;
   while (3 * capacity < 4 * marks) capacity *= 2;
+  // The entries of each mark's two forms fill their list whole: a table
+  // buffer. The entries take only part of their room, as forms come back.
+  table->mark_forms = reinterpret_cast<uint32_t*>(AllocateTableBuffer(2 * marks * sizeof(uint32_t)));
+  table->mark_form_capacity = table->mark_forms != nullptr ? 2 * marks : 0;
   return table->filter != nullptr && table->unfound != nullptr && GrowSlots(table, capacity) &&
-         GrowArray(&table->mark_forms, &table->mark_form_capacity, 2 * marks) &&
+         table->mark_forms != nullptr &&
          GrowArray(&table->entries, &table->entry_capacity, 2 * marks);
 }
 
