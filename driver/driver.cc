@@ -187,13 +187,16 @@ void PrintBanner(bool with_usage) {
 
 void HandleInterrupt(int signal) {
   InstallInterruptHandler(HandleInterrupt);
+  // The stop is asked for before the messages: on Windows the handler runs
+  // on a thread of its own beside the pass, and a pass that went on after
+  // the messages showed could still save a file meant to stay empty.
+  StopRequested = true;
   if (IsTerminationSignal(signal)) {
     ConsoleWrite(kInterruptedMessage);
   } else {
     ConsoleWrite(kInterruptedByUserMessage);
   }
   ConsoleWrite(kFinishingMessage);
-  StopRequested = true;
 }
 
 int RunVerna(int argc, char** argv) {
