@@ -1,6 +1,7 @@
 #include "platform/worker_thread.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <string.h>
 
 namespace {
@@ -25,8 +26,16 @@ bool StartWorkerThread(WorkerThread* thread, void (*work)(void*), void* argument
   *thread = WorkerThread{};
   thread->work = work;
   thread->argument = argument;
+  // The thread starts with every signal blocked, so that an interruption is
+  // always handled on the thread that runs the pass.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
   pthread_t id;
-  if (pthread_create(&id, nullptr, RunWork, thread) != 0) return false;
+  const int failed = pthread_create(&id, nullptr, RunWork, thread);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (failed != 0) return false;
   memcpy(&thread->handle, &id, sizeof id);
   thread->running = true;
   return true;
