@@ -1,6 +1,5 @@
 #include "passes/cleanup.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "charset/cp866.h"
@@ -319,24 +318,11 @@ struct CleanedLines {
   bool failed = false;  // memory ran out
 };
 
-// Room for `size` elements in a small buffer of the second thread, which
-// has no share in the passes' globals.
-template <typename T>
-bool HasRoom(T** buffer, std::size_t* capacity, std::size_t size) {
-  if (size <= *capacity) return true;
-  std::size_t grown = *capacity + *capacity / 2;
-  if (grown < size) grown = size;
-  void* bigger = std::realloc(*buffer, grown * sizeof(T));
-  if (bigger == nullptr) return false;
-  *buffer = static_cast<T*>(bigger);
-  *capacity = grown;
-  return true;
-}
-
-// Room for `size` elements in a buffer of the second thread sized from the
-// part at first, `first` elements: made as text buffers are (in large pages
-// when big), since one grown a line at a time would be copied again and
-// again, and each of its small pages would cost a fault.
+// Room for `size` elements in a buffer of the second thread (which has no
+// share in the passes' globals), `first` elements at first: made as text
+// buffers are (in large pages when big), since one grown a line at a time
+// would be copied again and again, and each of its small pages would cost a
+// fault.
 template <typename T>
 bool HasTextRoom(T** buffer, std::size_t* capacity, std::size_t size, std::size_t first) {
   if (size <= *capacity) return true;
@@ -371,7 +357,7 @@ void CleanLinesApart(void* part) {
     const uint8_t* line = start;
     std::size_t length = count;
     if (feed == nullptr || NeedsSpaceTrim(start, count)) {
-      if (!HasRoom(&lines.trimmed, &lines.trimmed_capacity, count + 1)) {
+      if (!HasTextRoom(&lines.trimmed, &lines.trimmed_capacity, count + 1, count + 1)) {
         lines.failed = true;
         return;
       }
@@ -401,7 +387,7 @@ void AppendCleanedLines(const CleanedLines& lines) {
 void FreeCleanedLines(CleanedLines* lines) {
   FreeTextBuffer(lines->bytes);
   FreeTextBuffer(reinterpret_cast<uint8_t*>(lines->lines));
-  std::free(lines->trimmed);
+  FreeTextBuffer(lines->trimmed);
   *lines = CleanedLines{};
 }
 
