@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -89,16 +90,24 @@ bool StartChild(const std::vector<std::string>& args, const std::string& folder,
   startup.hStdOutput = child_out_write;
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION info = {};
-  // A process group of its own, so a break event reaches the child alone.
-  const BOOL started = CreateProcessA(nullptr, &command_line[0], nullptr, nullptr, TRUE,
-                                      CREATE_NEW_PROCESS_GROUP, &env_block[0],
-                                      folder.c_str(), &startup, &info);
+  // Under Wine a start now and then fails while many processes start at
+  // once; a few more tries tell that from a program that cannot start.
+  BOOL started = FALSE;
+  DWORD failure = 0;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    // A process group of its own, so a break event reaches the child alone.
+    started = CreateProcessA(nullptr, &command_line[0], nullptr, nullptr, TRUE,
+                             CREATE_NEW_PROCESS_GROUP, &env_block[0], folder.c_str(), &startup,
+                             &info);
+    if (!started) failure = GetLastError();
+  }
   CloseHandle(child_in_read);
   CloseHandle(child_out_write);
   if (!started) {
     CloseHandle(child_in_write);
     CloseHandle(child_out_read);
-    *error = "CreateProcess failed for " + command_line;
+    *error = "CreateProcess failed (error " + std::to_string(failure) + ") for " + command_line;
     return false;
   }
   CloseHandle(info.hThread);
