@@ -314,6 +314,11 @@ struct FormTable {
   uint32_t* mark_forms = nullptr;
   std::size_t mark_form_count = 0;
   std::size_t mark_form_capacity = 0;
+  // Where each "^" of the source stands: found once, read by every step
+  // that builds the table.
+  int64_t* marks = nullptr;
+  std::size_t mark_count = 0;
+  std::size_t mark_capacity = 0;
 };
 
 bool IsInWordFolded(uint8_t folded) { return folded != '*'; }
@@ -481,6 +486,7 @@ void FreeFormTable(FormTable* table) {
   FreeArray(table->slots);
   FreeArray(table->mark_forms);
   FreeArray(table->store);
+  FreeArray(table->marks);
   *table = FormTable{};
 }
 
@@ -673,14 +679,8 @@ void NoteRunsBesideMark(int64_t mark) {
 
 // The runs beside every "^" of the source.
 void NoteRunsBesideMarks() {
-  const uint8_t* text = SourceText;
-  for (int64_t at = 0; at < SourceLength;) {
-    const void* mark = std::memchr(text + at, kHyphenMark, static_cast<std::size_t>(SourceLength - at));
-    if (mark == nullptr) break;
-    at = static_cast<const uint8_t*>(mark) - text;
-    NoteRunsBesideMark(at);
-    ++at;
-  }
+  const FormTable& forms = book_index.forms;
+  for (std::size_t i = 0; i < forms.mark_count; ++i) NoteRunsBesideMark(forms.marks[i]);
 }
 
 // Where the second half of the scan may begin: the first byte from the
@@ -734,22 +734,19 @@ bool NoteCleanRuns(void (*meanwhile)()) {
 
 bool BuildFormTable() {
   const uint8_t* text = SourceText;
-  const auto rest = static_cast<std::size_t>(SourceLength);
-  std::size_t marks = 0;
-  for (const void* at = std::memchr(text, kHyphenMark, rest); at != nullptr;) {
-    ++marks;
-    const auto next = static_cast<const uint8_t*>(at) + 1;
-    at = std::memchr(next, kHyphenMark, rest - static_cast<std::size_t>(next - text));
-  }
-  if (marks == 0) return true;
+  const auto length = static_cast<std::size_t>(SourceLength);
   FormTable& forms = book_index.forms;
-  if (!StartFormTable(&forms, marks)) return false;
-  for (int64_t at = 1; at < SourceLength;) {
-    const void* mark = std::memchr(text + at, kHyphenMark, static_cast<std::size_t>(SourceLength - at));
-    if (mark == nullptr) break;
-    at = static_cast<const uint8_t*>(mark) - text;
-    if (!AddFormsOfMark(at)) return false;
-    ++at;
+  for (const void* at = std::memchr(text, kHyphenMark, length); at != nullptr;) {
+    if (!GrowArray(&forms.marks, &forms.mark_capacity, forms.mark_count + 1)) return false;
+    const auto next = static_cast<const uint8_t*>(at) + 1;
+    forms.marks[forms.mark_count++] = next - 1 - text;
+    at = std::memchr(next, kHyphenMark, length - static_cast<std::size_t>(next - text));
+  }
+  if (forms.mark_count == 0) return true;
+  if (!StartFormTable(&forms, forms.mark_count)) return false;
+  // A "^" that opens the text has no word before it.
+  for (std::size_t i = 0; i < forms.mark_count; ++i) {
+    if (forms.marks[i] >= 1 && !AddFormsOfMark(forms.marks[i])) return false;
   }
   if (forms.count == 0) return true;
   return NoteCleanRuns(NoteRunsBesideMarks);
