@@ -4,7 +4,6 @@
 // a "*" that begins a paragraph, at the rest of its source line.
 #include "passes/layout.h"
 
-#include <array>
 #include <cstdint>
 
 #include "charset/tables.h"
@@ -154,32 +153,31 @@ void HandlePageBreak() {
 // only at next1, taken by table over the bytes up to the next line feed,
 // form feed or "*", with the last byte kept at hand rather than read back.
 
-// What the fast path asks of a byte, as bits of one table entry.
-enum LayoutByteBits : uint8_t {
-  kWrittenAlways = 1,   // any byte but a space, which Blank may drop
-  kSpaceMayFollow = 2,  // Blank: a space may come after this byte
-  kMark = 4,            // a punctuation mark
-  kSpaceAfterMark = 8,  // Punctuation: a next1 that gets a space before the mark's
-  kOtherRule = 16,      // a line feed, a form feed, "*"; and a tab, rare enough to
-                        // be left to Blank, so that every byte is written as it is
+struct LayoutTables {
+  bool other_rule[256];           // a line feed, a form feed or "*"
+  uint8_t image[256];             // what Blank, Punctuation or Copy writes
+  uint8_t written_always[256];    // 1 but for a blank, which Blank may drop
+  uint8_t space_may_follow[256];  // Blank: a space may come after this byte
+  uint8_t mark[256];              // 1 for a punctuation mark
+  uint8_t space_after_mark[256];  // Punctuation: next1 that gets a space before it
 };
 
-constexpr std::array<uint8_t, 256> MakeLayoutBits() {
-  std::array<uint8_t, 256> bits{};
+constexpr LayoutTables MakeLayoutTables() {
+  LayoutTables tables{};
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<uint8_t>(b);
+    tables.other_rule[b] = b == '\n' || b == '\f' || b == '*';
+    tables.image[b] = IsBlank(byte) ? ' ' : byte;
+    tables.written_always[b] = !IsBlank(byte);
+    tables.space_may_follow[b] = !IsBlank(byte) && b != kHyphenMark && b != '\n';
+    tables.mark[b] = IsPunctuation(byte);
     const char c = kCharClass[b];
-    bits[b] = static_cast<uint8_t>(
-        (b != ' ' ? kWrittenAlways : 0) |
-        (!IsBlank(byte) && b != kHyphenMark && b != '\n' ? kSpaceMayFollow : 0) |
-        (IsPunctuation(byte) ? kMark : 0) |
-        (b == '-' || c == 'R' || c == 'A' || c == 'X' ? kSpaceAfterMark : 0) |
-        (b == '\n' || b == '\f' || b == '*' || b == '\t' ? kOtherRule : 0));
+    tables.space_after_mark[b] = b == '-' || c == 'R' || c == 'A' || c == 'X';
   }
-  return bits;
+  return tables;
 }
 
-constexpr std::array<uint8_t, 256> kLayoutBits = MakeLayoutBits();
+constexpr LayoutTables kLayout = MakeLayoutTables();
 
 // Takes the bytes from Cursor up to the first that another rule handles, as
 // far as the room already made goes (each byte writes at most two). The
@@ -199,25 +197,18 @@ void CopyRunOfPlainBytes() {
   const uint8_t* in = SourceText;
   uint8_t* out = TargetText;
   int64_t written = TargetLength;
-  // The bits of the byte before and of the byte at i, carried from one
-  // byte to the next rather than looked up again.
-  uint8_t before_bits = kLayoutBits[out[written - 1]];
-  uint8_t b = in[Cursor];
-  uint8_t bits = kLayoutBits[b];
+  uint8_t before = out[written - 1];
   int64_t i = Cursor;
-  for (; i < end && (bits & kOtherRule) == 0; ++i) {
-    // next1 is there, as the source ends with a NUL.
-    const uint8_t next = in[i + 1];
-    const uint8_t next_bits = kLayoutBits[next];
+  for (; i < end; ++i) {
+    const uint8_t b = in[i];
+    if (kLayout.other_rule[b]) break;
     // Blank, Copy, and the mark of Punctuation.
-    out[written] = b;
-    written += (bits | before_bits >> 1) & kWrittenAlways;
-    // The space after a mark.
+    out[written] = kLayout.image[b];
+    written += kLayout.written_always[b] | kLayout.space_may_follow[before];
+    // The space after a mark; next1 is there, as the source ends with a NUL.
     out[written] = ' ';
-    written += (bits >> 2) & (next_bits >> 3) & 1;
-    before_bits = bits;
-    b = next;
-    bits = next_bits;
+    written += kLayout.mark[b] & kLayout.space_after_mark[in[i + 1]];
+    before = b;
   }
   TargetLength = written;
   Cursor = i;
