@@ -500,6 +500,8 @@ struct BookIndex {
   bool open_run_touched = false;
   // How many marks the pass has asked about.
   std::size_t next_mark = 0;
+  // The first of the listed marks that the copy has not yet passed.
+  std::size_t next_listed_mark = 0;
 };
 
 BookIndex book_index;
@@ -736,6 +738,10 @@ bool BuildFormTable() {
   const uint8_t* text = SourceText;
   const auto length = static_cast<std::size_t>(SourceLength);
   FormTable& forms = book_index.forms;
+  // Room at once for more marks than a book has (one a line of 64 bytes):
+  // a list grown a step at a time would be copied and freed again and
+  // again, and the freed memory would send later buffers to small pages.
+  if (!GrowArray(&forms.marks, &forms.mark_capacity, length / 64 + 1024)) return false;
   for (const void* at = std::memchr(text, kHyphenMark, length); at != nullptr;) {
     if (!GrowArray(&forms.marks, &forms.mark_capacity, forms.mark_count + 1)) return false;
     const auto next = static_cast<const uint8_t*>(at) + 1;
@@ -909,14 +915,26 @@ void ResolveBrokenWord() {
   }
 }
 
+// The place of the first "^" from Cursor on, or SourceLength when none: from
+// the list of the marks when the table has one.
+int64_t NextMark() {
+  const FormTable& forms = book_index.forms;
+  if (forms.marks == nullptr) {
+    const void* mark = std::memchr(SourceText + Cursor, kHyphenMark,
+                                   static_cast<std::size_t>(SourceLength - Cursor));
+    return mark == nullptr ? SourceLength : static_cast<const uint8_t*>(mark) - SourceText;
+  }
+  std::size_t& listed = book_index.next_listed_mark;
+  while (listed < forms.mark_count && forms.marks[listed] < Cursor) ++listed;
+  return listed < forms.mark_count ? forms.marks[listed] : SourceLength;
+}
+
 // Fast path: the bytes up to the next "^" are copied as they stand, in one
 // piece, as the loop would copy them one by one.
 bool CopyUpToNextMark() {
   const uint8_t* from = SourceText + Cursor;
-  int64_t count = SourceLength - Cursor;
+  int64_t count = NextMark() - Cursor;
   if (count > kFastRunBytes) count = kFastRunBytes;
-  const void* mark = std::memchr(from, kHyphenMark, static_cast<std::size_t>(count));
-  if (mark != nullptr) count = static_cast<const uint8_t*>(mark) - from;
   if (count == 0 || !TargetHasRoom(static_cast<std::size_t>(count))) return false;
   std::memcpy(TargetText + TargetLength, from, static_cast<std::size_t>(count));
   NoteCopiedBytes(TargetLength, count);
