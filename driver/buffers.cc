@@ -21,24 +21,27 @@ bool Reallocate(uint8_t** buffer, std::size_t* capacity, std::size_t size) {
 
 }  // namespace
 
-bool GrowTarget(std::size_t extra) {
-  const std::size_t needed = static_cast<std::size_t>(TargetLength) + extra + 1;
-  std::size_t size = TargetCapacity + TargetCapacity / 2;
+bool GrowText(uint8_t** text, std::size_t* capacity, int64_t length, std::size_t extra) {
+  const std::size_t needed = static_cast<std::size_t>(length) + extra + 1;
+  std::size_t size = *capacity + *capacity / 2;
   if (size < needed) size = needed;
   // The text and the byte after it, where a NUL may stand.
-  const std::size_t kept = std::min(static_cast<std::size_t>(TargetLength) + 1, TargetCapacity);
-  uint8_t* grown = ResizeTextBuffer(TargetText, kept, size);
+  const std::size_t kept = std::min(static_cast<std::size_t>(length) + 1, *capacity);
+  uint8_t* grown = ResizeTextBuffer(*text, kept, size);
   if (grown == nullptr) {
     size = needed;
-    grown = ResizeTextBuffer(TargetText, kept, size);
+    grown = ResizeTextBuffer(*text, kept, size);
   }
-  if (grown == nullptr) {
-    MemoryExhausted = true;
-    return false;
-  }
-  TargetText = grown;
-  TargetCapacity = size;
+  if (grown == nullptr) return false;
+  *text = grown;
+  *capacity = size;
   return true;
+}
+
+bool GrowTarget(std::size_t extra) {
+  if (GrowText(&TargetText, &TargetCapacity, TargetLength, extra)) return true;
+  MemoryExhausted = true;
+  return false;
 }
 
 bool AllocateTexts(std::size_t text_size) {

@@ -7,8 +7,12 @@
 
 #include "driver/globals.h"
 
-// Makes room for `extra` more bytes and a NUL after TargetLength. On failure
-// sets MemoryExhausted, which ends the running pass, and returns false.
+// Makes room in a text buffer of `capacity` bytes (none when empty) for
+// `extra` more bytes and a NUL after `length`, keeping what it holds.
+bool GrowText(uint8_t** text, std::size_t* capacity, int64_t length, std::size_t extra);
+
+// GrowText for the target. On failure sets MemoryExhausted, which ends the
+// running pass, and returns false.
 bool GrowTarget(std::size_t extra);
 
 inline bool TargetHasRoom(std::size_t extra) {

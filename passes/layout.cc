@@ -5,23 +5,48 @@
 #include "passes/layout.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "charset/tables.h"
 #include "driver/buffers.h"
 #include "driver/globals.h"
 #include "passes/fast_paths.h"
+#include "platform/worker_thread.h"
 
 namespace {
 
-// Set when a footnote paragraph begins, cleared at the next form feed.
-bool FootnotesOpen = false;
-
-// Where the last search of the Footnote rule stopped: the first letter or line
-// end at or after the "*" it started from (SourceLength when neither). A later
-// "*" below it lies on the same stretch without a letter, so the answer is
-// the same and the search is not repeated: the pass stays linear on a line
-// of many paragraph-starting "*" with no letter (a pattern made of "\f  *").
-int64_t LineSearchStop = -1;
+// What one run of the rules works on: the source it reads from `cursor` up
+// to `end`, the text it writes, and what the rules carry from byte to byte.
+// The pass is one run over the whole source into the target; on a big book
+// a second thread may take the second half as a run of its own.
+struct LayoutRun {
+  const uint8_t* source;
+  int64_t source_length;  // a NUL stands there
+  int64_t cursor;
+  int64_t end;
+  uint8_t* target;
+  int64_t length;
+  std::size_t capacity;
+  // Set when a footnote paragraph begins, cleared at the next form feed.
+  bool footnotes_open = false;
+  // Where the last search of the Footnote rule stopped: the first letter or
+  // line end at or after the "*" it started from (source_length when
+  // neither). A later "*" below it lies on the same stretch without a
+  // letter, so the answer is the same and the search is not repeated: the
+  // pass stays linear on a line of many paragraph-starting "*" with no
+  // letter (a pattern made of "\f  *").
+  int64_t line_search_stop = -1;
+  // A second half's text begins with bytes standing in for the end of the
+  // first half's: the rules may read them, and the run notes when they
+  // would take any away.
+  int64_t floor = 0;
+  bool below_floor = false;
+  bool out_of_memory = false;
+  // While the halves share the target, each has a fixed part of it: a run
+  // that cannot grow stops before a byte whose rule might not fit.
+  bool fixed_room = false;
+  bool out_of_room = false;
+};
 
 constexpr int kSeparatorLength = 14;
 
@@ -31,98 +56,127 @@ constexpr bool IsPunctuation(uint8_t b) {
   return b == '!' || b == ',' || b == '.' || b == ':' || b == ';' || b == '?';
 }
 
-// The bytes around the cursor. Cursor is below SourceLength and SourceText holds a
-// NUL at SourceLength, so next1 is always there; next2 is read only after
-// next1 was seen to be a blank or "_", that is not the NUL.
-uint8_t Next1() { return SourceText[Cursor + 1]; }
-uint8_t Next2() { return SourceText[Cursor + 2]; }
+bool MustStop(const LayoutRun& run) {
+  return StopRequested || run.out_of_memory || run.out_of_room;
+}
 
-bool NothingWritten() { return TargetLength == 0; }
-bool LastIs(uint8_t b) { return TargetLength >= 1 && TargetText[TargetLength - 1] == b; }
-bool Last2Is(uint8_t b) { return TargetLength >= 2 && TargetText[TargetLength - 2] == b; }
-void RemoveLast() { --TargetLength; }
+// The bytes around the cursor. The cursor is below source_length and the
+// source holds a NUL there, so next1 is always there; next2 is read only
+// after next1 was seen to be a blank or "_", that is not the NUL.
+uint8_t Next1(const LayoutRun& run) { return run.source[run.cursor + 1]; }
+uint8_t Next2(const LayoutRun& run) { return run.source[run.cursor + 2]; }
 
-// Skips the blanks after the byte at Cursor: the loop's increment then lands
-// on the first byte that is not a blank.
-void SkipFollowingBlanks() {
-  while (IsBlank(Next1())) ++Cursor;
+bool NothingWritten(const LayoutRun& run) { return run.length == 0; }
+bool LastIs(const LayoutRun& run, uint8_t b) {
+  return run.length >= 1 && run.target[run.length - 1] == b;
+}
+bool Last2Is(const LayoutRun& run, uint8_t b) {
+  return run.length >= 2 && run.target[run.length - 2] == b;
+}
+
+void RemoveLast(LayoutRun& run) {
+  --run.length;
+  if (run.length < run.floor) run.below_floor = true;
+}
+
+// Room for `extra` more bytes and a NUL; a run that cannot have it stops.
+bool HasRoom(LayoutRun& run, std::size_t extra) {
+  if (static_cast<std::size_t>(run.length) + extra < run.capacity) return true;
+  if (run.fixed_room) {
+    run.out_of_room = true;
+  } else if (!GrowText(&run.target, &run.capacity, run.length, extra)) {
+    run.out_of_memory = true;
+  }
+  return !run.out_of_memory && !run.out_of_room;
+}
+
+void Append(LayoutRun& run, uint8_t b) {
+  if (HasRoom(run, 1)) run.target[run.length++] = b;
+}
+
+// Skips the blanks after the byte at the cursor: the loop's increment then
+// lands on the first byte that is not a blank.
+void SkipFollowingBlanks(LayoutRun& run) {
+  while (IsBlank(Next1(run))) ++run.cursor;
 }
 
 // Blank: at most one space, and none at the start of the text or of a line,
 // or after a "^".
-void HandleBlank() {
-  if (NothingWritten() || LastIs(' ') || LastIs(kHyphenMark) || LastIs('\n')) return;
-  AppendToTarget(' ');
+void HandleBlank(LayoutRun& run) {
+  if (NothingWritten(run) || LastIs(run, ' ') || LastIs(run, kHyphenMark) || LastIs(run, '\n')) {
+    return;
+  }
+  Append(run, ' ');
 }
 
 // Punctuation: a space after the mark when a letter or "-" follows directly.
-void HandlePunctuation(uint8_t mark) {
-  AppendToTarget(mark);
-  const uint8_t next1 = Next1();
-  if (next1 == '-' || IsLetter(next1)) AppendToTarget(' ');
+void HandlePunctuation(LayoutRun& run, uint8_t mark) {
+  Append(run, mark);
+  const uint8_t next1 = Next1(run);
+  if (next1 == '-' || IsLetter(next1)) Append(run, ' ');
 }
 
-// Whether the source from Cursor to the end of its line holds a letter.
-bool SourceLineHoldsLetter() {
-  if (Cursor > LineSearchStop) {
-    LineSearchStop = Cursor;
-    while (LineSearchStop < SourceLength && SourceText[LineSearchStop] != '\n' &&
-           !IsLetter(SourceText[LineSearchStop])) {
-      ++LineSearchStop;
+// Whether the source from the cursor to the end of its line holds a letter.
+bool SourceLineHoldsLetter(LayoutRun& run) {
+  int64_t& stop = run.line_search_stop;
+  if (run.cursor > stop) {
+    stop = run.cursor;
+    while (stop < run.source_length && run.source[stop] != '\n' && !IsLetter(run.source[stop])) {
+      ++stop;
     }
   }
-  return LineSearchStop < SourceLength && IsLetter(SourceText[LineSearchStop]);
+  return stop < run.source_length && IsLetter(run.source[stop]);
 }
 
-// Footnote, for the "*" at Cursor before it is copied: a paragraph that begins
-// with "*" and has a letter on its line is a footnote, and the first of a page
-// gets the separator line.
-void HandleFootnote() {
-  const bool begins = TargetLength > 2 && LastIs('\n') && !Last2Is('_') &&
-                      SourceLineHoldsLetter();
+// Footnote, for the "*" at the cursor before it is copied: a paragraph that
+// begins with "*" and has a letter on its line is a footnote, and the first
+// of a page gets the separator line.
+void HandleFootnote(LayoutRun& run) {
+  const bool begins = run.length > 2 && LastIs(run, '\n') && !Last2Is(run, '_') &&
+                      SourceLineHoldsLetter(run);
   if (!begins) return;
-  if (!FootnotesOpen) {
-    while (TargetLength > 1 && (LastIs('\n') || LastIs(' '))) RemoveLast();
-    AppendToTarget('\n');
-    for (int i = 0; i < kSeparatorLength; ++i) AppendToTarget('_');
-    AppendToTarget('\n');
+  if (!run.footnotes_open) {
+    while (run.length > 1 && (LastIs(run, '\n') || LastIs(run, ' '))) RemoveLast(run);
+    Append(run, '\n');
+    for (int i = 0; i < kSeparatorLength; ++i) Append(run, '_');
+    Append(run, '\n');
   }
-  FootnotesOpen = true;
+  run.footnotes_open = true;
 }
 
 // The line-break decision, shared by Line break and Page break, with next1
-// and next2 the two bytes after the line feed or form feed at Cursor.
-void DecideLineBreak() {
-  const uint8_t next1 = Next1();
+// and next2 the two bytes after the line feed or form feed at the cursor.
+void DecideLineBreak(LayoutRun& run) {
+  const uint8_t next1 = Next1(run);
   // 1: an empty line, or a line that begins with "__", follows.
-  if (next1 == '\n' || (next1 == '_' && Next2() == '_')) {
-    if (!NothingWritten()) AppendToTarget('\n');
+  if (next1 == '\n' || (next1 == '_' && Next2(run) == '_')) {
+    if (!NothingWritten(run)) Append(run, '\n');
     return;
   }
   // 2: a line of blanks or an indented line follows.
-  if (IsBlank(next1) && (Next2() == '\n' || IsBlank(Next2()))) {
-    if (!NothingWritten()) AppendToTarget('\n');
-    SkipFollowingBlanks();
+  if (IsBlank(next1) && (Next2(run) == '\n' || IsBlank(Next2(run)))) {
+    if (!NothingWritten(run)) Append(run, '\n');
+    SkipFollowingBlanks(run);
     return;
   }
   // 3: the word broken at the "^" goes on directly with the next line.
-  if (LastIs(kHyphenMark)) {
-    RemoveLast();
-    if (IsBlank(next1)) ++Cursor;
+  if (LastIs(run, kHyphenMark)) {
+    RemoveLast(run);
+    if (IsBlank(next1)) ++run.cursor;
     return;
   }
   // 4: a hyphen after a letter becomes the mark, for dehyphenation to decide.
-  if (LastIs('-') && TargetLength >= 2 && IsLetter(TargetText[TargetLength - 2])) {
-    TargetText[TargetLength - 1] = kHyphenMark;
+  if (LastIs(run, '-') && run.length >= 2 && IsLetter(run.target[run.length - 2])) {
+    run.target[run.length - 1] = kHyphenMark;
     return;
   }
   // 5: the lines are joined with a space.
-  if (!NothingWritten() && !LastIs('\n')) AppendToTarget(' ');
+  if (!NothingWritten(run) && !LastIs(run, '\n')) Append(run, ' ');
 }
 
-void HandleLineBreak() {
-  while (LastIs(' ')) RemoveLast();
-  DecideLineBreak();
+void HandleLineBreak(LayoutRun& run) {
+  while (LastIs(run, ' ')) RemoveLast(run);
+  DecideLineBreak(run);
 }
 
 // What a page footer is made of: line feeds, spaces, digits, "*", "/" and
@@ -133,18 +187,18 @@ bool IsFooterByte(uint8_t b) {
 
 // Page break: the page footer (page number and the like) goes, and the next
 // page continues the text, or follows the page's footnotes after an empty line.
-void HandlePageBreak() {
-  if (NothingWritten()) return;
-  while (!NothingWritten() && IsFooterByte(TargetText[TargetLength - 1])) RemoveLast();
-  if (!FootnotesOpen) {
-    DecideLineBreak();
+void HandlePageBreak(LayoutRun& run) {
+  if (NothingWritten(run)) return;
+  while (!NothingWritten(run) && IsFooterByte(run.target[run.length - 1])) RemoveLast(run);
+  if (!run.footnotes_open) {
+    DecideLineBreak(run);
     return;
   }
-  if (!NothingWritten()) {
-    AppendToTarget('\n');
-    AppendToTarget('\n');
+  if (!NothingWritten(run)) {
+    Append(run, '\n');
+    Append(run, '\n');
   }
-  FootnotesOpen = false;
+  run.footnotes_open = false;
 }
 
 // --- Fast path: Blank, Punctuation and Copy over a run of bytes ---
@@ -179,26 +233,26 @@ constexpr LayoutTables MakeLayoutTables() {
 
 constexpr LayoutTables kLayout = MakeLayoutTables();
 
-// Takes the bytes from Cursor up to the first that another rule handles, as
-// far as the room already made goes (each byte writes at most two). The
-// kind of the next byte is too irregular to guess, so no branch follows it:
-// every byte is stored and counted or not.
+// Takes the bytes from the cursor up to the first that another rule
+// handles, as far as the room already made goes (each byte writes at most
+// two). The kind of the next byte is too irregular to guess, so no branch
+// follows it: every byte is stored and counted or not.
 //
 // Blank asks for the last byte written. Within the run that is the byte
 // before in the source, or stands in for it: after a blank it is a space or
 // one of the bytes that stopped the blank ("^", a line feed), after a mark
 // the mark itself (a blank gets no space before it), after any other byte
 // that byte. The first byte of the run looks at what is written.
-void CopyRunOfPlainBytes() {
-  if (NothingWritten()) return;
-  int64_t room = (static_cast<int64_t>(TargetCapacity) - 1 - TargetLength) / 2;
+void CopyRunOfPlainBytes(LayoutRun& run) {
+  if (NothingWritten(run)) return;
+  int64_t room = (static_cast<int64_t>(run.capacity) - 1 - run.length) / 2;
   if (room > kFastRunBytes) room = kFastRunBytes;
-  const int64_t end = SourceLength - Cursor > room ? Cursor + room : SourceLength;
-  const uint8_t* in = SourceText;
-  uint8_t* out = TargetText;
-  int64_t written = TargetLength;
+  const int64_t end = run.end - run.cursor > room ? run.cursor + room : run.end;
+  const uint8_t* in = run.source;
+  uint8_t* out = run.target;
+  int64_t written = run.length;
   uint8_t before = out[written - 1];
-  int64_t i = Cursor;
+  int64_t i = run.cursor;
   for (; i < end; ++i) {
     const uint8_t b = in[i];
     if (kLayout.other_rule[b]) break;
@@ -210,35 +264,143 @@ void CopyRunOfPlainBytes() {
     written += kLayout.mark[b] & kLayout.space_after_mark[in[i + 1]];
     before = b;
   }
-  TargetLength = written;
-  Cursor = i;
+  run.length = written;
+  run.cursor = i;
+}
+
+// The most one byte's rule writes: a footnote's separator line, between
+// line feeds, and its "*".
+constexpr int64_t kMostWrittenForAByte = 2 + kSeparatorLength + 1;
+
+// The rules, a byte at a time from the cursor to the run's end.
+void RunRules(LayoutRun& run) {
+  while (!MustStop(run) && run.cursor < run.end) {
+    if (run.fixed_room &&
+        run.length + kMostWrittenForAByte >= static_cast<int64_t>(run.capacity)) {
+      run.out_of_room = true;
+      break;
+    }
+    if (FastPathsOn) {
+      CopyRunOfPlainBytes(run);
+      if (run.cursor >= run.end) break;
+    }
+    const uint8_t cur = run.source[run.cursor];
+    if (IsBlank(cur)) {
+      HandleBlank(run);
+    } else if (cur == '\n') {
+      HandleLineBreak(run);
+    } else if (cur == '\f') {
+      HandlePageBreak(run);
+    } else if (IsPunctuation(cur)) {
+      HandlePunctuation(run, cur);
+    } else if (cur == '*') {
+      HandleFootnote(run);
+      Append(run, cur);
+    } else {
+      Append(run, cur);
+    }
+    ++run.cursor;
+  }
+}
+
+// --- Fast path: the second half of the text on a second thread ---
+//
+// The second half begins at the first indented line from the middle on:
+// the line feed before it ends the first half's text with a line feed
+// (rule 2). From there the rules read no further back than the last two
+// bytes written, and the one rule that reads the second of them (a
+// footnote's start, where "more than two bytes written" and "no "_" before
+// the line feed" are asked too) takes that line feed away first unless a
+// footnote block is already open, when it changes nothing. So a second
+// thread runs the rules over the second half into the far part of the
+// target, begun with stand-ins for the first half's last bytes, while this
+// one runs the first half into the near part (the memory is the loaded
+// file's, already touched: new pages are dear). When the first half ends
+// with a line feed and no footnote block open, and the second took none of
+// the stand-ins away and had room enough, its text is moved down to follow
+// the first's; else this thread goes on over the second half itself.
+
+// Stand-ins for the end of the first half's text: three bytes, so that
+// "more than two bytes written" holds, the last a line feed.
+constexpr uint8_t kFirstHalfEnd[] = {'x', 'x', '\n'};
+constexpr int64_t kFirstHalfEndLength = sizeof kFirstHalfEnd;
+
+// Where the second half begins: the first byte that is no blank after a
+// line feed followed by two blanks, or by a blank and a line feed, from the
+// middle on; the end when the text is too short to split, or has none.
+int64_t SecondHalfOfLayout(const LayoutRun& whole) {
+  const int64_t length = whole.end;
+  if (!FastPathsOn || length - whole.cursor < SplitTextsFrom || length < 4) return length;
+  const uint8_t* text = whole.source;
+  int64_t at = whole.cursor + (length - whole.cursor) / 2;
+  while (at + 2 < length) {
+    const void* feed = std::memchr(text + at, '\n', static_cast<std::size_t>(length - 2 - at));
+    if (feed == nullptr) return length;
+    at = static_cast<const uint8_t*>(feed) - text;
+    if (IsBlank(text[at + 1]) && (text[at + 2] == '\n' || IsBlank(text[at + 2]))) {
+      int64_t start = at + 1;
+      while (start < length && IsBlank(text[start])) ++start;
+      return start;
+    }
+    ++at;
+  }
+  return length;
+}
+
+void RunSecondHalf(void* run) { RunRules(*static_cast<LayoutRun*>(run)); }
+
+// Whether the second half's text follows the first's as it stands.
+bool HalvesJoin(const LayoutRun& first, const LayoutRun& second) {
+  return first.cursor == first.end && !first.out_of_memory && !first.footnotes_open &&
+         LastIs(first, '\n') && second.cursor == second.end && !second.below_floor;
 }
 
 }  // namespace
 
 void NormalizeLayout() {
-  FootnotesOpen = false;
-  LineSearchStop = -1;
-  while (!PassMustStop() && Cursor < SourceLength) {
-    if (FastPathsOn) {
-      CopyRunOfPlainBytes();
-      if (Cursor >= SourceLength) break;
-    }
-    const uint8_t cur = SourceText[Cursor];
-    if (IsBlank(cur)) {
-      HandleBlank();
-    } else if (cur == '\n') {
-      HandleLineBreak();
-    } else if (cur == '\f') {
-      HandlePageBreak();
-    } else if (IsPunctuation(cur)) {
-      HandlePunctuation(cur);
-    } else if (cur == '*') {
-      HandleFootnote();
-      AppendToTarget(cur);
-    } else {
-      AppendToTarget(cur);
-    }
-    ++Cursor;
+  LayoutRun first{SourceText, SourceLength, Cursor, SourceLength, TargetText, TargetLength,
+                  TargetCapacity};
+  first.out_of_memory = MemoryExhausted;
+  const int64_t split = SecondHalfOfLayout(first);
+  // The halves share the target: the first takes it up to `second_start`,
+  // each with room for its own bytes and half of what is left over.
+  const int64_t spare = static_cast<int64_t>(TargetCapacity) - TargetLength - SourceLength + Cursor;
+  LayoutRun second{SourceText, SourceLength, split, SourceLength, nullptr, 0, 0};
+  WorkerThread worker;
+  bool started = false;
+  if (split < SourceLength && spare >= 4 * kMostWrittenForAByte && !MemoryExhausted) {
+    const int64_t second_start = TargetLength + (split - Cursor) + spare / 2;
+    second.target = TargetText + second_start;
+    second.capacity = TargetCapacity - static_cast<std::size_t>(second_start);
+    second.fixed_room = true;
+    second.floor = kFirstHalfEndLength;
+    std::memcpy(second.target, kFirstHalfEnd, kFirstHalfEndLength);
+    second.length = kFirstHalfEndLength;
+    started = StartWorkerThread(&worker, RunSecondHalf, &second);
+    first.capacity = static_cast<std::size_t>(second_start);
   }
+  if (started) {
+    first.end = split;
+    first.fixed_room = true;
+    RunRules(first);
+    JoinWorkerThread(&worker);
+    if (HalvesJoin(first, second)) {
+      const int64_t taken = second.length - kFirstHalfEndLength;
+      std::memmove(first.target + first.length, second.target + kFirstHalfEndLength,
+                   static_cast<std::size_t>(taken));
+      first.length += taken;
+      first.cursor = second.cursor;
+    }
+    // Else this thread takes the second half too.
+  }
+  first.end = SourceLength;
+  first.capacity = TargetCapacity;
+  first.fixed_room = false;
+  first.out_of_room = false;
+  RunRules(first);
+  TargetText = first.target;
+  TargetCapacity = first.capacity;
+  TargetLength = first.length;
+  Cursor = first.cursor;
+  if (first.out_of_memory) MemoryExhausted = true;
 }

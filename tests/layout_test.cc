@@ -300,12 +300,16 @@ TEST(LayoutTest, InvariantsHoldOnRandomTexts) {
 
 // --- The fast path writes what the rules write ----------------------------
 
-// The pass and FinishPass with the fast path on or off; `room` is the
-// target's room when it is to be less than the text's size, so that the
-// target grows in the middle of a run of bytes.
-std::string LaidOut(const std::string& text, bool fast, std::size_t room) {
+// The pass and FinishPass with the fast paths on or off (and with them on,
+// the text split between two threads however short it is); `room` is the
+// target's room when it is to be other than the text's size: less, so that
+// the target grows in the middle of a run of bytes, or more, so that the
+// halves of a split text share it.
+std::string LaidOut(const std::string& text, bool fast, std::size_t room, bool split = false) {
   FastPathsOn = fast;
-  AllocateTexts(text.size());
+  const int64_t split_from = SplitTextsFrom;
+  if (split) SplitTextsFrom = 0;
+  AllocateTexts(std::max(text.size(), room == SIZE_MAX ? 0 : room));
   TargetCapacity = std::min(TargetCapacity, room);
   std::copy(text.begin(), text.end(), SourceText);
   SourceLength = static_cast<int64_t>(text.size());
@@ -314,13 +318,22 @@ std::string LaidOut(const std::string& text, bool fast, std::size_t room) {
   NormalizeLayout();
   FinishPass();
   FastPathsOn = true;
+  SplitTextsFrom = split_from;
   return SourceString();
 }
 
 void ExpectBothWaysAlike(const std::string& text) {
+  const std::string plain = LaidOut(text, false, SIZE_MAX);
   for (std::size_t room : {SIZE_MAX, std::size_t{8}}) {
-    ASSERT_EQ(LaidOut(text, true, room), LaidOut(text, false, room))
+    ASSERT_EQ(LaidOut(text, false, room), plain) << testing::PrintToString(text.substr(0, 300));
+    ASSERT_EQ(LaidOut(text, true, room), plain)
         << testing::PrintToString(text.substr(0, 300)) << " room " << room;
+  }
+  // Split with the room the driver gives, and with little more than the
+  // text's size, where either half may run out of its part of the room.
+  for (std::size_t room : {text.size() + text.size() / 16 + 4096, text.size() + 80}) {
+    ASSERT_EQ(LaidOut(text, true, room, true), plain)
+        << "split: " << testing::PrintToString(text.substr(0, 300)) << " room " << room;
   }
 }
 
@@ -333,6 +346,20 @@ TEST(LayoutTest, FastPathWritesWhatTheRulesWrite) {
     std::string text;
     for (int piece = i % 40; piece >= 0; --piece) text += RandomText(&random, alphabet);
     ExpectBothWaysAlike(text);
+  }
+  // Splits where the second half's start depends on the first half's end:
+  // a "_" before the last line feed, a first half that wrote only two bytes
+  // or none, and a page footer that takes the first half's line feed away.
+  for (const char* text : {"aaaa_\n  *b", "a          \n  *b", "          \n \n\nab",
+                           "abcdefghijklmnop\n  12\fxyz"}) {
+    ExpectBothWaysAlike(text);
+  }
+  // Halves whose footnotes outgrow their part of a shared target, at every
+  // place of a separator line against the end of that part.
+  for (int shift = 0; shift < 40; ++shift) {
+    std::string pages = std::string(static_cast<std::size_t>(shift), 'x') + "\n\n";
+    for (int i = 0; i < 20; ++i) pages += "*a\f";
+    ExpectBothWaysAlike(pages + "\n  b" + pages.substr(0, 8));
   }
   // A text that grows six times.
   std::string footnotes;
