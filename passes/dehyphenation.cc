@@ -685,13 +685,15 @@ void NoteRunsBesideMarks() {
   for (std::size_t i = 0; i < forms.mark_count; ++i) NoteRunsBesideMark(forms.marks[i]);
 }
 
-// Where the second half of the scan may begin: the first byte from the
-// middle on that is no in-word byte; the end when the text is too short to
-// split, or has none.
+// Where the second part of the scan may begin: the first byte that is no
+// in-word byte from two fifths of the text on (this thread, which scans the
+// first part, then notes the runs beside the marks, about a fifth of a
+// scan's time on a book); the end when the text is too short to split, or
+// has none.
 int64_t SecondHalfOfScan() {
   const int64_t length = SourceLength;
   if (!FastPathsOn || length < SplitTextsFrom || length < 2) return length;
-  int64_t middle = length / 2;
+  int64_t middle = length / 5 * 2;
   while (middle < length && IsInWordFolded(kFoldTable[SourceText[middle]])) ++middle;
   return middle;
 }
