@@ -12,11 +12,13 @@
 #include "passes/cleanup.h"
 #include "passes/codepage.h"
 #include "passes/dehyphenation.h"
+#include "passes/fast_paths.h"
 #include "passes/layout.h"
 #include "platform/console.h"
 #include "platform/file_search.h"
 #include "platform/files.h"
 #include "platform/interrupt.h"
+#include "platform/worker_thread.h"
 #include "spell/spell_engine.h"
 
 namespace {
@@ -69,6 +71,14 @@ void CloseFile(std::FILE** file) {
 }
 
 enum class TurnEnd { kNextFile, kEndOfRun };
+
+// Touches every page of the target, which the code-page step writes first:
+// the first touch of a page is dear, and done on a second thread while the
+// file is read it costs the step nothing.
+void TouchTargetPages(void*) {
+  constexpr std::size_t kSmallPage = 4096;
+  for (std::size_t at = 0; at < TargetCapacity; at += kSmallPage) TargetText[at] = 0;
+}
 
 // Stops the run with the memory message, leaving this file's output empty.
 TurnEnd MemoryFailure() {
@@ -123,8 +133,11 @@ TurnEnd RunFileTurn(const FoundFile& file, std::FILE** input, std::FILE** output
     return MemoryFailure();
   }
 
+  WorkerThread toucher;
+  if (FastPathsOn && size >= SplitTextsFrom) StartWorkerThread(&toucher, TouchTargetPages, nullptr);
   const std::size_t read =
       std::fread(SourceText, 1, static_cast<std::size_t>(size), *input);
+  JoinWorkerThread(&toucher);
   if (read < static_cast<std::size_t>(size)) {
     char count[32];
     const int length = std::snprintf(count, sizeof count, "\n%" PRIu64,
