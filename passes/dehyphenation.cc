@@ -582,7 +582,7 @@ bool MayBeForm(const RunBound& start, const RunBound& end, const uint8_t* unfoun
 // One part of the scan for clean runs, from a byte that is no in-word byte
 // (or the start) to another (or the end). It keeps its own counts of the
 // forms not yet found and its own bit a slot for the forms found, and reads
-// the table only: so the text's two halves can be scanned at once, and the
+// the table only: so the text's two parts can be scanned at once, and the
 // bits of both are merged afterwards.
 struct CleanRunScan {
   int64_t begin;
@@ -690,7 +690,7 @@ void NoteRunsBesideMarks() {
 // first part, then notes the runs beside the marks, about a fifth of a
 // scan's time on a book); the end when the text is too short to split, or
 // has none.
-int64_t SecondHalfOfScan() {
+int64_t SecondPartOfScan() {
   const int64_t length = SourceLength;
   if (!FastPathsOn || length < SplitTextsFrom || length < 2) return length;
   int64_t middle = length / 5 * 2;
@@ -699,15 +699,15 @@ int64_t SecondHalfOfScan() {
 }
 
 // The forms that fold like clean runs of the source, marked in their
-// entries. The two halves of the text are scanned at once when a second
+// entries. The two parts of the text are scanned at once when a second
 // thread and the memory for its counts can be had, else one after the
 // other: both find the same forms. `meanwhile` runs on this thread once its
-// half is done, while the other may still scan: it may change no slot and
+// part is done, while the other may still scan: it may change no slot and
 // no entry's length or bytes, which the scan reads.
 bool NoteCleanRuns(void (*meanwhile)()) {
   FormTable& forms = book_index.forms;
   const std::size_t words = forms.slot_capacity / 64 + 1;
-  CleanRunScan first{0, SecondHalfOfScan(), forms.unfound, AllocateCleared<uint64_t>(words)};
+  CleanRunScan first{0, SecondPartOfScan(), forms.unfound, AllocateCleared<uint64_t>(words)};
   CleanRunScan second{first.end, SourceLength, nullptr, nullptr};
   if (first.found == nullptr) return false;
   WorkerThread worker;
@@ -917,26 +917,27 @@ void ResolveBrokenWord() {
   }
 }
 
-// The place of the first "^" from Cursor on, or SourceLength when none: from
-// the list of the marks when the table has one.
-int64_t NextMark() {
+// The place of the first "^" from Cursor on, looked for no further than
+// `limit` (returned when none is found before it): from the list of the
+// marks when the table has one.
+int64_t NextMark(int64_t limit) {
   const FormTable& forms = book_index.forms;
   if (forms.marks == nullptr) {
     const void* mark = std::memchr(SourceText + Cursor, kHyphenMark,
-                                   static_cast<std::size_t>(SourceLength - Cursor));
-    return mark == nullptr ? SourceLength : static_cast<const uint8_t*>(mark) - SourceText;
+                                   static_cast<std::size_t>(limit - Cursor));
+    return mark == nullptr ? limit : static_cast<const uint8_t*>(mark) - SourceText;
   }
   std::size_t& listed = book_index.next_listed_mark;
   while (listed < forms.mark_count && forms.marks[listed] < Cursor) ++listed;
-  return listed < forms.mark_count ? forms.marks[listed] : SourceLength;
+  return listed < forms.mark_count && forms.marks[listed] < limit ? forms.marks[listed] : limit;
 }
 
 // Fast path: the bytes up to the next "^" are copied as they stand, in one
 // piece, as the loop would copy them one by one.
 bool CopyUpToNextMark() {
   const uint8_t* from = SourceText + Cursor;
-  int64_t count = NextMark() - Cursor;
-  if (count > kFastRunBytes) count = kFastRunBytes;
+  const int64_t limit = SourceLength - Cursor > kFastRunBytes ? Cursor + kFastRunBytes : SourceLength;
+  const int64_t count = NextMark(limit) - Cursor;
   if (count == 0 || !TargetHasRoom(static_cast<std::size_t>(count))) return false;
   std::memcpy(TargetText + TargetLength, from, static_cast<std::size_t>(count));
   NoteCopiedBytes(TargetLength, count);
