@@ -436,12 +436,11 @@ bool StartFormTable(FormTable* table, std::size_t marks) {
 
 // Notes a form the pass will ask about; its entry's index, or -1 when memory
 // ran out.
-int64_t AddForm(FormTable* table, const uint8_t* form, int64_t length) {
+int64_t AddForm(FormTable* table, const uint8_t* form, int64_t length, uint32_t hash) {
   if (4 * (table->count + 1) > 3 * table->slot_capacity &&
       !GrowSlots(table, 2 * table->slot_capacity)) {
     return -1;
   }
-  const uint32_t hash = FoldedHash(form, length);
   const std::size_t slot = ProbeForm(*table, form, length, hash);
   if (table->slots[slot].key != 0) return table->slots[slot].entry;
   const int64_t head = length < kHeadBytes ? length : kHeadBytes;
@@ -513,27 +512,106 @@ void FallBackToScanning() {
   book_index.scanning = true;
 }
 
-bool AddFormsOfMark(int64_t mark) {
+// How far ahead of a mark the table's memory for it is asked for.
+constexpr std::size_t kMarksFetchedAhead = 8;
+
+// A mark's broken word and the hashes of its two forms, found some marks
+// ahead of their inserts: the slot each insert probes, and then the entry
+// it compares, are fetched from memory while the inserts before it are
+// made, rather than waited for one by one.
+struct PendingMark {
+  BrokenWord word;
+  uint32_t joined_hash = 0;  // 0: no broken word the pass will ask about
+  uint32_t hyphenated_hash = 0;
+};
+
+// FoldedHash of both forms, read from the word's two parts in the source.
+PendingMark PendMark(int64_t mark) {
+  PendingMark pending;
+  // A "^" that opens the text has no word before it.
+  if (mark < 1) return pending;
   const uint8_t right = mark + 1 < SourceLength ? SourceText[mark + 1] : 0;
-  if (ClassifyMark(SourceText[mark - 1], right) != MarkKind::kBrokenWord) return true;
-  const BrokenWord word = DelimitWord(mark);
-  if (WordLength(word) > kLongestBrokenWord) return true;
+  if (ClassifyMark(SourceText[mark - 1], right) != MarkKind::kBrokenWord) return pending;
+  pending.word = DelimitWord(mark);
+  const int64_t length = WordLength(pending.word);
+  if (length > kLongestBrokenWord) return pending;
+  uint64_t joined = 0;
+  for (int64_t i = 0; i < pending.word.left_length; ++i) {
+    joined = HashStep(joined, kFoldTable[SourceText[pending.word.left_start + i]]);
+  }
+  uint64_t hyphenated = HashStep(joined, kFoldTable['-']);
+  for (int64_t i = 0; i < pending.word.right_length; ++i) {
+    const uint8_t folded = kFoldTable[SourceText[pending.word.right_start + i]];
+    joined = HashStep(joined, folded);
+    hyphenated = HashStep(hyphenated, folded);
+  }
+  pending.joined_hash = FinishHash(joined, length);
+  pending.hyphenated_hash = FinishHash(hyphenated, length + 1);
+  return pending;
+}
+
+std::size_t HomeSlot(const FormTable& table, uint32_t hash) {
+  return hash & (table.slot_capacity - 1);
+}
+
+// The form in the home slot of `hash`, or null when the slot is free.
+const FormEntry* HomeEntry(const FormTable& table, uint32_t hash) {
+  const FormSlot& slot = table.slots[HomeSlot(table, hash)];
+  return slot.key != 0 ? &table.entries[slot.entry] : nullptr;
+}
+
+bool AddFormsOfMark(const PendingMark& pending) {
+  if (pending.joined_hash == 0) return true;
+  const BrokenWord& word = pending.word;
   FormTable& forms = book_index.forms;
   uint8_t form[2 * kFormSlotSize];
   const auto nl = static_cast<std::size_t>(word.left_length);
   const auto nr = static_cast<std::size_t>(word.right_length);
   std::memcpy(form, SourceText + word.left_start, nl);
   std::memcpy(form + nl, SourceText + word.right_start, nr);
-  const int64_t joined = AddForm(&forms, form, WordLength(word));
+  const int64_t joined = AddForm(&forms, form, WordLength(word), pending.joined_hash);
   form[nl] = '-';
   std::memcpy(form + nl + 1, SourceText + word.right_start, nr);
-  const int64_t hyphenated = AddForm(&forms, form, WordLength(word) + 1);
+  const int64_t hyphenated =
+      AddForm(&forms, form, WordLength(word) + 1, pending.hyphenated_hash);
   if (joined < 0 || hyphenated < 0 ||
       !GrowArray(&forms.mark_forms, &forms.mark_form_capacity, forms.mark_form_count + 2)) {
     return false;
   }
   forms.mark_forms[forms.mark_form_count++] = static_cast<uint32_t>(joined);
   forms.mark_forms[forms.mark_form_count++] = static_cast<uint32_t>(hyphenated);
+  return true;
+}
+
+// The forms of every mark, in the order of the marks. The marks are
+// looked at kFetchAhead ahead of their inserts, their entries half as far.
+bool AddFormsOfMarks() {
+  constexpr std::size_t kFetchAhead = 2 * kMarksFetchedAhead;
+  const FormTable& forms = book_index.forms;
+  PendingMark pending[kFetchAhead];
+  const std::size_t count = forms.mark_count;
+  for (std::size_t i = 0; i < count + kFetchAhead; ++i) {
+    if (i >= kFetchAhead && !AddFormsOfMark(pending[(i - kFetchAhead) % kFetchAhead])) {
+      return false;
+    }
+    // The fetches stand here rather than in a function of their own, which
+    // the compiler may take for one without effects and drop.
+    if (i >= kFetchAhead / 2 && i - kFetchAhead / 2 < count) {
+      const PendingMark& half_way = pending[(i - kFetchAhead / 2) % kFetchAhead];
+      if (half_way.joined_hash != 0) {
+        PrefetchForRead(HomeEntry(forms, half_way.joined_hash));
+        PrefetchForRead(HomeEntry(forms, half_way.hyphenated_hash));
+      }
+    }
+    if (i < count) {
+      PendingMark& next = pending[i % kFetchAhead];
+      next = PendMark(forms.marks[i]);
+      if (next.joined_hash != 0) {
+        PrefetchForRead(&forms.slots[HomeSlot(forms, next.joined_hash)]);
+        PrefetchForRead(&forms.slots[HomeSlot(forms, next.hyphenated_hash)]);
+      }
+    }
+  }
   return true;
 }
 
@@ -654,6 +732,10 @@ void ScanForCleanRuns(void* part) {
       found += may_be;
     }
     open_start = k < count ? bounds[k] : RunBound{0, -1};
+    const FormTable& forms = book_index.forms;
+    for (std::size_t c = 0; c < found; ++c) {
+      PrefetchForRead(&forms.slots[HomeSlot(forms, candidates[c].hash)]);
+    }
     for (std::size_t c = 0; c < found; ++c) NoteCleanRun(scan, candidates[c]);
   }
 }
@@ -752,10 +834,7 @@ bool BuildFormTable() {
   }
   if (forms.mark_count == 0) return true;
   if (!StartFormTable(&forms, forms.mark_count)) return false;
-  // A "^" that opens the text has no word before it.
-  for (std::size_t i = 0; i < forms.mark_count; ++i) {
-    if (forms.marks[i] >= 1 && !AddFormsOfMark(forms.marks[i])) return false;
-  }
+  if (!AddFormsOfMarks()) return false;
   if (forms.count == 0) return true;
   return NoteCleanRuns(NoteRunsBesideMarks);
 }
@@ -885,6 +964,12 @@ Outcome Decide(const BrokenWord& word, std::size_t mark) {
   }
   // The table's entries of this mark's two forms, in the order of the marks.
   const uint32_t* entries = book_index.scanning ? nullptr : book_index.forms.mark_forms + 2 * mark;
+  // Those of a mark some marks on are fetched from memory meanwhile.
+  const FormTable& forms = book_index.forms;
+  if (entries != nullptr && 2 * (mark + kMarksFetchedAhead) + 1 < forms.mark_form_count) {
+    PrefetchForRead(&forms.entries[entries[2 * kMarksFetchedAhead]]);
+    PrefetchForRead(&forms.entries[entries[2 * kMarksFetchedAhead + 1]]);
+  }
   if (InBook(Form(kJoinedFormOffset), joined_length, entries ? entries[0] : 0)) return Outcome::kJoin;
   if (InBook(Form(kHyphenatedFormOffset), hyphenated_length, entries ? entries[1] : 0)) {
     return Outcome::kKeep;

@@ -20,4 +20,15 @@ inline constexpr int64_t kFastRunBytes = 1 << 16;
 // that small texts are split too and compared with the rules.
 inline int64_t SplitTextsFrom = int64_t{1} << 20;
 
+// Asks for the cache line at `address` ahead of its use: a hash table's
+// probes are far apart in memory, and fetched one after another each waits
+// for memory on its own. Only a hint: it reads nothing and cannot fault.
+inline void PrefetchForRead(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
 #endif  // VERNA_PASSES_FAST_PATHS_H_
