@@ -1,5 +1,9 @@
 #include "passes/codepage.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "charset/cp866.h"
 #include "charset/tables.h"
 #include "driver/buffers.h"
@@ -100,9 +104,60 @@ constexpr WinByteTables MakeWinByteTables() {
 
 constexpr WinByteTables kWinBytes = MakeWinByteTables();
 
+// Converts a block of sixteen bytes at once, as far as its bytes are plain
+// (their conversion a byte for a byte with no exception): writes sixteen
+// bytes, and returns how many from the first are plain and written right.
+using BlockConverter = int (*)(const uint8_t* in, uint8_t* out);
+constexpr int64_t kBlockBytes = 16;
+
+#if defined(__SSE2__)
+
+// The first byte that is not plain, or 16.
+int PlainLead(__m128i plain) {
+  const int others = ~_mm_movemask_epi8(plain) & 0xFFFF;
+  return others == 0 ? 16 : __builtin_ctz(static_cast<unsigned>(others));
+}
+
+// cp1251: plain are ASCII bytes but NUL and CR, and the Russian letters
+// 0xC0 to 0xFF, which cp866 has 0x40 lower (А to п) or 0x10 lower (р to я).
+int ConvertWinBlock(const uint8_t* in, uint8_t* out) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  // Signed, 0x01 to 0x7F are above 0, 0xC0 to 0xFF are -64 to -1.
+  const __m128i ascii = _mm_cmpgt_epi8(bytes, _mm_setzero_si128());
+  const __m128i cr = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x0D));
+  const __m128i high = _mm_cmplt_epi8(bytes, _mm_setzero_si128());
+  const __m128i letter = _mm_and_si128(high, _mm_cmpgt_epi8(bytes, _mm_set1_epi8(-65)));
+  const __m128i late = _mm_and_si128(high, _mm_cmpgt_epi8(bytes, _mm_set1_epi8(-17)));
+  const __m128i lower_by = _mm_sub_epi8(_mm_and_si128(letter, _mm_set1_epi8(0x40)),
+                                        _mm_and_si128(late, _mm_set1_epi8(0x30)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_sub_epi8(bytes, lower_by));
+  return PlainLead(_mm_or_si128(_mm_andnot_si128(cr, ascii), letter));
+}
+
+// cp866: plain is every byte but NUL and CR, kept as it is.
+int CopyDosBlock(const uint8_t* in, uint8_t* out) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i dropped = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
+                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x0D)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+  return PlainLead(_mm_cmpeq_epi8(dropped, _mm_setzero_si128()));
+}
+
+constexpr BlockConverter kWinBlocks = ConvertWinBlock;
+constexpr BlockConverter kDosBlocks = CopyDosBlock;
+
+#else
+
+constexpr BlockConverter kWinBlocks = nullptr;
+constexpr BlockConverter kDosBlocks = nullptr;
+
+#endif
+
 // The bytes from Cursor on that stand for one byte or for none, as far as
 // the room already made goes (at most kFastRunBytes): `kinds` says which,
-// `images` gives the byte. Stops at the first byte of another kind.
+// `images` gives the byte; a block at a time where `blocks` can, else a byte
+// at a time. Stops at the first byte of another kind.
+template <BlockConverter blocks>
 void CopyByTables(const uint8_t* kinds, const uint8_t* images) {
   int64_t room = static_cast<int64_t>(TargetCapacity) - 1 - TargetLength;
   if (room > kFastRunBytes) room = kFastRunBytes;
@@ -111,12 +166,21 @@ void CopyByTables(const uint8_t* kinds, const uint8_t* images) {
   uint8_t* out = TargetText;
   int64_t written = TargetLength;
   int64_t i = Cursor;
-  for (; i < end; ++i) {
+  while (i < end) {
+    // A block writes all its sixteen bytes: there is room, since no byte
+    // before it took more than its own.
+    if (blocks != nullptr && end - i >= kBlockBytes) {
+      const int plain = blocks(in + i, out + written);
+      i += plain;
+      written += plain;
+      if (plain == kBlockBytes) continue;
+    }
     const uint8_t b = in[i];
     const uint8_t kind = kinds[b];
     if (kind > kOneByte) break;
     out[written] = images[b];
     written += kind;
+    ++i;
   }
   TargetLength = written;
   Cursor = i;
@@ -183,7 +247,7 @@ void ConvertWinText() {
   Cursor = 0;
   while (Cursor < SourceLength) {
     if (FastPathsOn) {
-      CopyByTables(kWinBytes.kind, kWinBytes.dos);
+      CopyByTables<kWinBlocks>(kWinBytes.kind, kWinBytes.dos);
       if (Cursor >= SourceLength) break;
     }
     ConvertByte(SourceText[Cursor]);
@@ -201,7 +265,7 @@ void CopyDosText() {
   Cursor = 0;
   while (Cursor < SourceLength) {
     if (FastPathsOn) {
-      CopyByTables(kDosBytes.kind, kDosBytes.same);
+      CopyByTables<kDosBlocks>(kDosBytes.kind, kDosBytes.same);
       if (Cursor >= SourceLength) break;
     }
     const uint8_t b = SourceText[Cursor];

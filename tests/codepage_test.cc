@@ -151,6 +151,38 @@ TEST(CodePageTest, FastPathsWriteWhatTheRulesWrite) {
   ExpectBothWaysAlike(growing);
 }
 
+// The fast path takes sixteen bytes at once while they are plain. Every
+// byte value, at every place of a block and beside its bounds, among plain
+// bytes from the edges of their ranges, is written as the rules write it,
+// in a cp1251 text and in a cp866 one.
+TEST(CodePageTest, FastPathsWriteEveryByteInEveryPlaceOfABlock) {
+  struct Filler {
+    std::string plain;
+    std::string verdict;
+  };
+  const Filler fillers[] = {
+      {"\x01\x7F\xC0\xEF\xF0\xFF\x0C\x0E a\n", " [WIN]..."},
+      {"\x01\x7F\x80\xAF\xE0\xEF\x0C\x0E a\n", " [DOS]..."},
+  };
+  for (const Filler& filler : fillers) {
+    for (int b = 0; b < 256; ++b) {
+      for (std::size_t at = 0; at < 36; ++at) {
+        std::string input;
+        for (std::size_t i = 0; i < 40; ++i) input += filler.plain[(i + at) % filler.plain.size()];
+        input[at] = static_cast<char>(b);
+        SCOPED_TRACE(testing::Message() << "byte " << b << " at " << at);
+        // Once more a byte later, so that the blocks fall elsewhere.
+        for (const std::string& text : {input, "\xBF" + input}) {
+          const StepResult rules = RunStep(text, false, SIZE_MAX);
+          const StepResult fast = RunStep(text, true, SIZE_MAX);
+          ASSERT_NE(rules.console.find(filler.verdict), std::string::npos);
+          ASSERT_EQ(fast.text, rules.text);
+        }
+      }
+    }
+  }
+}
+
 TEST(CodePageTest, FastPathsWriteWhatTheRulesWriteOnBooks) {
   const std::string corpus = VERNA_SHARED "/corpus/";
   const std::string win_book = corpus + "03_dostoevsky_prestuplenie_i_nakazanie.cp1251.txt";
