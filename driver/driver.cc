@@ -80,9 +80,16 @@ void TouchTargetPages(void*) {
   for (std::size_t at = 0; at < TargetCapacity; at += kSmallPage) TargetText[at] = 0;
 }
 
+// Likewise the cleanup's buffer for its second thread, while dehyphenation
+// builds its table on one.
+void PrepareCleanupRoomAhead(void* length) {
+  PrepareCleanupRoom(*static_cast<const int64_t*>(length));
+}
+
 // Stops the run with the memory message, leaving this file's output empty.
 TurnEnd MemoryFailure() {
   ConsoleWrite(kMemoryError);
+  ReleaseCleanupRoom();
   FreeTexts();
   return TurnEnd::kEndOfRun;
 }
@@ -162,7 +169,15 @@ TurnEnd RunFileTurn(const FoundFile& file, std::FILE** input, std::FILE** output
 
   ConsoleWrite(kHyphenationMessage);
   Cursor = TargetLength = 0;
+  // The cleanup's source will be about as long as this pass's: a mark
+  // leaves at most one byte.
+  const int64_t cleanup_length = SourceLength;
+  WorkerThread preparer;
+  if (FastPathsOn && SourceLength >= SplitTextsFrom) {
+    StartWorkerThread(&preparer, PrepareCleanupRoomAhead, const_cast<int64_t*>(&cleanup_length));
+  }
   RemoveHyphenation();
+  JoinWorkerThread(&preparer);
   FinishPass();
   if (MemoryExhausted) return MemoryFailure();
 

@@ -318,6 +318,17 @@ struct CleanedLines {
   bool failed = false;  // memory ran out
 };
 
+// The room PrepareCleanupRoom made, for the next CleanText to take.
+struct PreparedRoom {
+  uint8_t* bytes = nullptr;
+  std::size_t capacity = 0;
+};
+PreparedRoom prepared_room;
+
+// The room the second half's cleaned lines take at first: seldom longer
+// than the half itself.
+std::size_t FirstRoomForLines(std::size_t length) { return length + length / 16 + 4096; }
+
 // Room for `size` elements in a buffer of the second thread (which has no
 // share in the passes' globals), `first` elements at first: made as text
 // buffers are (in large pages when big), since one grown a line at a time
@@ -348,7 +359,7 @@ void CleanLinesApart(void* part) {
     // The cleaned text is seldom longer than the part, and a book's lines
     // seldom shorter than 32 bytes.
     if (!HasTextRoom(&lines.bytes, &lines.capacity, lines.used + 2 * count + 2,
-                     lines.length + lines.length / 16 + 4096) ||
+                     FirstRoomForLines(lines.length)) ||
         !HasTextRoom(&lines.lines, &lines.line_capacity, lines.line_count + 1,
                      lines.length / 32 + 64)) {
       lines.failed = true;
@@ -415,8 +426,12 @@ void CleanText() {
   if (end < SourceLength) {
     second_half.text = SourceText + end;
     second_half.length = static_cast<std::size_t>(SourceLength - end);
+    second_half.bytes = prepared_room.bytes;
+    second_half.capacity = prepared_room.capacity;
+    prepared_room = PreparedRoom{};
     if (!StartWorkerThread(&worker, CleanLinesApart, &second_half)) end = SourceLength;
   }
+  ReleaseCleanupRoom();
   while (!PassMustStop() && Cursor < end) {
     const uint8_t* start = SourceText + Cursor;
     const auto left = static_cast<std::size_t>(end - Cursor);
@@ -447,4 +462,20 @@ void CleanText() {
   }
   FreeCleanedLines(&second_half);
   TargetText[TargetLength] = 0;
+}
+
+void PrepareCleanupRoom(int64_t length) {
+  ReleaseCleanupRoom();
+  // The second half begins after the middle.
+  const std::size_t capacity = FirstRoomForLines(static_cast<std::size_t>(length - length / 2));
+  uint8_t* bytes = AllocateTextBuffer(capacity);
+  if (bytes == nullptr) return;
+  constexpr std::size_t kSmallPage = 4096;
+  for (std::size_t at = 0; at < capacity; at += kSmallPage) bytes[at] = 0;
+  prepared_room = {bytes, capacity};
+}
+
+void ReleaseCleanupRoom() {
+  FreeTextBuffer(prepared_room.bytes);
+  prepared_room = PreparedRoom{};
 }
