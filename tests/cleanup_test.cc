@@ -210,7 +210,9 @@ TEST(CleanupTest, TargetGrowsBeyondItsRoom) {
 // The pass over exactly `text`, with the fast paths on or off (and with
 // them on, its lines split between two threads however short the text),
 // and the text written.
-std::string CleanedBothWays(const std::string& text, bool fast, bool split = false) {
+// `prepared`: the length PrepareCleanupRoom is told first, when not -1.
+std::string CleanedBothWays(const std::string& text, bool fast, bool split = false,
+                            int64_t prepared = -1) {
   FastPathsOn = fast;
   const int64_t split_from = SplitTextsFrom;
   if (split) SplitTextsFrom = 0;
@@ -221,6 +223,7 @@ std::string CleanedBothWays(const std::string& text, bool fast, bool split = fal
   SourceLength = static_cast<int64_t>(text.size());
   SourceText[SourceLength] = 0;
   MemoryExhausted = false;
+  if (prepared >= 0) PrepareCleanupRoom(prepared);
   CleanText();
   FastPathsOn = true;
   SplitTextsFrom = split_from;
@@ -248,6 +251,29 @@ TEST(CleanupTest, FastPathsWriteWhatTheRulesWrite) {
     if (i % 3 != 0) text += '\n';
     ExpectBothWaysAlike(text);
   }
+}
+
+// The second thread's buffer made ready beforehand, as the driver has it
+// made: for the text's length, or for far less, when the lines outgrow it.
+TEST(CleanupTest, PreparedRoomWritesWhatTheRulesWrite) {
+  const std::string alphabet = "  .,-\"(!" + Dos("СтрДаепдкэн") + "ab\n";
+  std::mt19937 random(1);
+  for (int i = 0; i < 300; ++i) {
+    std::uniform_int_distribution<std::size_t> length(0, i % 10 == 0 ? 20000 : 300);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::string text(length(random), ' ');
+    for (char& c : text) c = alphabet[pick(random)];
+    const std::string plain = CleanedBothWays(text, false);
+    for (int64_t prepared : {static_cast<int64_t>(text.size()), int64_t{0}}) {
+      ASSERT_EQ(CleanedBothWays(text, true, true, prepared), plain)
+          << "prepared for " << prepared << ": " << testing::PrintToString(text.substr(0, 300));
+    }
+  }
+  // A room that no pass takes is freed (the leak checker of the sanitizer
+  // build would tell).
+  PrepareCleanupRoom(1 << 20);
+  PrepareCleanupRoom(1 << 20);
+  ReleaseCleanupRoom();
 }
 
 TEST(CleanupTest, FastPathsWriteWhatTheRulesWriteOnBooks) {
