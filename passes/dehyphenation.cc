@@ -1,5 +1,6 @@
 #include "passes/dehyphenation.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -657,14 +658,24 @@ bool MayBeForm(const RunBound& start, const RunBound& end, const uint8_t* unfoun
   return clean & fits & (unfound[UnfoundShare(*hash)] != 0);
 }
 
-// One part of the scan for clean runs, from a byte that is no in-word byte
-// (or the start) to another (or the end). It keeps its own counts of the
-// forms not yet found and its own bit a slot for the forms found, and reads
-// the table only: so the text's two parts can be scanned at once, and the
-// bits of both are merged afterwards.
+// The scan takes the text in pieces, each from a byte that is no in-word
+// byte (or the start) to another (or the end), so that no run is cut. Each
+// thread takes the next piece no thread has taken, so that neither waits
+// long for the other, however fast each runs (on a shared machine the two
+// processors seldom run at one speed).
+constexpr int kScanPieces = 64;
+
+struct ScanPieces {
+  int64_t bounds[kScanPieces + 1];
+  std::atomic<int> next_piece{0};
+};
+
+// One thread's part of the scan for clean runs. It keeps its own counts of
+// the forms not yet found and its own bit a slot for the forms found, and
+// reads the table only: so two threads can scan at once, and the bits of
+// both are merged afterwards.
 struct CleanRunScan {
-  int64_t begin;
-  int64_t end;
+  ScanPieces* pieces;
   uint8_t* unfound;  // kUnfoundShares counts
   uint64_t* found;   // a bit a slot
 };
@@ -695,19 +706,17 @@ void NoteCleanRun(const CleanRunScan& scan, const Candidate& run) {
 // earlier stretch.
 constexpr int64_t kStretch = 2048;
 
-// The clean runs of a part of the source, for the forms they fold like, a
+// The clean runs of a piece of the source, for the forms they fold like, a
 // stretch at a time: first the bounds of its runs, with no branch on each
 // byte; then the runs that may be forms, with none on each run; then those.
-void ScanForCleanRuns(void* part) {
-  const CleanRunScan& scan = *static_cast<const CleanRunScan*>(part);
+void ScanPiece(const CleanRunScan& scan, int64_t begin, int64_t length) {
   const uint8_t* text = SourceText;
-  const int64_t length = scan.end;
   RunBound bounds[kStretch + 2];
   Candidate candidates[kStretch / 2 + 2];
   uint64_t prefix = 0;
   bool in_word = false;
   RunBound open_start{0, -1};  // a run begun in an earlier stretch
-  for (int64_t stretch = scan.begin; stretch < length; stretch += kStretch) {
+  for (int64_t stretch = begin; stretch < length; stretch += kStretch) {
     const int64_t end = length - stretch < kStretch ? length : stretch + kStretch;
     std::size_t count = 0;
     // A run begun before comes first, so that bounds pair up.
@@ -740,6 +749,16 @@ void ScanForCleanRuns(void* part) {
   }
 }
 
+// The pieces no thread has taken yet, one after another.
+void ScanForCleanRuns(void* part) {
+  const CleanRunScan& scan = *static_cast<const CleanRunScan*>(part);
+  ScanPieces& pieces = *scan.pieces;
+  for (int piece = pieces.next_piece.fetch_add(1, std::memory_order_relaxed);
+       piece < kScanPieces; piece = pieces.next_piece.fetch_add(1, std::memory_order_relaxed)) {
+    ScanPiece(scan, pieces.bounds[piece], pieces.bounds[piece + 1]);
+  }
+}
+
 // A run of the source that touches a "^", for the form it folds like.
 void NoteTouchingRun(int64_t start, int64_t end) {
   if (start < 1 || end <= start) return;
@@ -767,34 +786,38 @@ void NoteRunsBesideMarks() {
   for (std::size_t i = 0; i < forms.mark_count; ++i) NoteRunsBesideMark(forms.marks[i]);
 }
 
-// Where the second part of the scan may begin: the first byte that is no
-// in-word byte from two fifths of the text on (this thread, which scans the
-// first part, then notes the runs beside the marks, about a fifth of a
-// scan's time on a book); the end when the text is too short to split, or
-// has none.
-int64_t SecondPartOfScan() {
+// Splits the source into pieces of about one size, each ending at the
+// first byte that is no in-word byte from its share of the text on (or at
+// the end).
+void SplitIntoPieces(ScanPieces* pieces) {
   const int64_t length = SourceLength;
-  if (!FastPathsOn || length < SplitTextsFrom || length < 2) return length;
-  int64_t middle = length / 5 * 2;
-  while (middle < length && IsInWordFolded(kFoldTable[SourceText[middle]])) ++middle;
-  return middle;
+  pieces->bounds[0] = 0;
+  for (int piece = 1; piece < kScanPieces; ++piece) {
+    int64_t at = length / kScanPieces * piece;
+    if (at < pieces->bounds[piece - 1]) at = pieces->bounds[piece - 1];
+    while (at < length && IsInWordFolded(kFoldTable[SourceText[at]])) ++at;
+    pieces->bounds[piece] = at;
+  }
+  pieces->bounds[kScanPieces] = length;
 }
 
 // The forms that fold like clean runs of the source, marked in their
-// entries. The two parts of the text are scanned at once when a second
-// thread and the memory for its counts can be had, else one after the
-// other: both find the same forms. `meanwhile` runs on this thread once its
-// part is done, while the other may still scan: it may change no slot and
-// no entry's length or bytes, which the scan reads.
+// entries. Two threads scan the text's pieces when a second thread and the
+// memory for its counts can be had, else this one scans them all: both ways
+// find the same forms. `meanwhile` runs on this thread before it takes its
+// first piece: it may change no slot and no entry's length or bytes, which
+// the scan reads.
 bool NoteCleanRuns(void (*meanwhile)()) {
   FormTable& forms = book_index.forms;
   const std::size_t words = forms.slot_capacity / 64 + 1;
-  CleanRunScan first{0, SecondPartOfScan(), forms.unfound, AllocateCleared<uint64_t>(words)};
-  CleanRunScan second{first.end, SourceLength, nullptr, nullptr};
+  ScanPieces pieces;
+  SplitIntoPieces(&pieces);
+  CleanRunScan first{&pieces, forms.unfound, AllocateCleared<uint64_t>(words)};
+  CleanRunScan second{&pieces, nullptr, nullptr};
   if (first.found == nullptr) return false;
   WorkerThread worker;
   bool started = false;
-  if (second.begin < second.end) {
+  if (FastPathsOn && SourceLength >= SplitTextsFrom) {
     second.unfound = static_cast<uint8_t*>(std::malloc(kUnfoundShares));
     second.found = AllocateCleared<uint64_t>(words);
     if (second.unfound != nullptr && second.found != nullptr) {
@@ -802,10 +825,8 @@ bool NoteCleanRuns(void (*meanwhile)()) {
       started = StartWorkerThread(&worker, ScanForCleanRuns, &second);
     }
   }
-  // Without a second thread the first part takes the whole text.
-  if (!started) first.end = SourceLength;
-  ScanForCleanRuns(&first);
   meanwhile();
+  ScanForCleanRuns(&first);
   JoinWorkerThread(&worker);
   for (std::size_t i = 0; i < forms.slot_capacity; ++i) {
     if (FoundBit(first, i) || (started && FoundBit(second, i))) {
