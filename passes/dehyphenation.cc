@@ -10,6 +10,7 @@
 
 #include "charset/cp866.h"
 #include "charset/tables.h"
+#include "charset/word_bytes.h"
 #include "driver/buffers.h"
 #include "passes/fast_paths.h"
 #include "platform/console.h"
@@ -706,28 +707,57 @@ void NoteCleanRun(const CleanRunScan& scan, const Candidate& run) {
 // earlier stretch.
 constexpr int64_t kStretch = 2048;
 
+// The in-word bits of `count` bytes (at most 64) from `bytes`: sixteen at
+// a time, and those left one by one, as no byte after them may be read.
+uint64_t InWordBits(const uint8_t* bytes, int64_t count) {
+  uint64_t bits = 0;
+  int64_t k = 0;
+  for (; k + kWordMaskBytes <= count; k += kWordMaskBytes) {
+    bits |= uint64_t{InWordMask(bytes + k)} << k;
+  }
+  for (; k < count; ++k) bits |= uint64_t{IsInWordFolded(kFoldTable[bytes[k]])} << k;
+  return bits;
+}
+
 // The clean runs of a piece of the source, for the forms they fold like, a
-// stretch at a time: first the bounds of its runs, with no branch on each
-// byte; then the runs that may be forms, with none on each run; then those.
+// stretch at a time: first the prefix hash before each byte, then the
+// bounds of the runs from the in-word bits of the bytes, sixteen bytes at a
+// time, with no branch on each byte; then the runs that may be forms, with
+// none on each run; then those.
 void ScanPiece(const CleanRunScan& scan, int64_t begin, int64_t length) {
   const uint8_t* text = SourceText;
+  uint64_t prefixes[kStretch + 1];
   RunBound bounds[kStretch + 2];
   Candidate candidates[kStretch / 2 + 2];
   uint64_t prefix = 0;
-  bool in_word = false;
+  uint64_t in_word = 0;  // 1 when the byte before is an in-word byte
   RunBound open_start{0, -1};  // a run begun in an earlier stretch
   for (int64_t stretch = begin; stretch < length; stretch += kStretch) {
     const int64_t end = length - stretch < kStretch ? length : stretch + kStretch;
+    const int64_t size = end - stretch;
+    const uint8_t* bytes = text + stretch;
+    // Unrolled: the loop's own count and test would cost more than its body.
+#pragma GCC unroll 8
+    for (int64_t i = 0; i < size; ++i) {
+      prefixes[i] = prefix;
+      prefix = HashStep(prefix, kFoldTable[bytes[i]]);
+    }
+    prefixes[size] = prefix;
     std::size_t count = 0;
     // A run begun before comes first, so that bounds pair up.
     if (open_start.at >= 0) bounds[count++] = open_start;
-    for (int64_t i = stretch; i < end; ++i) {
-      const uint8_t folded = kFoldTable[text[i]];
-      const bool word = IsInWordFolded(folded);
-      bounds[count] = {prefix, i};
-      count += word != in_word;
-      in_word = word;
-      prefix = HashStep(prefix, folded);
+    for (int64_t block = 0; block < size; block += 64) {
+      const int64_t block_size = size - block < 64 ? size - block : 64;
+      const uint64_t words = InWordBits(bytes + block, block_size);
+      // A bound where a byte is an in-word byte and the one before is not,
+      // or the reverse.
+      uint64_t edges = words ^ ((words << 1) | in_word);
+      if (block_size < 64) edges &= (uint64_t{1} << block_size) - 1;
+      in_word = (words >> (block_size - 1)) & 1;
+      for (; edges != 0; edges &= edges - 1) {
+        const int64_t i = block + LowestSetBit(edges);
+        bounds[count++] = {prefixes[i], stretch + i};
+      }
     }
     // The run that reaches the end of the part ends at the byte after it,
     // no in-word byte or the text's NUL.

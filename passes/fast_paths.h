@@ -31,4 +31,15 @@ inline void PrefetchForRead(const void* address) {
 #endif
 }
 
+// The place of the lowest bit set in `bits`, which is not 0.
+inline int LowestSetBit(uint64_t bits) {
+#if defined(__GNUC__) || defined(__clang__)
+  return __builtin_ctzll(bits);
+#else
+  int place = 0;
+  while (((bits >> place) & 1) == 0) ++place;
+  return place;
+#endif
+}
+
 #endif  // VERNA_PASSES_FAST_PATHS_H_
