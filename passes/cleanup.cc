@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "charset/cp866.h"
 #include "charset/tables.h"
 #include "driver/buffers.h"
@@ -121,7 +125,41 @@ constexpr LineTables MakeLineTables() {
 
 constexpr LineTables kLine = MakeLineTables();
 
-void CopyUncorrectedBytes(const uint8_t* in, std::size_t* read, uint8_t* out,
+// Sixteen bytes at once: how many from the first at `in` no correction
+// takes, given that the byte before each is the source's (in[-1] for the
+// first). Written, all sixteen go to `out`.
+#if defined(__SSE2__)
+constexpr bool kUncorrectedBlocks = true;
+
+std::size_t CopyUncorrectedBlock(const uint8_t* in, uint8_t* out) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in - 1));
+  const auto is = [](__m128i lanes, char value) {
+    return _mm_cmpeq_epi8(lanes, _mm_set1_epi8(value));
+  };
+  const __m128i stop = _mm_or_si128(
+      _mm_or_si128(_mm_or_si128(is(bytes, 0), is(bytes, '\n')), _mm_or_si128(is(bytes, '.'), is(bytes, '-'))),
+      is(bytes, ','));
+  const __m128i may_change = _mm_or_si128(_mm_or_si128(is(before, ' '), is(before, '.')),
+                                          _mm_or_si128(is(before, '"'), is(before, ')')));
+  const __m128i taken = _mm_or_si128(stop, _mm_and_si128(is(bytes, ' '), may_change));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+  const int mask = _mm_movemask_epi8(taken);
+  return mask == 0 ? 16 : static_cast<std::size_t>(LowestSetBit(static_cast<uint64_t>(mask)));
+}
+#else
+constexpr bool kUncorrectedBlocks = false;
+
+std::size_t CopyUncorrectedBlock(const uint8_t*, uint8_t*) { return 0; }
+#endif
+
+// Copies from in[*read] on, up to the first byte a correction may take.
+// Once one byte is copied, the byte before each next one is the source's
+// own, and then blocks of sixteen go at once while they lie whole in the
+// line's `length` bytes (the byte after the line, a NUL or a line feed,
+// stops the copy; none after it is read) and in the room `out` has for
+// twice the line and two bytes.
+void CopyUncorrectedBytes(const uint8_t* in, std::size_t length, std::size_t* read, uint8_t* out,
                           std::size_t* written) {
   std::size_t r = *read;
   std::size_t w = *written;
@@ -131,8 +169,14 @@ void CopyUncorrectedBytes(const uint8_t* in, std::size_t* read, uint8_t* out,
     const uint8_t b = in[r];
     if (kLine.stops[b] | (kLine.space[b] & kLine.space_may_change[before])) break;
     out[w++] = b;
-    before = b;
     ++r;
+    while (kUncorrectedBlocks && r + 16 <= length && w + 16 <= 2 * length + 2) {
+      const std::size_t copied = CopyUncorrectedBlock(in + r, out + w);
+      r += copied;
+      w += copied;
+      if (copied < 16) break;
+    }
+    before = out[w - 1];
   }
   *read = r;
   *written = w;
@@ -145,7 +189,7 @@ void CopyUncorrectedBytes(const uint8_t* in, std::size_t* read, uint8_t* out,
 std::size_t RewriteLine(const uint8_t* in, std::size_t length, uint8_t* out) {
   std::size_t w = 0;
   for (std::size_t r = 0;; ++r) {
-    if (FastPathsOn) CopyUncorrectedBytes(in, &r, out, &w);
+    if (FastPathsOn) CopyUncorrectedBytes(in, length, &r, out, &w);
     if (r >= length) break;
     const uint8_t i0 = in[r];
     if (i0 == 0) break;

@@ -253,6 +253,31 @@ TEST(CleanupTest, FastPathsWriteWhatTheRulesWrite) {
   }
 }
 
+// The fast path copies sixteen bytes at once where no correction takes
+// one. Every byte value, after each byte a space correction looks back at
+// and after a letter, before a letter and before the marks corrections
+// look at, at every place of the first blocks of a line, is written as the
+// rules write it. (The corrections that look three bytes back and more are
+// met in the random texts above.)
+TEST(CleanupTest, FastPathsWriteEveryByteInEveryPlaceOfABlock) {
+  const std::string filler = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOP";
+  for (int b = 0; b < 256; ++b) {
+    for (std::size_t at = 1; at < 21; ++at) {
+      for (char before : {' ', '.', '"', ')', 'x'}) {
+        for (char after : {'a', ',', '.', ' '}) {
+          std::string text = filler;
+          text[at - 1] = before;
+          text[at] = static_cast<char>(b);
+          text[at + 1] = after;
+          text += '\n';
+          ASSERT_EQ(CleanedBothWays(text, true), CleanedBothWays(text, false))
+              << "byte " << b << " at " << at << " between " << before << " and " << after;
+        }
+      }
+    }
+  }
+}
+
 // The second thread's buffer made ready beforehand, as the driver has it
 // made: for the text's length, or for far less, when the lines outgrow it.
 TEST(CleanupTest, PreparedRoomWritesWhatTheRulesWrite) {
