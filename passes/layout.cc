@@ -7,7 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "charset/tables.h"
+#include "charset/word_bytes.h"
 #include "driver/buffers.h"
 #include "driver/globals.h"
 #include "passes/fast_paths.h"
@@ -233,6 +238,46 @@ constexpr LayoutTables MakeLayoutTables() {
 
 constexpr LayoutTables kLayout = MakeLayoutTables();
 
+// Sixteen bytes at once, from `in`: how many from the first the three
+// rules write as they stand, given that the byte before each is the
+// source's (in[-1] for the first) and reading in[16] for the last. Written,
+// all sixteen go to `out`. A byte is written as it stands unless it is a
+// line feed, a form feed or "*" (another rule's), a tab (written as a
+// space), a space after a blank or a mark "^" (dropped), or a punctuation
+// mark before a letter or "-" (a space added).
+#if defined(__SSE2__)
+constexpr bool kPlainBlocks = true;
+
+int64_t CopyPlainBlock(const uint8_t* in, uint8_t* out) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in - 1));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1));
+  const auto is = [](__m128i lanes, char value) {
+    return _mm_cmpeq_epi8(lanes, _mm_set1_epi8(value));
+  };
+  const auto either = [](__m128i a, __m128i b) { return _mm_or_si128(a, b); };
+  const __m128i other = either(either(is(bytes, '\n'), is(bytes, '\f')),
+                               either(is(bytes, '*'), is(bytes, '\t')));
+  const __m128i dropped =
+      _mm_and_si128(is(bytes, ' '), either(either(is(before, ' '), is(before, '\t')),
+                                           is(before, static_cast<char>(kHyphenMark))));
+  const __m128i mark = either(either(either(is(bytes, '!'), is(bytes, ',')), either(is(bytes, '.'), is(bytes, ':'))),
+                              either(is(bytes, ';'), is(bytes, '?')));
+  // A letter or "-": an in-word byte but a digit or "'".
+  const uint32_t next_spaced =
+      InWordMask(in + 1) & ~static_cast<uint32_t>(_mm_movemask_epi8(
+                               either(BytesInRange(next, '0', '9'), is(next, '\''))));
+  const uint32_t taken = static_cast<uint32_t>(_mm_movemask_epi8(either(other, dropped))) |
+                         (static_cast<uint32_t>(_mm_movemask_epi8(mark)) & next_spaced);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+  return taken == 0 ? 16 : LowestSetBit(taken);
+}
+#else
+constexpr bool kPlainBlocks = false;
+
+int64_t CopyPlainBlock(const uint8_t*, uint8_t*) { return 0; }
+#endif
+
 // Takes the bytes from the cursor up to the first that another rule
 // handles, as far as the room already made goes (each byte writes at most
 // two). The kind of the next byte is too irregular to guess, so no branch
@@ -242,7 +287,8 @@ constexpr LayoutTables kLayout = MakeLayoutTables();
 // before in the source, or stands in for it: after a blank it is a space or
 // one of the bytes that stopped the blank ("^", a line feed), after a mark
 // the mark itself (a blank gets no space before it), after any other byte
-// that byte. The first byte of the run looks at what is written.
+// that byte. The first byte of the run looks at what is written; after it,
+// blocks of sixteen that the rules write as they stand go at once.
 void CopyRunOfPlainBytes(LayoutRun& run) {
   if (NothingWritten(run)) return;
   int64_t room = (static_cast<int64_t>(run.capacity) - 1 - run.length) / 2;
@@ -253,7 +299,7 @@ void CopyRunOfPlainBytes(LayoutRun& run) {
   int64_t written = run.length;
   uint8_t before = out[written - 1];
   int64_t i = run.cursor;
-  for (; i < end; ++i) {
+  while (i < end) {
     const uint8_t b = in[i];
     if (kLayout.other_rule[b]) break;
     // Blank, Copy, and the mark of Punctuation.
@@ -262,7 +308,16 @@ void CopyRunOfPlainBytes(LayoutRun& run) {
     // The space after a mark; next1 is there, as the source ends with a NUL.
     out[written] = ' ';
     written += kLayout.mark[b] & kLayout.space_after_mark[in[i + 1]];
-    before = b;
+    ++i;
+    // A block writes all sixteen bytes: there is room, as no byte before
+    // it took more than its two.
+    while (kPlainBlocks && end - i >= 16) {
+      const int64_t copied = CopyPlainBlock(in + i, out + written);
+      i += copied;
+      written += copied;
+      if (copied < 16) break;
+    }
+    before = in[i - 1];
   }
   run.length = written;
   run.cursor = i;

@@ -367,6 +367,29 @@ TEST(LayoutTest, FastPathWritesWhatTheRulesWrite) {
   ExpectBothWaysAlike(footnotes);
 }
 
+// The fast path takes sixteen bytes at once where the rules write them as
+// they stand. Every byte value, after the bytes a blank looks back at and
+// after a letter, before those a mark looks ahead at and before a space,
+// at every place of the first blocks of a text, is written as the rules
+// write it.
+TEST(LayoutTest, FastPathWritesEveryByteInEveryPlaceOfABlock) {
+  const std::string filler = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOP";
+  for (int b = 0; b < 256; ++b) {
+    for (std::size_t at = 1; at < 21; ++at) {
+      for (char before : {' ', '\t', '^', 'x'}) {
+        for (char after : {'a', '-', '0', '9', '\'', ' '}) {
+          std::string text = filler;
+          text[at - 1] = before;
+          text[at] = static_cast<char>(b);
+          text[at + 1] = after;
+          ASSERT_EQ(LaidOut(text, true, SIZE_MAX), LaidOut(text, false, SIZE_MAX))
+              << "byte " << b << " at " << at << " between " << before << " and " << after;
+        }
+      }
+    }
+  }
+}
+
 TEST(LayoutTest, InvariantsHoldOnAnyBytesLeftByTheCodePageStep) {
   // Any bytes at all, NUL and CR among them, copied as the code-page step
   // copies a cp866 text (CR and NUL dropped). Its cp1251 conversion makes no
