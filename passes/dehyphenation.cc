@@ -1,5 +1,6 @@
 #include "passes/dehyphenation.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -271,6 +272,7 @@ struct FormEntry {
   uint32_t length;
   uint32_t rest;  // where its folded bytes after the head begin in the store
   int64_t last_touching_start;  // -1 when none
+  uint32_t hash;  // FoldedHash of its bytes
   bool clean_run_found;  // taken from its slot once the scan is done
   bool in_touched_written_run;
 };
@@ -460,6 +462,7 @@ int64_t AddForm(FormTable* table, const uint8_t* form, int64_t length, uint32_t 
   entry.length = static_cast<uint32_t>(length);
   entry.rest = static_cast<uint32_t>(table->store_used);
   entry.last_touching_start = -1;
+  entry.hash = hash;
   table->store_used += rest;
   // The forms whose slots the probe went past with the same hash share it.
   uint32_t flags = 0;
@@ -605,6 +608,9 @@ bool AddFormsOfMarks() {
         PrefetchForRead(HomeEntry(forms, half_way.hyphenated_hash));
       }
     }
+    // The text around a mark further on, which the next marks' words are
+    // read from: marks stand too far apart for the processor to guess.
+    if (i + kFetchAhead < count) PrefetchForRead(SourceText + forms.marks[i + kFetchAhead] - 1);
     if (i < count) {
       PendingMark& next = pending[i % kFetchAhead];
       next = PendMark(forms.marks[i]);
@@ -789,31 +795,54 @@ void ScanForCleanRuns(void* part) {
   }
 }
 
+// A run of the source beside a "^", and its hash.
+struct TouchingRun {
+  int64_t start;
+  int64_t end;
+  uint32_t hash;
+};
+
+TouchingRun MakeTouchingRun(int64_t start, int64_t end) {
+  return {start, end, FoldedHash(SourceText + start, end - start)};
+}
+
 // A run of the source that touches a "^", for the form it folds like.
-void NoteTouchingRun(int64_t start, int64_t end) {
-  if (start < 1 || end <= start) return;
-  const std::size_t slot = FindForm(book_index.forms, SourceText + start, end - start,
-                                    FoldedHash(SourceText + start, end - start));
+void NoteTouchingRun(const TouchingRun& run) {
+  if (run.start < 1 || run.end <= run.start) return;
+  const std::size_t slot =
+      FindForm(book_index.forms, SourceText + run.start, run.end - run.start, run.hash);
   if (slot == kNoSlot) return;
   FormEntry& entry = EntryOf(book_index.forms, slot);
-  if (start > entry.last_touching_start) entry.last_touching_start = start;
+  if (run.start > entry.last_touching_start) entry.last_touching_start = run.start;
 }
 
-// The runs on either side of the "^" at `mark`.
-void NoteRunsBesideMark(int64_t mark) {
-  const uint8_t* text = SourceText;
-  int64_t start = mark;
-  while (start > 0 && IsInWordFolded(kFoldTable[text[start - 1]])) --start;
-  NoteTouchingRun(start, mark);
-  int64_t end = mark + 1;
-  while (end < SourceLength && IsInWordFolded(kFoldTable[text[end]])) ++end;
-  NoteTouchingRun(mark + 1, end);
-}
-
-// The runs beside every "^" of the source.
+// The runs on either side of every "^" of the source, a batch of marks at a
+// time: a batch's runs are found and their home slots fetched from memory
+// (and the text of the next batch), then looked up. Each entry keeps the
+// latest start, which no order of the lookups changes.
 void NoteRunsBesideMarks() {
+  constexpr std::size_t kBatch = 16;
   const FormTable& forms = book_index.forms;
-  for (std::size_t i = 0; i < forms.mark_count; ++i) NoteRunsBesideMark(forms.marks[i]);
+  const uint8_t* text = SourceText;
+  TouchingRun runs[2 * kBatch];
+  for (std::size_t first = 0; first < forms.mark_count; first += kBatch) {
+    const std::size_t count = std::min(kBatch, forms.mark_count - first);
+    for (std::size_t k = 0; k < count; ++k) {
+      if (first + k + kBatch < forms.mark_count) {
+        PrefetchForRead(text + forms.marks[first + k + kBatch] - 1);
+      }
+      const int64_t mark = forms.marks[first + k];
+      int64_t start = mark;
+      while (start > 0 && IsInWordFolded(kFoldTable[text[start - 1]])) --start;
+      int64_t end = mark + 1;
+      while (end < SourceLength && IsInWordFolded(kFoldTable[text[end]])) ++end;
+      runs[2 * k] = MakeTouchingRun(start, mark);
+      runs[2 * k + 1] = MakeTouchingRun(mark + 1, end);
+      PrefetchForRead(&forms.slots[HomeSlot(forms, runs[2 * k].hash)]);
+      PrefetchForRead(&forms.slots[HomeSlot(forms, runs[2 * k + 1].hash)]);
+    }
+    for (std::size_t k = 0; k < 2 * count; ++k) NoteTouchingRun(runs[k]);
+  }
 }
 
 // Splits the source into pieces of about one size, each ending at the
@@ -1009,17 +1038,23 @@ Outcome AskUser(const BrokenWord& word) {
 Outcome Decide(const BrokenWord& word, std::size_t mark) {
   const int64_t joined_length = WordLength(word);
   const int64_t hyphenated_length = joined_length + 1;
-  if (SpellerUsable && Speller != nullptr) {
-    if (SpellerSettles(Form(kHyphenatedWinFormOffset))) return Outcome::kKeep;
-    if (SpellerSettles(Form(kJoinedWinFormOffset))) return Outcome::kJoin;
-  }
   // The table's entries of this mark's two forms, in the order of the marks.
   const uint32_t* entries = book_index.scanning ? nullptr : book_index.forms.mark_forms + 2 * mark;
-  // Those of a mark some marks on are fetched from memory meanwhile.
+  // Those of a mark some marks on are fetched from memory meanwhile, and
+  // the home slots of a nearer mark's forms, whose entries are at hand by
+  // now: the slot is probed for the word as written once it ends.
   const FormTable& forms = book_index.forms;
   if (entries != nullptr && 2 * (mark + kMarksFetchedAhead) + 1 < forms.mark_form_count) {
     PrefetchForRead(&forms.entries[entries[2 * kMarksFetchedAhead]]);
     PrefetchForRead(&forms.entries[entries[2 * kMarksFetchedAhead + 1]]);
+    const uint32_t* nearer = entries + 2 * (kMarksFetchedAhead / 2);
+    for (const uint32_t entry : {nearer[0], nearer[1]}) {
+      PrefetchForRead(&forms.slots[HomeSlot(forms, forms.entries[entry].hash)]);
+    }
+  }
+  if (SpellerUsable && Speller != nullptr) {
+    if (SpellerSettles(Form(kHyphenatedWinFormOffset))) return Outcome::kKeep;
+    if (SpellerSettles(Form(kJoinedWinFormOffset))) return Outcome::kJoin;
   }
   if (InBook(Form(kJoinedFormOffset), joined_length, entries ? entries[0] : 0)) return Outcome::kJoin;
   if (InBook(Form(kHyphenatedFormOffset), hyphenated_length, entries ? entries[1] : 0)) {
