@@ -317,6 +317,16 @@ bool NeedsSpaceTrim(const uint8_t* line, std::size_t length) {
   if (length == 0) return false;
   if (line[0] == ' ' || line[length - 1] == ' ') return true;
   std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
+  for (; i + 17 <= length; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i + 1));
+    if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(next, space))) != 0) {
+      return true;
+    }
+  }
+#endif
   for (; i + 9 <= length; i += 8) {
     // Byte k of the second word is byte k + 1 of the first.
     if ((BytesEqual(LoadEight(line + i), ' ') & BytesEqual(LoadEight(line + i + 1), ' ')) != 0) {
