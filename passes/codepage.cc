@@ -241,7 +241,6 @@ constexpr DosByteTables kDosBytes = MakeDosByteTables();
 
 }  // namespace
 
-// The conversion without its message.
 void ConvertWinText() {
   TargetLength = 0;
   Cursor = 0;

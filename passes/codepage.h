@@ -13,6 +13,9 @@ CodePageVerdict DetectCodePage();
 // cp1251 to cp866, typographic signs spelled out in plain characters.
 void ConvertToDos();
 
+// ConvertToDos without its message: the source into the target.
+void ConvertWinText();
+
 // cp866 or undecided text copied as it is.
 void CopyDosText();
 

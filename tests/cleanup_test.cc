@@ -260,17 +260,30 @@ TEST(CleanupTest, FastPathsWriteWhatTheRulesWrite) {
 // rules write it. (The corrections that look three bytes back and more are
 // met in the random texts above.)
 TEST(CleanupTest, FastPathsWriteEveryByteInEveryPlaceOfABlock) {
+  // One line through CleanLine alone, which shows no message.
+  const auto cleaned = [](const std::string& line, bool fast) {
+    FastPathsOn = fast;
+    AllocateTexts(2 * line.size() + 2);
+    TargetLength = 0;
+    std::copy(line.begin(), line.end(), LineIn);
+    LineInLength = static_cast<int64_t>(line.size());
+    LineIn[LineInLength] = 0;
+    CleanLine();
+    FastPathsOn = true;
+    return TargetString();
+  };
+  FreeLines();
+  ASSERT_TRUE(AllocateLines());
   const std::string filler = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOP";
   for (int b = 0; b < 256; ++b) {
     for (std::size_t at = 1; at < 21; ++at) {
       for (char before : {' ', '.', '"', ')', 'x'}) {
-        for (char after : {'a', ',', '.', ' '}) {
-          std::string text = filler;
-          text[at - 1] = before;
-          text[at] = static_cast<char>(b);
-          text[at + 1] = after;
-          text += '\n';
-          ASSERT_EQ(CleanedBothWays(text, true), CleanedBothWays(text, false))
+        for (char after : {'a', ',', '.', ' ', '-'}) {
+          std::string line = filler;
+          line[at - 1] = before;
+          line[at] = static_cast<char>(b);
+          line[at + 1] = after;
+          ASSERT_EQ(cleaned(line, true), cleaned(line, false))
               << "byte " << b << " at " << at << " between " << before << " and " << after;
         }
       }

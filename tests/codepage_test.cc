@@ -151,32 +151,37 @@ TEST(CodePageTest, FastPathsWriteWhatTheRulesWrite) {
   ExpectBothWaysAlike(growing);
 }
 
+// The conversion or the copy alone (no message, no verdict), as the rules
+// or the fast path write it.
+std::string Converted(const std::string& input, bool fast, void (*convert)()) {
+  FastPathsOn = fast;
+  AllocateTexts(input.size());
+  std::copy(input.begin(), input.end(), SourceText);
+  SourceLength = static_cast<int64_t>(input.size());
+  convert();
+  FastPathsOn = true;
+  return TargetString();
+}
+
 // The fast path takes sixteen bytes at once while they are plain. Every
 // byte value, at every place of a block and beside its bounds, among plain
 // bytes from the edges of their ranges, is written as the rules write it,
-// in a cp1251 text and in a cp866 one.
+// by the cp1251 conversion and by the cp866 copy.
 TEST(CodePageTest, FastPathsWriteEveryByteInEveryPlaceOfABlock) {
-  struct Filler {
-    std::string plain;
-    std::string verdict;
-  };
-  const Filler fillers[] = {
-      {"\x01\x7F\xC0\xEF\xF0\xFF\x0C\x0E a\n", " [WIN]..."},
-      {"\x01\x7F\x80\xAF\xE0\xEF\x0C\x0E a\n", " [DOS]..."},
-  };
-  for (const Filler& filler : fillers) {
+  const std::string fillers[] = {"\x01\x7F\xC0\xEF\xF0\xFF\x0C\x0E a\n",
+                                 "\x01\x7F\x80\xAF\xE0\xEF\x0C\x0E a\n"};
+  for (const std::string& filler : fillers) {
     for (int b = 0; b < 256; ++b) {
       for (std::size_t at = 0; at < 36; ++at) {
         std::string input;
-        for (std::size_t i = 0; i < 40; ++i) input += filler.plain[(i + at) % filler.plain.size()];
+        for (std::size_t i = 0; i < 40; ++i) input += filler[(i + at) % filler.size()];
         input[at] = static_cast<char>(b);
         SCOPED_TRACE(testing::Message() << "byte " << b << " at " << at);
         // Once more a byte later, so that the blocks fall elsewhere.
         for (const std::string& text : {input, "\xBF" + input}) {
-          const StepResult rules = RunStep(text, false, SIZE_MAX);
-          const StepResult fast = RunStep(text, true, SIZE_MAX);
-          ASSERT_NE(rules.console.find(filler.verdict), std::string::npos);
-          ASSERT_EQ(fast.text, rules.text);
+          for (void (*convert)() : {ConvertWinText, CopyDosText}) {
+            ASSERT_EQ(Converted(text, true, convert), Converted(text, false, convert));
+          }
         }
       }
     }
