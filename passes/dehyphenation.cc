@@ -641,28 +641,31 @@ struct RunBound {
   int64_t at;
 };
 
-// A run that may be a form not yet found: clean, of a form's length, and
-// of a hash whose share still counts such forms.
+// A run that may be a form not yet found: of a form's length, and of a
+// hash whose share still counts such forms.
 struct Candidate {
   int64_t start;
   int64_t length;
   uint32_t hash;
 };
 
-// Whether the run may be a form not yet found, told without a branch: each
-// test is too irregular to guess. Reads no byte before the text: a run at index 0 reads
-// its own first byte instead, and fails the first test anyway.
+// Whether the run may be a form not yet found, as far as its length and
+// the counts tell, without a branch: each test is too irregular to guess.
 bool MayBeForm(const RunBound& start, const RunBound& end, const uint8_t* unfound,
                uint32_t* hash) {
   const FormTable& forms = book_index.forms;
-  const uint8_t* text = SourceText;
   const int64_t length = end.at - start.at;
   *hash = FinishHash(RunHash(start.prefix, end.prefix, length), length);
-  const bool clean = (start.at != 0) & (text[start.at - (start.at != 0)] != kHyphenMark) &
-                     (text[end.at] != kHyphenMark);
   const bool fits = static_cast<uint64_t>(length - forms.shortest) <=
                     static_cast<uint64_t>(forms.longest - forms.shortest);
-  return clean & fits & (unfound[UnfoundShare(*hash)] != 0);
+  return fits & (unfound[UnfoundShare(*hash)] != 0);
+}
+
+// Whether the run is clean: a byte stands before it, and no "^" touches it.
+// Asked of the few runs that may be forms only, whose answer is seldom no.
+bool IsCleanRun(const Candidate& run) {
+  return run.start != 0 && SourceText[run.start - 1] != kHyphenMark &&
+         SourceText[run.start + run.length] != kHyphenMark;
 }
 
 // The scan takes the text in pieces, each from a byte that is no in-word
@@ -691,9 +694,10 @@ bool FoundBit(const CleanRunScan& scan, std::size_t slot) {
   return (scan.found[slot / 64] >> (slot % 64)) & 1;
 }
 
-// A candidate: when no form already found has its hash alone, the form it
-// folds like (if any) is looked for and counted found.
+// A candidate: when it is clean and no form already found has its hash
+// alone, the form it folds like (if any) is looked for and counted found.
 void NoteCleanRun(const CleanRunScan& scan, const Candidate& run) {
+  if (!IsCleanRun(run)) return;
   const FormTable& forms = book_index.forms;
   const std::size_t mask = forms.slot_capacity - 1;
   std::size_t first = run.hash & mask;
