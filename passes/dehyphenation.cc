@@ -737,11 +737,10 @@ uint64_t InWordBits(const uint8_t* bytes, int64_t count) {
 void ScanPiece(const CleanRunScan& scan, int64_t begin, int64_t length) {
   const uint8_t* text = SourceText;
   uint64_t prefixes[kStretch + 1];
-  RunBound bounds[kStretch + 2];
   Candidate candidates[kStretch / 2 + 2];
   uint64_t prefix = 0;
   uint64_t in_word = 0;  // 1 when the byte before is an in-word byte
-  RunBound open_start{0, -1};  // a run begun in an earlier stretch
+  RunBound open_start{0, -1};  // the start of a run not yet ended, or none
   for (int64_t stretch = begin; stretch < length; stretch += kStretch) {
     const int64_t end = length - stretch < kStretch ? length : stretch + kStretch;
     const int64_t size = end - stretch;
@@ -753,34 +752,36 @@ void ScanPiece(const CleanRunScan& scan, int64_t begin, int64_t length) {
       prefix = HashStep(prefix, kFoldTable[bytes[i]]);
     }
     prefixes[size] = prefix;
-    std::size_t count = 0;
-    // A run begun before comes first, so that bounds pair up.
-    if (open_start.at >= 0) bounds[count++] = open_start;
+    std::size_t found = 0;
+    // A run that may be a form, between its start and the bound at `at`.
+    const auto end_run = [&](int64_t at, uint64_t prefix_at) {
+      uint32_t hash;
+      const bool may_be = MayBeForm(open_start, {prefix_at, at}, scan.unfound, &hash);
+      candidates[found] = {open_start.at, at - open_start.at, hash};
+      found += may_be;
+      open_start.at = -1;
+    };
     for (int64_t block = 0; block < size; block += 64) {
       const int64_t block_size = size - block < 64 ? size - block : 64;
       const uint64_t words = InWordBits(bytes + block, block_size);
       // A bound where a byte is an in-word byte and the one before is not,
-      // or the reverse.
+      // or the reverse: starts and ends take turns, which the processor
+      // guesses.
       uint64_t edges = words ^ ((words << 1) | in_word);
       if (block_size < 64) edges &= (uint64_t{1} << block_size) - 1;
       in_word = (words >> (block_size - 1)) & 1;
       for (; edges != 0; edges &= edges - 1) {
         const int64_t i = block + LowestSetBit(edges);
-        bounds[count++] = {prefixes[i], stretch + i};
+        if (open_start.at < 0) {
+          open_start = {prefixes[i], stretch + i};
+        } else {
+          end_run(stretch + i, prefixes[i]);
+        }
       }
     }
     // The run that reaches the end of the part ends at the byte after it,
     // no in-word byte or the text's NUL.
-    if (end == length && in_word) bounds[count++] = {prefix, length};
-    std::size_t found = 0;
-    std::size_t k = 0;
-    for (; k + 1 < count; k += 2) {
-      uint32_t hash;
-      const bool may_be = MayBeForm(bounds[k], bounds[k + 1], scan.unfound, &hash);
-      candidates[found] = {bounds[k].at, bounds[k + 1].at - bounds[k].at, hash};
-      found += may_be;
-    }
-    open_start = k < count ? bounds[k] : RunBound{0, -1};
+    if (end == length && open_start.at >= 0) end_run(length, prefix);
     const FormTable& forms = book_index.forms;
     for (std::size_t c = 0; c < found; ++c) {
       PrefetchForRead(&forms.slots[HomeSlot(forms, candidates[c].hash)]);
