@@ -230,6 +230,15 @@ std::string CleanedBothWays(const std::string& text, bool fast, bool split = fal
   return TargetString();
 }
 
+// Up to `longest` bytes drawn from `alphabet`.
+std::string RandomText(std::mt19937* random, const std::string& alphabet, std::size_t longest) {
+  std::uniform_int_distribution<std::size_t> length(0, longest);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::string text(length(*random), ' ');
+  for (char& c : text) c = alphabet[pick(*random)];
+  return text;
+}
+
 void ExpectBothWaysAlike(const std::string& text) {
   const std::string plain = CleanedBothWays(text, false);
   ASSERT_EQ(CleanedBothWays(text, true), plain) << testing::PrintToString(text.substr(0, 300));
@@ -244,10 +253,7 @@ TEST(CleanupTest, FastPathsWriteWhatTheRulesWrite) {
                                Dos("ооо") + "\n";
   std::mt19937 random(866);
   for (int i = 0; i < 20000; ++i) {
-    std::uniform_int_distribution<std::size_t> length(0, i % 100 == 0 ? 5000 : 120);
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::string text(length(random), ' ');
-    for (char& c : text) c = alphabet[pick(random)];
+    std::string text = RandomText(&random, alphabet, i % 100 == 0 ? 5000 : 120);
     if (i % 3 != 0) text += '\n';
     ExpectBothWaysAlike(text);
   }
@@ -297,10 +303,7 @@ TEST(CleanupTest, PreparedRoomWritesWhatTheRulesWrite) {
   const std::string alphabet = "  .,-\"(!" + Dos("СтрДаепдкэн") + "ab\n";
   std::mt19937 random(1);
   for (int i = 0; i < 300; ++i) {
-    std::uniform_int_distribution<std::size_t> length(0, i % 10 == 0 ? 20000 : 300);
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::string text(length(random), ' ');
-    for (char& c : text) c = alphabet[pick(random)];
+    const std::string text = RandomText(&random, alphabet, i % 10 == 0 ? 20000 : 300);
     const std::string plain = CleanedBothWays(text, false);
     for (int64_t prepared : {static_cast<int64_t>(text.size()), int64_t{0}}) {
       ASSERT_EQ(CleanedBothWays(text, true, true, prepared), plain)
