@@ -530,7 +530,8 @@ struct PendingMark {
   uint32_t hyphenated_hash = 0;
 };
 
-// FoldedHash of both forms, read from the word's two parts in the source.
+// The mark's word and the FoldedHash of its two forms, read from the
+// word's two parts in the source.
 PendingMark PendMark(int64_t mark) {
   PendingMark pending;
   // A "^" that opens the text has no word before it.
@@ -730,10 +731,10 @@ uint64_t InWordBits(const uint8_t* bytes, int64_t count) {
 }
 
 // The clean runs of a piece of the source, for the forms they fold like, a
-// stretch at a time: first the prefix hash before each byte, then the
-// bounds of the runs from the in-word bits of the bytes, sixteen bytes at a
-// time, with no branch on each byte; then the runs that may be forms, with
-// none on each run; then those.
+// stretch at a time: first the prefix hash before each byte, with no branch
+// on a byte; then the runs, from the in-word bits of the bytes taken
+// sixteen at a time, and among them, with no branch on a run, those that
+// may be forms; then those.
 void ScanPiece(const CleanRunScan& scan, int64_t begin, int64_t length) {
   const uint8_t* text = SourceText;
   uint64_t prefixes[kStretch + 1];
