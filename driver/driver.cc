@@ -171,10 +171,10 @@ TurnEnd RunFileTurn(const FoundFile& file, std::FILE** input, std::FILE** output
   Cursor = TargetLength = 0;
   // The cleanup's source will be about as long as this pass's: a mark
   // leaves at most one byte.
-  const int64_t cleanup_length = SourceLength;
+  int64_t cleanup_length = SourceLength;
   WorkerThread preparer;
   if (FastPathsOn && SourceLength >= SplitTextsFrom) {
-    StartWorkerThread(&preparer, PrepareCleanupRoomAhead, const_cast<int64_t*>(&cleanup_length));
+    StartWorkerThread(&preparer, PrepareCleanupRoomAhead, &cleanup_length);
   }
   RemoveHyphenation();
   JoinWorkerThread(&preparer);

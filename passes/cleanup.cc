@@ -137,12 +137,12 @@ std::size_t CopyUncorrectedBlock(const uint8_t* in, uint8_t* out) {
   const auto is = [](__m128i lanes, char value) {
     return _mm_cmpeq_epi8(lanes, _mm_set1_epi8(value));
   };
-  const __m128i stop = _mm_or_si128(
-      _mm_or_si128(_mm_or_si128(is(bytes, 0), is(bytes, '\n')), _mm_or_si128(is(bytes, '.'), is(bytes, '-'))),
-      is(bytes, ','));
-  const __m128i may_change = _mm_or_si128(_mm_or_si128(is(before, ' '), is(before, '.')),
-                                          _mm_or_si128(is(before, '"'), is(before, ')')));
-  const __m128i taken = _mm_or_si128(stop, _mm_and_si128(is(bytes, ' '), may_change));
+  const auto either = [](__m128i a, __m128i b) { return _mm_or_si128(a, b); };
+  const __m128i stop = either(either(either(is(bytes, 0), is(bytes, '\n')), is(bytes, ',')),
+                              either(is(bytes, '.'), is(bytes, '-')));
+  const __m128i may_change = either(either(is(before, ' '), is(before, '.')),
+                                    either(is(before, '"'), is(before, ')')));
+  const __m128i taken = either(stop, _mm_and_si128(is(bytes, ' '), may_change));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
   const int mask = _mm_movemask_epi8(taken);
   return mask == 0 ? 16 : static_cast<std::size_t>(LowestSetBit(static_cast<uint64_t>(mask)));
@@ -322,9 +322,8 @@ bool NeedsSpaceTrim(const uint8_t* line, std::size_t length) {
   for (; i + 17 <= length; i += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i + 1));
-    if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(next, space))) != 0) {
-      return true;
-    }
+    const __m128i pairs = _mm_and_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(next, space));
+    if (_mm_movemask_epi8(pairs) != 0) return true;
   }
 #endif
   for (; i + 9 <= length; i += 8) {

@@ -261,8 +261,8 @@ int64_t CopyPlainBlock(const uint8_t* in, uint8_t* out) {
   const __m128i dropped =
       _mm_and_si128(is(bytes, ' '), either(either(is(before, ' '), is(before, '\t')),
                                            is(before, static_cast<char>(kHyphenMark))));
-  const __m128i mark = either(either(either(is(bytes, '!'), is(bytes, ',')), either(is(bytes, '.'), is(bytes, ':'))),
-                              either(is(bytes, ';'), is(bytes, '?')));
+  const __m128i mark = either(either(either(is(bytes, '!'), is(bytes, ',')), is(bytes, '.')),
+                              either(either(is(bytes, ':'), is(bytes, ';')), is(bytes, '?')));
   // A letter or "-": an in-word byte but a digit or "'".
   const uint32_t next_spaced =
       InWordMask(in + 1) & ~static_cast<uint32_t>(_mm_movemask_epi8(
