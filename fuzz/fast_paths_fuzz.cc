@@ -16,17 +16,10 @@
 
 namespace {
 
-int answers_given = 0;
-
-int TurnAboutAnswer() { return "yn#"[answers_given++ % 3]; }
-
 std::string CleanedTurn(const std::string& bytes, bool fast) {
   FastPathsOn = fast;
   HyphenBookSearch = fast ? BookSearch::kIndexed : BookSearch::kScanned;
-  LoadSource(bytes);
-  SpellerUsable = false;
-  ReadAnswerKey = TurnAboutAnswer;
-  answers_given = 0;
+  StartTurn(bytes);
   RunCodePageStep();
   Cursor = TargetLength = 0;
   NormalizeLayout();

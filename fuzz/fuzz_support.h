@@ -15,6 +15,7 @@
 #include "charset/tables.h"
 #include "driver/buffers.h"
 #include "driver/globals.h"
+#include "passes/dehyphenation.h"
 
 // A broken promise aborts, so that libFuzzer saves the input that broke it.
 inline void Require(bool holds, const char* promise) {
@@ -69,6 +70,19 @@ inline void LoadSource(const std::string& text) {
   Cursor = TargetLength = 0;
   MemoryExhausted = false;
   StopRequested = false;
+}
+
+// The answers of a user who keeps, joins and marks in turn.
+inline int answers_given = 0;
+inline int TurnAboutAnswer() { return "yn#"[answers_given++ % 3]; }
+
+// A whole file's turn begins: `bytes` loaded as the file, no speller, and
+// the user's answers from the first again.
+inline void StartTurn(const std::string& bytes) {
+  LoadSource(bytes);
+  SpellerUsable = false;
+  ReadAnswerKey = TurnAboutAnswer;
+  answers_given = 0;
 }
 
 inline std::string SourceString() {

@@ -15,20 +15,9 @@
 #include "passes/dehyphenation.h"
 #include "passes/layout.h"
 
-namespace {
-
-int answers_given = 0;
-
-int TurnAboutAnswer() { return "yn#"[answers_given++ % 3]; }
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;  // the driver passes an empty file over
-  LoadSource(AsString(data, size));
-  SpellerUsable = false;
-  ReadAnswerKey = TurnAboutAnswer;
-  answers_given = 0;
+  StartTurn(AsString(data, size));
 
   RunCodePageStep();
   Cursor = TargetLength = 0;
