@@ -18,6 +18,7 @@
 #include "platform/file_search.h"
 #include "platform/files.h"
 #include "platform/interrupt.h"
+#include "platform/memory.h"
 #include "platform/worker_thread.h"
 #include "spell/spell_engine.h"
 
@@ -72,13 +73,9 @@ void CloseFile(std::FILE** file) {
 
 enum class TurnEnd { kNextFile, kEndOfRun };
 
-// Touches every page of the target, which the code-page step writes first:
-// the first touch of a page is dear, and done on a second thread while the
-// file is read it costs the step nothing.
-void TouchTargetPages(void*) {
-  constexpr std::size_t kSmallPage = 4096;
-  for (std::size_t at = 0; at < TargetCapacity; at += kSmallPage) TargetText[at] = 0;
-}
+// The target's pages, which the code-page step writes first, touched on a
+// second thread while the file is read.
+void TouchTargetPages(void*) { TouchTextBuffer(TargetText, TargetCapacity); }
 
 // Likewise the cleanup's buffer for its second thread, while dehyphenation
 // builds its table on one.

@@ -523,8 +523,7 @@ void PrepareCleanupRoom(int64_t length) {
   const std::size_t capacity = FirstRoomForLines(static_cast<std::size_t>(length - length / 2));
   uint8_t* bytes = AllocateTextBuffer(capacity);
   if (bytes == nullptr) return;
-  constexpr std::size_t kSmallPage = 4096;
-  for (std::size_t at = 0; at < capacity; at += kSmallPage) bytes[at] = 0;
+  TouchTextBuffer(bytes, capacity);
   prepared_room = {bytes, capacity};
 }
 

@@ -115,7 +115,7 @@ constexpr int64_t kBlockBytes = 16;
 // The first byte that is not plain, or 16.
 int PlainLead(__m128i plain) {
   const int others = ~_mm_movemask_epi8(plain) & 0xFFFF;
-  return others == 0 ? 16 : __builtin_ctz(static_cast<unsigned>(others));
+  return others == 0 ? 16 : LowestSetBit(static_cast<uint64_t>(others));
 }
 
 // cp1251: plain are ASCII bytes but NUL and CR, and the Russian letters
