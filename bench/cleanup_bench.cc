@@ -7,8 +7,8 @@
 #include <string>
 
 #include "charset/cp866.h"
-#include "driver/buffers.h"
 #include "passes/cleanup.h"
+#include "text/working_texts.h"
 
 namespace {
 
@@ -69,17 +69,16 @@ std::string BenchmarkText() {
 
 void BM_CleanText(benchmark::State& state) {
   const std::string text = BenchmarkText();
-  AllocateLines();
-  AllocateTexts(2 * text.size());
-  std::copy(text.begin(), text.end(), SourceText);
-  SourceLength = static_cast<int64_t>(text.size());
+  WorkingTexts texts;
+  AllocateLines(texts);
+  AllocateTexts(texts, 2 * text.size());
+  std::copy(text.begin(), text.end(), texts.SourceText);
+  texts.SourceLength = static_cast<int64_t>(text.size());
   for (auto _ : state) {
-    CleanText();
-    benchmark::DoNotOptimize(TargetText[TargetLength / 2]);
+    CleanText(texts);
+    benchmark::DoNotOptimize(texts.TargetText[texts.TargetLength / 2]);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * SourceLength);
-  FreeTexts();
-  FreeLines();
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * texts.SourceLength);
 }
 BENCHMARK(BM_CleanText)->Unit(benchmark::kMillisecond);
 

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/buffers.h"
 #include "passes/dehyphenation.h"
+#include "passes/find_whole_word.h"
+#include "text/working_texts.h"
 
 namespace {
 
@@ -64,32 +65,32 @@ std::string MakeBook(std::size_t size) {
   return book;
 }
 
-int questions_asked = 0;
+// Joins every word it is asked about, and counts the questions.
+class CountingAsker final : public Asker {
+ public:
+  int ReadAnswerKey(std::string_view, std::string_view) override {
+    ++questions;
+    return 'n';
+  }
+  int questions = 0;
+};
 
 void RunPassOn(benchmark::State& state, BookSearch search) {
   const std::string book = MakeBook(static_cast<std::size_t>(state.range(0)) << 20);
-  AllocateLines();
-  AllocateTexts(2 * book.size());
-  std::memcpy(SourceText, book.data(), book.size());
-  SourceLength = static_cast<int64_t>(book.size());
-  SourceText[SourceLength] = 0;
-  ReadAnswerKey = [] {
-    ++questions_asked;
-    return int{'n'};
-  };
-  HyphenBookSearch = search;
-  questions_asked = 0;
+  WorkingTexts texts;
+  AllocateTexts(texts, 2 * book.size());
+  std::memcpy(texts.SourceText, book.data(), book.size());
+  texts.SourceLength = static_cast<int64_t>(book.size());
+  texts.SourceText[texts.SourceLength] = 0;
+  CountingAsker asker;
   for (auto _ : state) {
-    Cursor = 0;
-    TargetLength = 0;
-    RemoveHyphenation();
-    benchmark::DoNotOptimize(TargetText[TargetLength - 1]);
+    texts.Cursor = 0;
+    texts.TargetLength = 0;
+    RemoveHyphenation(texts, nullptr, asker, search);
+    benchmark::DoNotOptimize(texts.TargetText[texts.TargetLength - 1]);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * SourceLength);
-  state.counters["questions"] = questions_asked;
-  HyphenBookSearch = BookSearch::kIndexed;
-  FreeTexts();
-  FreeLines();
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * texts.SourceLength);
+  state.counters["questions"] = asker.questions;
 }
 
 void BM_RemoveHyphenationIndexed(benchmark::State& state) {

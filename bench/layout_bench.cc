@@ -18,9 +18,8 @@
 #include <string>
 
 #include "charset/cp866.h"
-#include "driver/buffers.h"
-#include "driver/globals.h"
 #include "passes/layout.h"
+#include "text/working_texts.h"
 
 namespace {
 
@@ -78,24 +77,24 @@ std::string StarsUnit() { return "\f  *"; }
 // One run of the pass over `text` per iteration; the copy of the text into
 // the source is not timed.
 void RunLayout(benchmark::State& state, const std::string& text) {
-  AllocateTexts(2 * text.size());
+  WorkingTexts texts;
+  AllocateTexts(texts, 2 * text.size());
   int64_t output = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::memcpy(SourceText, text.data(), text.size());
-    SourceLength = static_cast<int64_t>(text.size());
-    SourceText[SourceLength] = 0;
-    Cursor = TargetLength = 0;
+    std::memcpy(texts.SourceText, text.data(), text.size());
+    texts.SourceLength = static_cast<int64_t>(text.size());
+    texts.SourceText[texts.SourceLength] = 0;
+    texts.Cursor = texts.TargetLength = 0;
     state.ResumeTiming();
-    NormalizeLayout();
-    FinishPass();
-    output = SourceLength;
+    NormalizeLayout(texts);
+    FinishPass(texts);
+    output = texts.SourceLength;
   }
-  if (MemoryExhausted) state.SkipWithError("out of memory");
+  if (texts.MemoryExhausted) state.SkipWithError("out of memory");
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
   state.counters["MB"] = static_cast<double>(text.size()) / kMegabyte;
   state.counters["out/in"] = static_cast<double>(output) / static_cast<double>(text.size());
-  FreeTexts();
 }
 
 void BM_LayoutBook(benchmark::State& state) {

@@ -1,6 +1,6 @@
-// Each step of the program in turn on a generated book, as the driver runs
-// them: loading, the code-page step, layout, dehyphenation (with and without
-// the speller), cleanup and the save, in bytes of the step's input a second.
+// Each step of a book's turn on a generated book, in the order kBookSteps
+// gives: loading, every step of the list (dehyphenation also with the
+// speller), and the save, in bytes of the step's input a second.
 //
 //   VERNA_BENCH_BOOK=book20.txt passes_bench
 //
@@ -11,32 +11,28 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <vector>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "driver/buffers.h"
-#include "driver/globals.h"
-#include "passes/cleanup.h"
-#include "passes/codepage.h"
-#include "passes/dehyphenation.h"
-#include "passes/layout.h"
+#include "passes/clean_book.h"
 #include "platform/files.h"
 #include "spell/spell_engine.h"
+#include "text/working_texts.h"
 
 namespace {
 
-// The input of every step, made once by running the steps before it.
+constexpr std::size_t kStepCount = sizeof kBookSteps / sizeof kBookSteps[0];
+
+// The input of every step, made once by running the steps before it, and
+// the cleaned text the save writes.
 struct StepInputs {
   bool ready = false;
   std::string file;
-  std::string layout;
-  std::string dehyphenation;
-  std::string cleanup;
+  std::string step[kStepCount];
   std::string save;
 };
 
@@ -56,43 +52,41 @@ std::string ReadBook(const std::string& path) {
   return bytes;
 }
 
-std::string SourceCopy() {
-  return std::string(reinterpret_cast<const char*>(SourceText), static_cast<std::size_t>(SourceLength));
+std::string Copy(const uint8_t* text, int64_t length) {
+  return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
 }
 
-// Puts `text` in the source as the driver leaves it before a pass.
+// The texts the timed steps run over, for the whole run.
+WorkingTexts texts;
+
+// Puts `text` in the source as the driver leaves it before a step.
 void LoadSource(const std::string& text) {
-  if (SourceCapacity < text.size() + 1 || TargetCapacity < 2 * text.size() + 1) {
-    AllocateTexts(2 * text.size());
+  if (texts.SourceCapacity < text.size() + 1 || texts.TargetCapacity < 2 * text.size() + 1) {
+    AllocateTexts(texts, 2 * text.size());
   }
-  std::memcpy(SourceText, text.data(), text.size());
-  SourceLength = static_cast<int64_t>(text.size());
-  SourceText[SourceLength] = 0;
-  Cursor = TargetLength = 0;
-  MemoryExhausted = false;
+  std::memcpy(texts.SourceText, text.data(), text.size());
+  texts.SourceLength = static_cast<int64_t>(text.size());
+  texts.SourceText[texts.SourceLength] = 0;
+  texts.Cursor = texts.TargetLength = 0;
+  texts.MemoryExhausted = false;
 }
+
+// The questions go unanswered and join, as with standard input closed.
+BookHelpers WithoutSpeller() { return BookHelpers{}; }
 
 const StepInputs& Inputs() {
   static const StepInputs inputs = [] {
     StepInputs made;
     made.file = ReadBook(BookPath());
     if (made.file.empty()) return made;
-    AllocateLines();
-    ReadAnswerKey = [] { return -1; };  // as from a closed input: join
+    AllocateLines(texts);
     LoadSource(made.file);
-    RunCodePageStep();
-    made.layout = SourceCopy();
-    Cursor = TargetLength = 0;
-    NormalizeLayout();
-    FinishPass();
-    made.dehyphenation = SourceCopy();
-    Cursor = TargetLength = 0;
-    RemoveHyphenation();
-    FinishPass();
-    made.cleanup = SourceCopy();
-    CleanText();
-    TrimTarget();
-    made.save.assign(reinterpret_cast<const char*>(TargetText), static_cast<std::size_t>(TargetLength));
+    for (std::size_t i = 0; i < kStepCount; ++i) {
+      made.step[i] = Copy(texts.SourceText, texts.SourceLength);
+      RunBookStep(kBookSteps[i], texts, WithoutSpeller());
+    }
+    TrimTarget(texts);
+    made.save = Copy(texts.TargetText, texts.TargetLength);
     made.ready = true;
     return made;
   }();
@@ -104,149 +98,130 @@ void Report(benchmark::State& state, std::size_t bytes) {
   state.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
 }
 
-void Untimed() {}
-
-// One pass over `input` an iteration; putting the input in place, and what
-// `before` and `after` do around the pass, is not timed.
-template <typename Step, typename Before = void (*)(), typename After = void (*)()>
-void RunStep(benchmark::State& state, const std::string& input, Step step,
-             Before before = Untimed, After after = Untimed) {
-  if (!Inputs().ready) {
-    state.SkipWithError("no book: set VERNA_BENCH_BOOK (tools/bench does)");
-    return;
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    before();
-    LoadSource(input);
-    state.ResumeTiming();
-    step();
-    benchmark::DoNotOptimize(TargetText);
-    state.PauseTiming();
-    after();
-    state.ResumeTiming();
-  }
-  if (MemoryExhausted) state.SkipWithError("out of memory");
-  Report(state, input.size());
+bool BookReady(benchmark::State& state) {
+  if (Inputs().ready) return true;
+  state.SkipWithError("no book: set VERNA_BENCH_BOOK (tools/bench does)");
+  return false;
 }
 
 // The file read whole into a fresh source, as the driver loads it.
 void BM_Load(benchmark::State& state) {
-  if (!Inputs().ready) {
-    state.SkipWithError("no book: set VERNA_BENCH_BOOK (tools/bench does)");
-    return;
-  }
+  if (!BookReady(state)) return;
   const std::string path = BookPath();
+  WorkingTexts loaded;
   for (auto _ : state) {
     std::FILE* input = OpenInputFile(path.c_str());
     const int64_t size = FileSize(input);
     const auto file_size = static_cast<std::size_t>(size);
-    AllocateTexts(file_size + file_size / 16 + 4096);  // as the driver does
-    benchmark::DoNotOptimize(std::fread(SourceText, 1, static_cast<std::size_t>(size), input));
+    AllocateTexts(loaded, file_size + file_size / 16 + 4096);  // as the driver does
+    benchmark::DoNotOptimize(std::fread(loaded.SourceText, 1, file_size, input));
     std::fclose(input);
     state.PauseTiming();
-    FreeTexts();
+    FreeTexts(loaded);
     state.ResumeTiming();
   }
   Report(state, Inputs().file.size());
 }
 
-void BM_CodePageStep(benchmark::State& state) {
-  RunStep(state, Inputs().file, RunCodePageStep);
+// Step `state.range(0)` of kBookSteps over its input an iteration; putting
+// the input in place is not timed.
+void RunStep(benchmark::State& state, const BookHelpers& helpers) {
+  if (!BookReady(state)) return;
+  const auto index = static_cast<std::size_t>(state.range(0));
+  const std::string& input = Inputs().step[index];
+  for (auto _ : state) {
+    state.PauseTiming();
+    LoadSource(input);
+    state.ResumeTiming();
+    RunBookStep(kBookSteps[index], texts, helpers);
+    benchmark::DoNotOptimize(texts.TargetText);
+  }
+  if (texts.MemoryExhausted) state.SkipWithError("out of memory");
+  Report(state, input.size());
 }
 
-void BM_NormalizeLayout(benchmark::State& state) {
-  RunStep(state, Inputs().layout, [] {
-    NormalizeLayout();
-    FinishPass();
-  });
-}
+void BM_Step(benchmark::State& state) { RunStep(state, WithoutSpeller()); }
 
-int64_t MarkCount() {
-  int64_t marks = 0;
-  for (char c : Inputs().dehyphenation) marks += c == '^';
-  return marks;
-}
-
-void BM_RemoveHyphenation(benchmark::State& state) {
-  SpellerUsable = false;
-  RunStep(state, Inputs().dehyphenation, [] {
-    RemoveHyphenation();
-    FinishPass();
-  });
-  state.counters["marks"] = static_cast<double>(MarkCount());
-}
-
-// The speller as the built program finds it: verna.reg beside it, started
-// afresh for each run (untimed), since it keeps what it has answered.
-void BM_RemoveHyphenationWithSpeller(benchmark::State& state) {
+// Dehyphenation with the speller as the built program finds it: verna.reg
+// beside it.
+void BM_DehyphenationWithSpeller(benchmark::State& state) {
   std::string store = VERNA_BINARY;
   store = store.substr(0, store.rfind('/') + 1) + "verna.reg";
   setenv("VERNA_REGISTRY", store.c_str(), 1);
-  static std::unique_ptr<SpellEngine> engine;
-  const auto start_speller = [] {
-    engine = std::make_unique<SpellEngine>(1049, nullptr, nullptr, nullptr);
-    Speller = engine.get();
-    SpellerUsable = engine->Ready;
-  };
-  const auto end_speller = [] {
-    SpellerUsable = false;
-    Speller = nullptr;
-    engine.reset();
-  };
-  start_speller();
-  const bool ready = SpellerUsable;
-  end_speller();
-  if (!ready) {
+  SpellEngine engine(1049, nullptr, nullptr, nullptr);
+  if (!engine.Ready) {
     state.SkipWithError("the speller is not ready: build the module first");
     return;
   }
-  RunStep(
-      state, Inputs().dehyphenation,
-      [] {
-        RemoveHyphenation();
-        FinishPass();
-      },
-      start_speller, end_speller);
-  state.counters["marks"] = static_cast<double>(MarkCount());
-}
-
-void BM_CleanText(benchmark::State& state) {
-  RunStep(state, Inputs().cleanup, CleanText);
+  BookHelpers helpers;
+  helpers.speller = &engine;
+  RunStep(state, helpers);
 }
 
 // The cleaned text trimmed and written with CR LF line ends.
 void BM_Save(benchmark::State& state) {
-  RunStep(state, Inputs().save, [] {
-    std::swap(SourceText, TargetText);
-    std::swap(SourceCapacity, TargetCapacity);
-    TargetLength = SourceLength;
-    TrimTarget();
+  if (!BookReady(state)) return;
+  const std::string& input = Inputs().save;
+  for (auto _ : state) {
+    state.PauseTiming();
+    LoadSource(input);
+    SwapTexts(texts);
+    texts.TargetLength = texts.SourceLength;
+    state.ResumeTiming();
+    TrimTarget(texts);
     std::FILE* output = std::tmpfile();
-    WriteOutputText(output, TargetText, static_cast<std::size_t>(TargetLength));
+    WriteOutputText(output, texts.TargetText, static_cast<std::size_t>(texts.TargetLength));
     std::fclose(output);
-  });
+  }
+  Report(state, input.size());
 }
 
 // The machine is shared: each step runs five times and the fastest run
-// counts ("_min"), the one least disturbed by the others. A step may split
-// its work between two threads: its time is wall time, and its CPU time
-// that of every thread of the process.
+// counts ("_min"), the one least disturbed by the others. Its time is wall
+// time, and its CPU time that of the whole process, which should be as
+// much: everything runs on one thread.
 double Fastest(const std::vector<double>& times) {
   return *std::min_element(times.begin(), times.end());
 }
 
-#define STEP_BENCHMARK(step)                                                       \
-  BENCHMARK(step)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)   \
-      ->MeasureProcessCPUTime()->UseRealTime()                                     \
-      ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true)
+const char* StepName(BookStep step) {
+  switch (step) {
+    case BookStep::kCodePage:
+      return "CodePageStep";
+    case BookStep::kLayout:
+      return "NormalizeLayout";
+    case BookStep::kDehyphenation:
+      return "RemoveHyphenation";
+    case BookStep::kCleanup:
+      return "CleanText";
+  }
+  return "";
+}
 
-STEP_BENCHMARK(BM_Load);
-STEP_BENCHMARK(BM_CodePageStep);
-STEP_BENCHMARK(BM_NormalizeLayout);
-STEP_BENCHMARK(BM_RemoveHyphenation);
-STEP_BENCHMARK(BM_RemoveHyphenationWithSpeller);
-STEP_BENCHMARK(BM_CleanText);
-STEP_BENCHMARK(BM_Save);
+void Timed(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Repetitions(5)
+      ->MeasureProcessCPUTime()
+      ->UseRealTime()
+      ->ComputeStatistics("min", Fastest)
+      ->ReportAggregatesOnly(true);
+}
+
+// Registered in the order of the steps.
+const bool kRegistered = [] {
+  Timed(benchmark::RegisterBenchmark("BM_Load", BM_Load));
+  for (std::size_t i = 0; i < kStepCount; ++i) {
+    const std::string name = std::string("BM_") + StepName(kBookSteps[i]);
+    Timed(benchmark::RegisterBenchmark(name.c_str(), BM_Step)->Arg(static_cast<int64_t>(i)));
+    if (kBookSteps[i] == BookStep::kDehyphenation) {
+      Timed(benchmark::RegisterBenchmark((name + "WithSpeller").c_str(),
+                                         BM_DehyphenationWithSpeller)
+                ->Arg(static_cast<int64_t>(i)));
+    }
+  }
+  Timed(benchmark::RegisterBenchmark("BM_Save", BM_Save));
+  return true;
+}();
 
 }  // namespace

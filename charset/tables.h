@@ -68,6 +68,10 @@ inline constexpr uint8_t kFoldTable[256] = {
     0xF0, 0xF0, 0xF2, 0xF2, 0x49, 0x49, 0x93, 0x93, 0x2A, 0x2A, 0x2A, 0x2A, 0x2A, 0x2A, 0x2A, 0x2A,  // 0xF0-0xFF
 };
 
+// The byte that marks a hyphen at a line end, for dehyphenation to decide:
+// layout makes it, and the cp1251 soft hyphen becomes it.
+inline constexpr uint8_t kHyphenMark = '^';
+
 inline bool IsLetter(uint8_t b) {
   const char c = kCharClass[b];
   return c == 'R' || c == 'A' || c == 'X';

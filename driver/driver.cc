@@ -7,20 +7,13 @@
 #include <vector>
 
 #include "charset/cp866.h"
-#include "driver/buffers.h"
-#include "driver/globals.h"
-#include "passes/cleanup.h"
-#include "passes/codepage.h"
-#include "passes/dehyphenation.h"
-#include "passes/fast_paths.h"
-#include "passes/layout.h"
+#include "passes/clean_book.h"
 #include "platform/console.h"
 #include "platform/file_search.h"
 #include "platform/files.h"
 #include "platform/interrupt.h"
-#include "platform/memory.h"
-#include "platform/worker_thread.h"
 #include "spell/spell_engine.h"
+#include "text/working_texts.h"
 
 namespace {
 
@@ -45,8 +38,6 @@ constexpr auto kOwnOutputMessage =
     Cp866("\nВходной файл совпадает с выходным, пропущен...\n");
 constexpr auto kMemoryError = Cp866("\nОШИБКА: не хватает памяти!\n");
 constexpr auto kReadError = Cp866(": ошибка чтения файла...\n");
-constexpr auto kLayoutMessage = Cp866("\nУдаление форматирования пробелами...");
-constexpr auto kHyphenationMessage = Cp866("\nУдаление переносов слов...");
 constexpr auto kSavingMessage = Cp866("\nСохранение файла...\n");
 constexpr auto kInterruptedMessage = Cp866("\n\nРабота программы прервана !\n");
 constexpr auto kInterruptedByUserMessage =
@@ -73,29 +64,25 @@ void CloseFile(std::FILE** file) {
 
 enum class TurnEnd { kNextFile, kEndOfRun };
 
-// The target's pages, which the code-page step writes first, touched on a
-// second thread while the file is read.
-void TouchTargetPages(void*) { TouchTextBuffer(TargetText, TargetCapacity); }
-
-// Likewise the cleanup's buffer for its second thread, while dehyphenation
-// builds its table on one.
-void PrepareCleanupRoomAhead(void* length) {
-  PrepareCleanupRoom(*static_cast<const int64_t*>(length));
-}
+// What a file's turn needs of the run: the working texts, whose line
+// buffers serve every turn, and what the steps are run with.
+struct Run {
+  WorkingTexts texts;
+  BookHelpers helpers;
+};
 
 // Stops the run with the memory message, leaving this file's output empty.
-TurnEnd MemoryFailure() {
+TurnEnd MemoryFailure(WorkingTexts& texts) {
   ConsoleWrite(kMemoryError);
-  ReleaseCleanupRoom();
-  FreeTexts();
+  FreeTexts(texts);
   return TurnEnd::kEndOfRun;
 }
 
 // Writes the cleaned text; after a failed write the output is left empty
 // rather than cut short.
-void SaveOutput(std::FILE** output, const std::string& output_name) {
-  TrimTarget();
-  if (WriteOutputText(*output, TargetText, static_cast<std::size_t>(TargetLength))) {
+void SaveOutput(WorkingTexts& texts, std::FILE** output, const std::string& output_name) {
+  TrimTarget(texts);
+  if (WriteOutputText(*output, texts.TargetText, static_cast<std::size_t>(texts.TargetLength))) {
     return;
   }
   ConsoleWrite(kWriteError);
@@ -103,7 +90,8 @@ void SaveOutput(std::FILE** output, const std::string& output_name) {
   *output = CreateOutputFile(output_name.c_str());
 }
 
-TurnEnd RunFileTurn(const FoundFile& file, std::FILE** input, std::FILE** output) {
+TurnEnd RunFileTurn(Run& run, const FoundFile& file, std::FILE** input, std::FILE** output) {
+  WorkingTexts& texts = run.texts;
   ConsoleWrite(kFileMessage);
   ConsoleWriteRaw(file.name.data(), file.name.size());
   ConsoleWrite(kFileArrow);
@@ -133,15 +121,12 @@ TurnEnd RunFileTurn(const FoundFile& file, std::FILE** input, std::FILE** output
   // the texts actually made (a cp866 text only shrinks).
   const auto file_size = static_cast<std::size_t>(size);
   if (static_cast<uint64_t>(size) > SIZE_MAX / 2 - 1 ||
-      !AllocateTexts(file_size + file_size / 16 + 4096)) {
-    return MemoryFailure();
+      !AllocateTexts(texts, file_size + file_size / 16 + 4096)) {
+    return MemoryFailure(texts);
   }
 
-  WorkerThread toucher;
-  if (FastPathsOn && size >= SplitTextsFrom) StartWorkerThread(&toucher, TouchTargetPages, nullptr);
   const std::size_t read =
-      std::fread(SourceText, 1, static_cast<std::size_t>(size), *input);
-  JoinWorkerThread(&toucher);
+      std::fread(texts.SourceText, 1, static_cast<std::size_t>(size), *input);
   if (read < static_cast<std::size_t>(size)) {
     char count[32];
     const int length = std::snprintf(count, sizeof count, "\n%" PRIu64,
@@ -152,50 +137,26 @@ TurnEnd RunFileTurn(const FoundFile& file, std::FILE** input, std::FILE** output
     CloseFile(input);
   }
   // Only the bytes that were read are worked on.
-  SourceLength = static_cast<int64_t>(read);
-  MemoryExhausted = false;
+  texts.SourceLength = static_cast<int64_t>(read);
+  texts.SourceText[texts.SourceLength] = 0;
 
-  RunCodePageStep();
-  if (MemoryExhausted) return MemoryFailure();
-
-  ConsoleWrite(kLayoutMessage);
-  Cursor = TargetLength = 0;
-  NormalizeLayout();
-  FinishPass();
-  if (MemoryExhausted) return MemoryFailure();
-
-  ConsoleWrite(kHyphenationMessage);
-  Cursor = TargetLength = 0;
-  // The cleanup's source will be about as long as this pass's: a mark
-  // leaves at most one byte.
-  int64_t cleanup_length = SourceLength;
-  WorkerThread preparer;
-  if (FastPathsOn && SourceLength >= SplitTextsFrom) {
-    StartWorkerThread(&preparer, PrepareCleanupRoomAhead, &cleanup_length);
-  }
-  RemoveHyphenation();
-  JoinWorkerThread(&preparer);
-  FinishPass();
-  if (MemoryExhausted) return MemoryFailure();
-
-  CleanText();
-  if (MemoryExhausted) return MemoryFailure();
+  if (!CleanBook(texts, run.helpers)) return MemoryFailure(texts);
 
   ConsoleWrite(kSavingMessage);
-  if (!StopRequested) SaveOutput(output, output_name);
-  FreeTexts();
+  if (!StopRequested) SaveOutput(texts, output, output_name);
+  FreeTexts(texts);
   return TurnEnd::kNextFile;
 }
 
 // Every match of every argument, in order, until the run must end.
-void RunFileLoop(int first, int argc, char** argv) {
+void RunFileLoop(Run& run, int first, int argc, char** argv) {
   for (int i = first; i < argc && !StopRequested; ++i) {
     const std::vector<FoundFile> matches = FindFiles(argv[i]);
     for (const FoundFile& match : matches) {
       if (StopRequested) return;
       std::FILE* input = nullptr;
       std::FILE* output = nullptr;
-      const TurnEnd end = RunFileTurn(match, &input, &output);
+      const TurnEnd end = RunFileTurn(run, match, &input, &output);
       CloseFile(&input);
       CloseFile(&output);
       if (end == TurnEnd::kEndOfRun) return;
@@ -235,25 +196,27 @@ int RunVerna(int argc, char** argv) {
   }
   PrintBanner(false);
 
-  SpellerUsable = false;
   SpellEngine engine(kRussian, nullptr, nullptr, nullptr);
-  Speller = &engine;
-  SpellerUsable = engine.CheckWord(kCorrectWord) == 0 &&
-                  engine.CheckWord(kMisspeltWord) != 0;
+  // The speller is asked only once it passed its self-test.
+  const bool speller_usable =
+      engine.CheckWord(kCorrectWord) == 0 && engine.CheckWord(kMisspeltWord) != 0;
+  ConsoleAsker console;
+  Run run;
+  run.helpers.speller = speller_usable ? &engine : nullptr;
+  run.helpers.asker = &console;
 
-  if (AllocateLines()) {
+  if (AllocateLines(run.texts)) {
     int first = 1;
     while (!StopRequested && first < argc && IsOptionArgument(argv[first])) {
       ++first;
     }
-    RunFileLoop(first, argc, argv);
+    RunFileLoop(run, first, argc, argv);
   } else {
     ConsoleWrite(kMemoryError);
   }
 
-  FreeLines();
-  FreeTexts();
+  FreeLines(run.texts);
+  FreeTexts(run.texts);
   ConsoleWrite(kEndOfRunMessage);
-  Speller = nullptr;
   return 0;
 }

@@ -17,11 +17,12 @@
 namespace {
 
 std::string Clean(const std::string& text) {
-  LoadSource(text);
-  CleanText();
-  Require(!MemoryExhausted, "the target grows as the pass needs");
-  Require(Cursor == SourceLength, "the whole text is read");
-  return TargetString();
+  WorkingTexts texts;
+  LoadSource(texts, text);
+  CleanText(texts);
+  Require(!texts.MemoryExhausted, "the target grows as the pass needs");
+  Require(texts.Cursor == texts.SourceLength, "the whole text is read");
+  return TargetString(texts);
 }
 
 struct CleanedLine {

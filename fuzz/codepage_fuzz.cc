@@ -20,16 +20,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     win += kCodepageHint[static_cast<uint8_t>(c)] == 'W';
   }
 
-  LoadSource(input);
-  const CodePageVerdict verdict = DetectCodePage();
+  WorkingTexts texts;
+  LoadSource(texts, input);
+  const CodePageVerdict verdict = DetectCodePage(texts);
   Require(verdict == (win > dos   ? CodePageVerdict::kWin
                       : win < dos ? CodePageVerdict::kDos
                                   : CodePageVerdict::kXez),
           "the verdict follows the counts");
-  RunCodePageStep();
-  Require(!MemoryExhausted, "the step needs no memory beyond its buffers");
-  const std::string output = SourceString();
-  Require(SourceText[SourceLength] == 0, "the text is NUL-terminated");
+  RunCodePageStep(texts);
+  Require(!texts.MemoryExhausted, "the step needs no memory beyond its buffers");
+  const std::string output = SourceString(texts);
+  Require(texts.SourceText[texts.SourceLength] == 0, "the text is NUL-terminated");
   Require(output.find('\0') == std::string::npos && output.find('\r') == std::string::npos,
           "no NUL and no carriage return come through");
   if (verdict != CodePageVerdict::kWin) {

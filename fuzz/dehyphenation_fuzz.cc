@@ -20,17 +20,22 @@
 
 namespace {
 
-std::string keys;
-std::size_t next_key = 0;
-std::vector<std::string> questions;
+// The keys from the input, one a question, then the end of the input.
+class FuzzAsker final : public Asker {
+ public:
+  explicit FuzzAsker(const std::string& keys) : keys_(keys) {}
+  int ReadAnswerKey(std::string_view left, std::string_view right) override {
+    questions.push_back(std::string(left) + "- " + std::string(right));
+    if (next_ >= keys_.size()) return kNoCharacter;
+    return static_cast<uint8_t>(keys_[next_++]);
+  }
 
-// The question's word is in the prompt form, cut at its hyphen by now.
-int FuzzAnswerKey() {
-  const char* left = reinterpret_cast<const char*>(LineOut);
-  questions.push_back(std::string(left) + "- " + (left + std::strlen(left) + 2));
-  if (next_key >= keys.size()) return -1;  // the input has ended
-  return static_cast<uint8_t>(keys[next_key++]);
-}
+  std::vector<std::string> questions;
+
+ private:
+  const std::string& keys_;
+  std::size_t next_ = 0;
+};
 
 // The speller stands in process: each call takes the next answer byte.
 // Bit 0 set: the word is misspelt. Bits 1-2: the suggestions are the word
@@ -73,17 +78,17 @@ struct PassRun {
   std::vector<std::string> questions;
 };
 
-PassRun Run(const std::string& text, BookSearch search) {
-  LoadSource(text);
-  next_key = 0;
+PassRun Run(const std::string& text, const std::string& keys, SpellEngine* speller,
+            BookSearch search) {
+  WorkingTexts texts;
+  LoadSource(texts, text);
   next_answer = 0;
-  questions.clear();
-  HyphenBookSearch = search;
-  RemoveHyphenation();
-  Require(!MemoryExhausted, "the pass needs no more room than it has");
-  Require(Cursor == SourceLength, "the whole text is read");
-  Require(TargetLength <= SourceLength, "the pass never writes more than it reads");
-  return {TargetString(), questions};
+  FuzzAsker asker(keys);
+  RemoveHyphenation(texts, speller, asker, search);
+  Require(!texts.MemoryExhausted, "the pass needs no more room than it has");
+  Require(texts.Cursor == texts.SourceLength, "the whole text is read");
+  Require(texts.TargetLength <= texts.SourceLength, "the pass never writes more than it reads");
+  return {TargetString(texts), asker.questions};
 }
 
 // Walks the input and the output together: every byte but a "^" comes
@@ -118,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string switches = take(1);
   const bool speller_usable = !switches.empty() && (switches[0] & 1) != 0;
   const std::string key_count = take(1);
-  keys = take(key_count.empty() ? 0 : static_cast<uint8_t>(key_count[0]) % 16);
+  const std::string keys = take(key_count.empty() ? 0 : static_cast<uint8_t>(key_count[0]) % 16);
   const std::string answer_count = take(1);
   speller_answers = take(answer_count.empty() ? 0 : static_cast<uint8_t>(answer_count[0]) % 32);
   const std::string text = WithoutNulAndCr(input);
@@ -129,14 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   engine.SpellCheck = FuzzSpellCheck;
   engine.Result.SuggestionArea = engine.SuggestionText;
   engine.Result.SuggestionAreaSize = kSuggestionAreaSize;
-  Speller = &engine;
-  SpellerUsable = speller_usable;
-  ReadAnswerKey = FuzzAnswerKey;
+  SpellEngine* speller = speller_usable ? &engine : nullptr;
 
-  const PassRun indexed = Run(text, BookSearch::kIndexed);
-  const PassRun scanned = Run(text, BookSearch::kScanned);
-  Speller = nullptr;
-  SpellerUsable = false;
+  const PassRun indexed = Run(text, keys, speller, BookSearch::kIndexed);
+  const PassRun scanned = Run(text, keys, speller, BookSearch::kScanned);
   Require(indexed.output == scanned.output, "the index and the scan decide alike");
   Require(indexed.questions == scanned.questions, "the index and the scan ask alike");
   RequireMarksOnlyChanged(text, indexed.output);

@@ -12,9 +12,11 @@
 
 #include "charset/tables.h"
 #include "fuzz/fuzz_support.h"
-#include "passes/dehyphenation.h"
+#include "passes/find_whole_word.h"
 
 namespace {
+
+bool IsInWordByte(uint8_t b) { return IsWordByte(b) || b == '-' || b == '\''; }
 
 int32_t PlainSearch(const std::string& word, const std::string& text) {
   const uint8_t* t = reinterpret_cast<const uint8_t*>(text.c_str());

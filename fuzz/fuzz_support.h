@@ -13,9 +13,9 @@
 #include <string>
 
 #include "charset/tables.h"
-#include "driver/buffers.h"
-#include "driver/globals.h"
 #include "passes/dehyphenation.h"
+#include "passes/find_whole_word.h"
+#include "text/working_texts.h"
 
 // A broken promise aborts, so that libFuzzer saves the input that broke it.
 inline void Require(bool holds, const char* promise) {
@@ -53,49 +53,36 @@ inline std::string WithoutNulAndCr(const std::string& bytes) {
   return kept;
 }
 
-// The line buffers, once for the whole run, as the driver has them.
-inline void NeedLines() {
-  static const bool allocated = AllocateLines();
-  Require(allocated, "the line buffers are allocated");
-}
-
 // The texts as the driver leaves them before a pass: `text` in the source,
-// buffers of twice its size, the counters at 0.
-inline void LoadSource(const std::string& text) {
-  NeedLines();
-  Require(AllocateTexts(2 * text.size()), "the working texts are allocated");
-  text.copy(reinterpret_cast<char*>(SourceText), text.size());
-  SourceLength = static_cast<int64_t>(text.size());
-  SourceText[SourceLength] = 0;
-  Cursor = TargetLength = 0;
-  MemoryExhausted = false;
+// buffers of twice its size, the counters at 0, the line buffers at their
+// start-up size.
+inline void LoadSource(WorkingTexts& texts, const std::string& text) {
+  Require(AllocateTexts(texts, 2 * text.size()), "the working texts are allocated");
+  text.copy(reinterpret_cast<char*>(texts.SourceText), text.size());
+  texts.SourceLength = static_cast<int64_t>(text.size());
+  texts.SourceText[texts.SourceLength] = 0;
+  if (texts.LineIn == nullptr) Require(AllocateLines(texts), "the line buffers are allocated");
   StopRequested = false;
 }
 
 // The answers of a user who keeps, joins and marks in turn.
-inline int answers_given = 0;
-inline int TurnAboutAnswer() { return "yn#"[answers_given++ % 3]; }
+class TurnAboutAsker final : public Asker {
+ public:
+  int ReadAnswerKey(std::string_view, std::string_view) override { return "yn#"[given_++ % 3]; }
 
-// A whole file's turn begins: `bytes` loaded as the file, no speller, and
-// the user's answers from the first again.
-inline void StartTurn(const std::string& bytes) {
-  LoadSource(bytes);
-  SpellerUsable = false;
-  ReadAnswerKey = TurnAboutAnswer;
-  answers_given = 0;
+ private:
+  int given_ = 0;
+};
+
+inline std::string SourceString(const WorkingTexts& texts) {
+  return std::string(reinterpret_cast<const char*>(texts.SourceText),
+                     static_cast<std::size_t>(texts.SourceLength));
 }
 
-inline std::string SourceString() {
-  return std::string(reinterpret_cast<const char*>(SourceText),
-                     static_cast<std::size_t>(SourceLength));
+inline std::string TargetString(const WorkingTexts& texts) {
+  return std::string(reinterpret_cast<const char*>(texts.TargetText),
+                     static_cast<std::size_t>(texts.TargetLength));
 }
-
-inline std::string TargetString() {
-  return std::string(reinterpret_cast<const char*>(TargetText),
-                     static_cast<std::size_t>(TargetLength));
-}
-
-inline bool IsInWordByte(uint8_t b) { return IsWordByte(b) || b == '-' || b == '\''; }
 
 // The layout pass's output after FinishPass: no tab, form feed or NUL; never
 // two spaces, a space beside a line feed, or a space or line feed first; a

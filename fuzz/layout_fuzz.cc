@@ -9,11 +9,12 @@
 #include "passes/layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  LoadSource(WithoutNulAndCr(AsString(data, size)));
-  NormalizeLayout();
-  Require(!MemoryExhausted, "the target grows as the pass needs");
-  Require(Cursor == SourceLength, "the whole text is read");
-  FinishPass();
-  RequireLayoutOutput(SourceString());
+  WorkingTexts texts;
+  LoadSource(texts, WithoutNulAndCr(AsString(data, size)));
+  NormalizeLayout(texts);
+  Require(!texts.MemoryExhausted, "the target grows as the pass needs");
+  Require(texts.Cursor == texts.SourceLength, "the whole text is read");
+  FinishPass(texts);
+  RequireLayoutOutput(SourceString(texts));
   return 0;
 }

@@ -2,18 +2,10 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "charset/cp866.h"
 #include "charset/tables.h"
-#include "driver/buffers.h"
-#include "passes/fast_paths.h"
 #include "passes/headings.h"
 #include "platform/console.h"
-#include "platform/memory.h"
-#include "platform/worker_thread.h"
 
 namespace {
 
@@ -33,18 +25,15 @@ constexpr uint8_t kSmallPe = 0xAF;    // "п"
 constexpr uint8_t kSmallDe = 0xA4;    // "д"
 constexpr uint8_t kSmallKa = 0xAA;    // "к"
 
-// Room for `length` bytes and a NUL; a long line doubles the room so that it
-// is gathered in few steps. A failure ends the pass.
-bool MakeRoom(bool (*grow)(std::size_t), std::size_t capacity, std::size_t length) {
+// Room for `length` bytes and a NUL in a line buffer; a long line doubles
+// the room so that it is gathered in few steps. A failure ends the pass.
+bool MakeRoom(WorkingTexts& texts, bool (*grow)(WorkingTexts&, std::size_t),
+              std::size_t capacity, std::size_t length) {
   if (length < capacity) return true;
   const std::size_t doubled = 2 * capacity;
-  if ((doubled > length && grow(doubled)) || grow(length + 1)) return true;
-  MemoryExhausted = true;
+  if ((doubled > length && grow(texts, doubled)) || grow(texts, length + 1)) return true;
+  texts.MemoryExhausted = true;
   return false;
-}
-
-bool MakeRoomInLineIn(std::size_t length) {
-  return MakeRoom(GrowLineIn, LineInCapacity, length);
 }
 
 // Trailing spaces go, leading ones and runs of spaces shrink to nothing and
@@ -98,7 +87,7 @@ bool IsPageNumberWithEllipsis(const uint8_t* out, std::size_t written) {
   return out[written - 3] == '.' && out[written - 2] == '.' && out[written - 1] == '.';
 }
 
-// --- Fast path: the bytes that no correction takes ---
+// --- The bytes that no correction takes ---
 //
 // No correction looks at a current byte other than ".", "-", "," and a
 // space, nor at a space after a byte other than a space, a dot, a closing
@@ -125,42 +114,9 @@ constexpr LineTables MakeLineTables() {
 
 constexpr LineTables kLine = MakeLineTables();
 
-// Sixteen bytes at once: how many from the first at `in` no correction
-// takes, given that the byte before each is the source's (in[-1] for the
-// first). Written, all sixteen go to `out`.
-#if defined(__SSE2__)
-constexpr bool kUncorrectedBlocks = true;
-
-std::size_t CopyUncorrectedBlock(const uint8_t* in, uint8_t* out) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-  const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in - 1));
-  const auto is = [](__m128i lanes, char value) {
-    return _mm_cmpeq_epi8(lanes, _mm_set1_epi8(value));
-  };
-  const auto either = [](__m128i a, __m128i b) { return _mm_or_si128(a, b); };
-  const __m128i stop = either(either(either(is(bytes, 0), is(bytes, '\n')), is(bytes, ',')),
-                              either(is(bytes, '.'), is(bytes, '-')));
-  const __m128i may_change = either(either(is(before, ' '), is(before, '.')),
-                                    either(is(before, '"'), is(before, ')')));
-  const __m128i taken = either(stop, _mm_and_si128(is(bytes, ' '), may_change));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
-  const int mask = _mm_movemask_epi8(taken);
-  return mask == 0 ? 16 : static_cast<std::size_t>(LowestSetBit(static_cast<uint64_t>(mask)));
-}
-#else
-constexpr bool kUncorrectedBlocks = false;
-
-std::size_t CopyUncorrectedBlock(const uint8_t*, uint8_t*) { return 0; }
-#endif
-
-// Copies from in[*read] on, up to the first byte a correction may take.
-// Once one byte is copied, the byte before each next one is the source's
-// own, and then blocks of sixteen go at once while they lie whole in the
-// line's `length` bytes (the byte after the line, a NUL or a line feed,
-// stops the copy; none after it is read) and in the room `out` has for
-// twice the line and two bytes.
-void CopyUncorrectedBytes(const uint8_t* in, std::size_t length, std::size_t* read, uint8_t* out,
-                          std::size_t* written) {
+// Copies from in[*read] on, up to the first byte a correction may take:
+// rule 15 over a run of bytes, one table look a byte.
+void CopyUncorrectedBytes(const uint8_t* in, std::size_t* read, uint8_t* out, std::size_t* written) {
   std::size_t r = *read;
   std::size_t w = *written;
   // Nothing written: a space is kept (no correction drops a first space).
@@ -170,13 +126,7 @@ void CopyUncorrectedBytes(const uint8_t* in, std::size_t length, std::size_t* re
     if (kLine.stops[b] | (kLine.space[b] & kLine.space_may_change[before])) break;
     out[w++] = b;
     ++r;
-    while (kUncorrectedBlocks && r + 16 <= length && w + 16 <= 2 * length + 2) {
-      const std::size_t copied = CopyUncorrectedBlock(in + r, out + w);
-      r += copied;
-      w += copied;
-      if (copied < 16) break;
-    }
-    before = out[w - 1];
+    before = b;
   }
   *read = r;
   *written = w;
@@ -189,7 +139,7 @@ void CopyUncorrectedBytes(const uint8_t* in, std::size_t length, std::size_t* re
 std::size_t RewriteLine(const uint8_t* in, std::size_t length, uint8_t* out) {
   std::size_t w = 0;
   for (std::size_t r = 0;; ++r) {
-    if (FastPathsOn) CopyUncorrectedBytes(in, length, &r, out, &w);
+    CopyUncorrectedBytes(in, &r, out, &w);
     if (r >= length) break;
     const uint8_t i0 = in[r];
     if (i0 == 0) break;
@@ -271,263 +221,52 @@ std::size_t RewriteLine(const uint8_t* in, std::size_t length, uint8_t* out) {
 
 // The cleaned line and its line feed, but no line feed while nothing has been
 // written: empty lines at the start of the text leave no trace.
-void AppendLine(const uint8_t* line, std::size_t length) {
-  if (!TargetHasRoom(length + 1)) return;
-  std::memcpy(TargetText + TargetLength, line, length);
-  TargetLength += static_cast<int64_t>(length);
-  if (TargetLength != 0) TargetText[TargetLength++] = '\n';
-  TargetText[TargetLength] = 0;
+void AppendLine(WorkingTexts& texts, const uint8_t* line, std::size_t length) {
+  if (!TargetHasRoom(texts, length + 1)) return;
+  std::memcpy(texts.TargetText + texts.TargetLength, line, length);
+  texts.TargetLength += static_cast<int64_t>(length);
+  if (texts.TargetLength != 0) texts.TargetText[texts.TargetLength++] = '\n';
+  texts.TargetText[texts.TargetLength] = 0;
 }
 
 }  // namespace
 
-void CleanLine() {
-  if (MakeRoomInLineIn(static_cast<std::size_t>(LineInLength))) {
-    const std::size_t length = TrimSpaces(LineIn, static_cast<std::size_t>(LineInLength));
+void CleanLine(WorkingTexts& texts) {
+  if (MakeRoom(texts, GrowLineIn, texts.LineInCapacity, static_cast<std::size_t>(texts.LineInLength))) {
+    const std::size_t length = TrimSpaces(texts.LineIn, static_cast<std::size_t>(texts.LineInLength));
     // A dash after punctuation becomes three bytes and «-Да.» gains one, so
     // the cleaned line may take twice the room of the trimmed one.
-    if (MakeRoom(GrowLineOut, LineOutCapacity, 2 * length + 2)) {
-      const std::size_t cleaned = RewriteLine(LineIn, length, LineOut);
-      if (IsHeading()) SetHeadingApart();
-      if (!MemoryExhausted) AppendLine(LineOut, cleaned);
+    if (MakeRoom(texts, GrowLineOut, texts.LineOutCapacity, 2 * length + 2)) {
+      const std::size_t cleaned = RewriteLine(texts.LineIn, length, texts.LineOut);
+      if (IsHeading(texts)) SetHeadingApart(texts);
+      if (!texts.MemoryExhausted) AppendLine(texts, texts.LineOut, cleaned);
     }
   }
-  LineInLength = 0;
+  texts.LineInLength = 0;
 }
 
-namespace {
-
-// Eight bytes at a time, as one number: the high bit of each byte that
-// equals `value`, and no other bit.
-uint64_t BytesEqual(uint64_t bytes, uint8_t value) {
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  const uint64_t differ = bytes ^ (0x0101010101010101ull * value);
-  return ~(((differ & kLow7) + kLow7) | differ) & ~kLow7;
-}
-
-uint64_t LoadEight(const uint8_t* bytes) {
-  uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-// Whether the space trim would change the line: a space at either end, or
-// two together.
-bool NeedsSpaceTrim(const uint8_t* line, std::size_t length) {
-  if (length == 0) return false;
-  if (line[0] == ' ' || line[length - 1] == ' ') return true;
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i space = _mm_set1_epi8(' ');
-  for (; i + 17 <= length; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i + 1));
-    const __m128i pairs = _mm_and_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(next, space));
-    if (_mm_movemask_epi8(pairs) != 0) return true;
-  }
-#endif
-  for (; i + 9 <= length; i += 8) {
-    // Byte k of the second word is byte k + 1 of the first.
-    if ((BytesEqual(LoadEight(line + i), ' ') & BytesEqual(LoadEight(line + i + 1), ' ')) != 0) {
-      return true;
-    }
-  }
-  for (; i + 1 < length; ++i) {
-    if (line[i] == ' ' && line[i + 1] == ' ') return true;
-  }
-  return false;
-}
-
-// Fast path: CleanLine for a line that the space trim leaves as it is, read
-// where it stands in the source instead of gathered in LineIn first.
-void CleanLineWhereItStands(const uint8_t* line, std::size_t length) {
-  if (MakeRoom(GrowLineOut, LineOutCapacity, 2 * length + 2)) {
-    const std::size_t cleaned = RewriteLine(line, length, LineOut);
-    if (IsHeading()) SetHeadingApart();
-    if (!MemoryExhausted) AppendLine(LineOut, cleaned);
-  }
-  LineInLength = 0;
-}
-
-// --- Fast path: the second half of the text on a second thread ---
-//
-// Each line is cleaned by itself; only setting a heading apart and appending
-// depend on what was written before. So a second thread cleans the lines of
-// the text's second half, in order, into a buffer of its own and tells the
-// headings among them, while this thread cleans the first half; then this
-// one sets apart and appends the second half's lines as it does any line.
-
-struct CleanedLines {
-  const uint8_t* text = nullptr;  // the lines to clean, the last maybe without a line feed
-  std::size_t length = 0;
-  uint8_t* bytes = nullptr;  // the cleaned lines, one after another
-  std::size_t used = 0;
-  std::size_t capacity = 0;
-  uint64_t* lines = nullptr;  // each line's length, times two, plus one for a heading
-  std::size_t line_count = 0;
-  std::size_t line_capacity = 0;
-  uint8_t* trimmed = nullptr;  // a line gathered for its spaces to be trimmed
-  std::size_t trimmed_capacity = 0;
-  bool failed = false;  // memory ran out
-};
-
-// The room PrepareCleanupRoom made, for the next CleanText to take.
-struct PreparedRoom {
-  uint8_t* bytes = nullptr;
-  std::size_t capacity = 0;
-};
-PreparedRoom prepared_room;
-
-// The room the second half's cleaned lines take at first: seldom longer
-// than the half itself.
-std::size_t FirstRoomForLines(std::size_t length) { return length + length / 16 + 4096; }
-
-// Room for `size` elements in a buffer of the second thread (which has no
-// share in the passes' globals), `first` elements at first: made as text
-// buffers are (in large pages when big), since one grown a line at a time
-// would be copied again and again, and each of its small pages would cost a
-// fault.
-template <typename T>
-bool HasTextRoom(T** buffer, std::size_t* capacity, std::size_t size, std::size_t first) {
-  if (size <= *capacity) return true;
-  std::size_t grown = *capacity == 0 ? first : *capacity + *capacity / 2;
-  if (grown < size) grown = size;
-  uint8_t* bigger = ResizeTextBuffer(reinterpret_cast<uint8_t*>(*buffer), *capacity * sizeof(T),
-                                     grown * sizeof(T));
-  if (bigger == nullptr) return false;
-  *buffer = reinterpret_cast<T*>(bigger);
-  *capacity = grown;
-  return true;
-}
-
-// Cleans every line of the part, as CleanText would: a line that needs its
-// spaces trimmed, and the last when no line feed ends it, is trimmed first.
-void CleanLinesApart(void* part) {
-  CleanedLines& lines = *static_cast<CleanedLines*>(part);
-  std::size_t at = 0;
-  while (!StopRequested && at < lines.length) {
-    const uint8_t* start = lines.text + at;
-    const auto* feed = static_cast<const uint8_t*>(std::memchr(start, '\n', lines.length - at));
-    const std::size_t count = feed != nullptr ? static_cast<std::size_t>(feed - start) : lines.length - at;
-    // The cleaned text is seldom longer than the part, and a book's lines
-    // seldom shorter than 32 bytes.
-    if (!HasTextRoom(&lines.bytes, &lines.capacity, lines.used + 2 * count + 2,
-                     FirstRoomForLines(lines.length)) ||
-        !HasTextRoom(&lines.lines, &lines.line_capacity, lines.line_count + 1,
-                     lines.length / 32 + 64)) {
-      lines.failed = true;
-      return;
-    }
-    const uint8_t* line = start;
-    std::size_t length = count;
-    if (feed == nullptr || NeedsSpaceTrim(start, count)) {
-      if (!HasTextRoom(&lines.trimmed, &lines.trimmed_capacity, count + 1, count + 1)) {
-        lines.failed = true;
-        return;
-      }
-      std::memcpy(lines.trimmed, start, count);
-      line = lines.trimmed;
-      length = TrimSpaces(lines.trimmed, count);
-    }
-    uint8_t* out = lines.bytes + lines.used;
-    const std::size_t cleaned = RewriteLine(line, length, out);
-    lines.lines[lines.line_count++] = 2 * uint64_t{cleaned} + IsHeadingLine(out, cleaned);
-    lines.used += cleaned;
-    at += count + 1;
-  }
-}
-
-// The second half's lines, set apart and appended in order.
-void AppendCleanedLines(const CleanedLines& lines) {
-  const uint8_t* line = lines.bytes;
-  for (std::size_t i = 0; i < lines.line_count && !PassMustStop(); ++i) {
-    const std::size_t length = lines.lines[i] / 2;
-    if (lines.lines[i] % 2 != 0) SetHeadingApart();
-    if (!MemoryExhausted) AppendLine(line, length);
-    line += length;
-  }
-}
-
-void FreeCleanedLines(CleanedLines* lines) {
-  FreeTextBuffer(lines->bytes);
-  FreeTextBuffer(reinterpret_cast<uint8_t*>(lines->lines));
-  FreeTextBuffer(lines->trimmed);
-  *lines = CleanedLines{};
-}
-
-// Where the second half begins: after the first line feed from the middle
-// on; the end when the text is too short to split, or has none there.
-int64_t SecondHalfOfLines() {
-  if (!FastPathsOn || SourceLength < SplitTextsFrom || SourceLength < 2) return SourceLength;
-  const int64_t middle = SourceLength / 2;
-  const void* feed = std::memchr(SourceText + middle, '\n', static_cast<std::size_t>(SourceLength - middle));
-  return feed == nullptr ? SourceLength : static_cast<const uint8_t*>(feed) - SourceText + 1;
-}
-
-}  // namespace
-
-void CleanText() {
+void CleanText(WorkingTexts& texts) {
   ConsoleWrite(kCleaningMessage);
-  LineInLength = 0;
-  TargetLength = 0;
-  Cursor = 0;
-  // The lines from `end` on, when there are any, are cleaned by a second
-  // thread; without one this thread cleans them all.
-  int64_t end = SecondHalfOfLines();
-  CleanedLines second_half;
-  WorkerThread worker;
-  if (end < SourceLength) {
-    second_half.text = SourceText + end;
-    second_half.length = static_cast<std::size_t>(SourceLength - end);
-    second_half.bytes = prepared_room.bytes;
-    second_half.capacity = prepared_room.capacity;
-    prepared_room = PreparedRoom{};
-    if (!StartWorkerThread(&worker, CleanLinesApart, &second_half)) end = SourceLength;
-  }
-  ReleaseCleanupRoom();
-  while (!PassMustStop() && Cursor < end) {
-    const uint8_t* start = SourceText + Cursor;
-    const auto left = static_cast<std::size_t>(end - Cursor);
+  texts.LineInLength = 0;
+  texts.TargetLength = 0;
+  texts.Cursor = 0;
+  while (!PassMustStop(texts) && texts.Cursor < texts.SourceLength) {
+    const uint8_t* start = texts.SourceText + texts.Cursor;
+    const auto left = static_cast<std::size_t>(texts.SourceLength - texts.Cursor);
     const auto* feed = static_cast<const uint8_t*>(std::memchr(start, '\n', left));
     const std::size_t count = feed != nullptr ? static_cast<std::size_t>(feed - start) : left;
-    if (FastPathsOn && feed != nullptr && LineInLength == 0 && !NeedsSpaceTrim(start, count)) {
-      CleanLineWhereItStands(start, count);
-      Cursor += static_cast<int64_t>(count) + 1;
-      continue;
-    }
-    if (!MakeRoomInLineIn(static_cast<std::size_t>(LineInLength) + count)) break;
-    std::memcpy(LineIn + LineInLength, start, count);
-    LineInLength += static_cast<int64_t>(count);
-    Cursor += static_cast<int64_t>(count);
+    const auto gathered = static_cast<std::size_t>(texts.LineInLength) + count;
+    if (!MakeRoom(texts, GrowLineIn, texts.LineInCapacity, gathered)) break;
+    std::memcpy(texts.LineIn + texts.LineInLength, start, count);
+    texts.LineInLength += static_cast<int64_t>(count);
+    texts.Cursor += static_cast<int64_t>(count);
     if (feed == nullptr) break;
-    LineIn[LineInLength] = 0;
-    CleanLine();
-    ++Cursor;
+    texts.LineIn[texts.LineInLength] = 0;
+    CleanLine(texts);
+    ++texts.Cursor;
   }
   // The text always ends with a line feed; a last line without one is
   // cleaned all the same rather than lost.
-  if (!PassMustStop() && LineInLength > 0) CleanLine();
-  if (worker.running) {
-    JoinWorkerThread(&worker);
-    if (second_half.failed) MemoryExhausted = true;
-    AppendCleanedLines(second_half);
-    Cursor = SourceLength;
-  }
-  FreeCleanedLines(&second_half);
-  TargetText[TargetLength] = 0;
-}
-
-void PrepareCleanupRoom(int64_t length) {
-  ReleaseCleanupRoom();
-  // The second half begins after the middle.
-  const std::size_t capacity = FirstRoomForLines(static_cast<std::size_t>(length - length / 2));
-  uint8_t* bytes = AllocateTextBuffer(capacity);
-  if (bytes == nullptr) return;
-  TouchTextBuffer(bytes, capacity);
-  prepared_room = {bytes, capacity};
-}
-
-void ReleaseCleanupRoom() {
-  FreeTextBuffer(prepared_room.bytes);
-  prepared_room = PreparedRoom{};
+  if (!PassMustStop(texts) && texts.LineInLength > 0) CleanLine(texts);
+  texts.TargetText[texts.TargetLength] = 0;
 }

@@ -1,15 +1,8 @@
 #include "passes/codepage.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "charset/cp866.h"
 #include "charset/tables.h"
-#include "driver/buffers.h"
-#include "passes/fast_paths.h"
 #include "platform/console.h"
-#include "platform/worker_thread.h"
 
 namespace {
 
@@ -19,20 +12,22 @@ constexpr auto kDosVerdict = Cp866(" [DOS]...");
 constexpr auto kXezVerdict = Cp866(" [XEZ]...");
 constexpr auto kConvertingMessage = Cp866("\nСмена кодировки на DOS...");
 
-void AppendText(const char* text) {
-  while (*text != '\0') AppendToTarget(static_cast<uint8_t>(*text++));
+void AppendText(WorkingTexts& texts, const char* text) {
+  while (*text != '\0') AppendToTarget(texts, static_cast<uint8_t>(*text++));
 }
 
-// Fast path of the count: how often each byte value occurs, four tallies
-// taken in turn so that equal neighbours do not wait for each other; then
-// each value's count goes to its class.
-void CountHintsByValue(int64_t* dos, int64_t* win) {
+// How often each byte value occurs, four tallies taken in turn so that
+// equal neighbours do not wait for each other; then each value's count
+// goes to its class.
+void CountHints(const WorkingTexts& texts, int64_t* dos, int64_t* win) {
   uint32_t tallies[4][256] = {};
-  const uint8_t* text = SourceText;
+  const uint8_t* text = texts.SourceText;
+  const int64_t length = texts.SourceLength;
   int64_t i = 0;
-  while (i < SourceLength) {
+  while (i < length) {
     // A tally holds at most this many before it is emptied into the sums.
-    const int64_t end = SourceLength - i > (int64_t{1} << 30) ? i + (int64_t{1} << 30) : SourceLength;
+    constexpr int64_t kTallyLimit = int64_t{1} << 30;
+    const int64_t end = length - i > kTallyLimit ? i + kTallyLimit : length;
     for (; i + 4 <= end; i += 4) {
       ++tallies[0][text[i]];
       ++tallies[1][text[i + 1]];
@@ -48,24 +43,127 @@ void CountHintsByValue(int64_t* dos, int64_t* win) {
       for (auto& tally : tallies) tally[value] = 0;
     }
   }
-  // Cursor is left alone: the conversion may be running on another thread.
+}
+
+// What the step makes of a byte: nothing (NUL and CR), one byte from the
+// table, or several by a rule of its own.
+enum ByteKind : uint8_t { kDropped = 0, kOneByte = 1, kOwnRule = 2 };
+
+struct ByteTables {
+  uint8_t kind[256];
+  uint8_t image[256];
+};
+
+constexpr bool HasOwnRule(int b) {
+  return b == 0x85 || b == 0x97 || b == 0x99 || b == 0xA9 || b == 0xAE || b == 0xB1;
+}
+
+constexpr bool IsDropped(int b) { return b == 0x00 || b == 0x0D; }
+
+// cp1251: ASCII as it is, the rest through kCp1251ToDos, six signs by
+// their own rules.
+constexpr ByteTables MakeWinTables() {
+  ByteTables tables{};
+  for (int b = 0; b < 256; ++b) {
+    tables.kind[b] = IsDropped(b) ? kDropped : HasOwnRule(b) ? kOwnRule : kOneByte;
+    tables.image[b] = static_cast<uint8_t>(b < 0x80 ? b : kCp1251ToDos[b - 0x80]);
+  }
+  return tables;
+}
+
+// cp866: every byte as it is.
+constexpr ByteTables MakeDosTables() {
+  ByteTables tables{};
+  for (int b = 0; b < 256; ++b) {
+    tables.kind[b] = IsDropped(b) ? kDropped : kOneByte;
+    tables.image[b] = static_cast<uint8_t>(b);
+  }
+  return tables;
+}
+
+constexpr ByteTables kWinBytes = MakeWinTables();
+constexpr ByteTables kDosBytes = MakeDosTables();
+
+// The bytes from Cursor on that stand for one byte or for none, up to the
+// first with a rule of its own: one table look a byte, and no branch on
+// whether it is dropped.
+void CopyByTables(WorkingTexts& texts, const ByteTables& tables) {
+  // The room is made once for a stretch: no byte in it writes more than one.
+  constexpr int64_t kStretch = int64_t{1} << 16;
+  const int64_t left = texts.SourceLength - texts.Cursor;
+  const int64_t count = left < kStretch ? left : kStretch;
+  if (!TargetHasRoom(texts, static_cast<std::size_t>(count))) {
+    texts.Cursor = texts.SourceLength;
+    return;
+  }
+  const uint8_t* in = texts.SourceText;
+  uint8_t* out = texts.TargetText;
+  int64_t written = texts.TargetLength;
+  int64_t i = texts.Cursor;
+  const int64_t end = i + count;
+  for (; i < end; ++i) {
+    const uint8_t b = in[i];
+    const uint8_t kind = tables.kind[b];
+    if (kind == kOwnRule) break;
+    out[written] = tables.image[b];
+    written += kind;
+  }
+  texts.TargetLength = written;
+  texts.Cursor = i;
+}
+
+// A cp1251 sign spelled out in what cp866 can show.
+void ConvertSign(WorkingTexts& texts, uint8_t b) {
+  switch (b) {
+    case 0x85:  // ellipsis
+      AppendText(texts, "...");
+      break;
+    case 0x97: {  // em dash, set off by spaces
+      if (texts.TargetLength > 0 && LastWritten(texts) != ' ') AppendToTarget(texts, ' ');
+      AppendToTarget(texts, '-');
+      const bool last = texts.Cursor + 1 >= texts.SourceLength;
+      const uint8_t next = last ? 0 : texts.SourceText[texts.Cursor + 1];
+      if (!last && next != 0x0D && next != 0x0A && next != 0x20 && next != 0x09) {
+        AppendToTarget(texts, ' ');
+      }
+      break;
+    }
+    case 0x99:  // trade mark sign
+      AppendText(texts, "TM");
+      break;
+    case 0xA9:  // copyright sign
+      AppendText(texts, "(C)");
+      break;
+    case 0xAE:  // registered sign
+      AppendText(texts, "(R)");
+      break;
+    case 0xB1:  // plus-minus sign
+      AppendText(texts, "+-");
+      break;
+  }
+}
+
+void Convert(WorkingTexts& texts, const ByteTables& tables) {
+  texts.TargetLength = 0;
+  texts.Cursor = 0;
+  while (texts.Cursor < texts.SourceLength && !texts.MemoryExhausted) {
+    CopyByTables(texts, tables);
+    if (texts.Cursor >= texts.SourceLength) break;
+    // A stretch ends before a sign, or after its last byte.
+    const uint8_t b = texts.SourceText[texts.Cursor];
+    if (tables.kind[b] != kOwnRule) continue;
+    ConvertSign(texts, b);
+    ++texts.Cursor;
+  }
 }
 
 }  // namespace
 
-CodePageVerdict DetectCodePage() {
+CodePageVerdict DetectCodePage(const WorkingTexts& texts) {
   ConsoleWrite(kCheckingMessage);
   int64_t dos = 0;
   int64_t win = 0;
-  if (FastPathsOn) {
-    CountHintsByValue(&dos, &win);
-  } else {
-    for (Cursor = 0; Cursor < SourceLength; ++Cursor) {
-      const char hint = kCodepageHint[SourceText[Cursor]];
-      dos += hint == 'D';
-      win += hint == 'W';
-    }
-  }
+  CountHints(texts, &dos, &win);
   if (win > dos) {
     ConsoleWrite(kWinVerdict);
     return CodePageVerdict::kWin;
@@ -78,228 +176,22 @@ CodePageVerdict DetectCodePage() {
   return CodePageVerdict::kXez;
 }
 
-namespace {
+void ConvertWinText(WorkingTexts& texts) { Convert(texts, kWinBytes); }
 
-// What the conversion makes of a cp1251 byte: nothing (NUL and CR), one byte
-// from the table, or several by a rule of its own.
-enum WinByteKind : uint8_t { kDropped = 0, kOneByte = 1, kOwnRule = 2 };
-
-constexpr bool HasOwnRule(int b) {
-  return b == 0x85 || b == 0x97 || b == 0x99 || b == 0xA9 || b == 0xAE || b == 0xB1;
-}
-
-struct WinByteTables {
-  uint8_t kind[256];
-  uint8_t dos[256];
-};
-
-constexpr WinByteTables MakeWinByteTables() {
-  WinByteTables tables{};
-  for (int b = 0; b < 256; ++b) {
-    tables.kind[b] = b == 0x00 || b == 0x0D ? kDropped : HasOwnRule(b) ? kOwnRule : kOneByte;
-    tables.dos[b] = static_cast<uint8_t>(b < 0x80 ? b : kCp1251ToDos[b - 0x80]);
-  }
-  return tables;
-}
-
-constexpr WinByteTables kWinBytes = MakeWinByteTables();
-
-// Converts a block of sixteen bytes at once, as far as its bytes are plain
-// (their conversion a byte for a byte with no exception): writes sixteen
-// bytes, and returns how many from the first are plain and written right.
-using BlockConverter = int (*)(const uint8_t* in, uint8_t* out);
-constexpr int64_t kBlockBytes = 16;
-
-#if defined(__SSE2__)
-
-// The first byte that is not plain, or 16.
-int PlainLead(__m128i plain) {
-  const int others = ~_mm_movemask_epi8(plain) & 0xFFFF;
-  return others == 0 ? 16 : LowestSetBit(static_cast<uint64_t>(others));
-}
-
-// cp1251: plain are ASCII bytes but NUL and CR, and the Russian letters
-// 0xC0 to 0xFF, which cp866 has 0x40 lower (А to п) or 0x10 lower (р to я).
-int ConvertWinBlock(const uint8_t* in, uint8_t* out) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-  // Signed, 0x01 to 0x7F are above 0, 0xC0 to 0xFF are -64 to -1.
-  const __m128i ascii = _mm_cmpgt_epi8(bytes, _mm_setzero_si128());
-  const __m128i cr = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x0D));
-  const __m128i high = _mm_cmplt_epi8(bytes, _mm_setzero_si128());
-  const __m128i letter = _mm_and_si128(high, _mm_cmpgt_epi8(bytes, _mm_set1_epi8(-65)));
-  const __m128i late = _mm_and_si128(high, _mm_cmpgt_epi8(bytes, _mm_set1_epi8(-17)));
-  const __m128i lower_by = _mm_sub_epi8(_mm_and_si128(letter, _mm_set1_epi8(0x40)),
-                                        _mm_and_si128(late, _mm_set1_epi8(0x30)));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_sub_epi8(bytes, lower_by));
-  return PlainLead(_mm_or_si128(_mm_andnot_si128(cr, ascii), letter));
-}
-
-// cp866: plain is every byte but NUL and CR, kept as it is.
-int CopyDosBlock(const uint8_t* in, uint8_t* out) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-  const __m128i dropped = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
-                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x0D)));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
-  return PlainLead(_mm_cmpeq_epi8(dropped, _mm_setzero_si128()));
-}
-
-constexpr BlockConverter kWinBlocks = ConvertWinBlock;
-constexpr BlockConverter kDosBlocks = CopyDosBlock;
-
-#else
-
-constexpr BlockConverter kWinBlocks = nullptr;
-constexpr BlockConverter kDosBlocks = nullptr;
-
-#endif
-
-// The bytes from Cursor on that stand for one byte or for none, as far as
-// the room already made goes (at most kFastRunBytes): `kinds` says which,
-// `images` gives the byte; a block at a time where `blocks` can, else a byte
-// at a time. Stops at the first byte of another kind.
-template <BlockConverter blocks>
-void CopyByTables(const uint8_t* kinds, const uint8_t* images) {
-  int64_t room = static_cast<int64_t>(TargetCapacity) - 1 - TargetLength;
-  if (room > kFastRunBytes) room = kFastRunBytes;
-  const int64_t end = SourceLength - Cursor > room ? Cursor + room : SourceLength;
-  const uint8_t* in = SourceText;
-  uint8_t* out = TargetText;
-  int64_t written = TargetLength;
-  int64_t i = Cursor;
-  while (i < end) {
-    // A block writes all its sixteen bytes: there is room, since no byte
-    // before it took more than its own.
-    if (blocks != nullptr && end - i >= kBlockBytes) {
-      const int plain = blocks(in + i, out + written);
-      i += plain;
-      written += plain;
-      if (plain == kBlockBytes) continue;
-    }
-    const uint8_t b = in[i];
-    const uint8_t kind = kinds[b];
-    if (kind > kOneByte) break;
-    out[written] = images[b];
-    written += kind;
-    ++i;
-  }
-  TargetLength = written;
-  Cursor = i;
-}
-
-void ConvertByte(uint8_t b) {
-  switch (b) {
-    case 0x00:
-    case 0x0D:
-      break;
-    case 0x85:  // ellipsis
-      AppendText("...");
-      break;
-    case 0x97: {  // em dash, set off by spaces
-      if (TargetLength > 0 && LastWritten() != ' ') AppendToTarget(' ');
-      AppendToTarget('-');
-      const bool last = Cursor + 1 >= SourceLength;
-      const uint8_t next = last ? 0 : SourceText[Cursor + 1];
-      if (!last && next != 0x0D && next != 0x0A && next != 0x20 && next != 0x09) {
-        AppendToTarget(' ');
-      }
-      break;
-    }
-    case 0x99:  // trade mark sign
-      AppendText("TM");
-      break;
-    case 0xA9:  // copyright sign
-      AppendText("(C)");
-      break;
-    case 0xAE:  // registered sign
-      AppendText("(R)");
-      break;
-    case 0xB1:  // plus-minus sign
-      AppendText("+-");
-      break;
-    default:
-      AppendToTarget(b < 0x80 ? b : kCp1251ToDos[b - 0x80]);
-      break;
-  }
-}
-
-// A cp866 text keeps every byte but NUL and CR, as it is.
-struct DosByteTables {
-  uint8_t kind[256];
-  uint8_t same[256];
-};
-
-constexpr DosByteTables MakeDosByteTables() {
-  DosByteTables tables{};
-  for (int b = 0; b < 256; ++b) {
-    tables.kind[b] = b == 0x00 || b == 0x0D ? kDropped : kOneByte;
-    tables.same[b] = static_cast<uint8_t>(b);
-  }
-  return tables;
-}
-
-constexpr DosByteTables kDosBytes = MakeDosByteTables();
-
-}  // namespace
-
-void ConvertWinText() {
-  TargetLength = 0;
-  Cursor = 0;
-  while (Cursor < SourceLength) {
-    if (FastPathsOn) {
-      CopyByTables<kWinBlocks>(kWinBytes.kind, kWinBytes.dos);
-      if (Cursor >= SourceLength) break;
-    }
-    ConvertByte(SourceText[Cursor]);
-    ++Cursor;
-  }
-}
-
-void ConvertToDos() {
+void ConvertToDos(WorkingTexts& texts) {
   ConsoleWrite(kConvertingMessage);
-  ConvertWinText();
+  ConvertWinText(texts);
 }
 
-void CopyDosText() {
-  TargetLength = 0;
-  Cursor = 0;
-  while (Cursor < SourceLength) {
-    if (FastPathsOn) {
-      CopyByTables<kDosBlocks>(kDosBytes.kind, kDosBytes.same);
-      if (Cursor >= SourceLength) break;
-    }
-    const uint8_t b = SourceText[Cursor];
-    if (b != 0x00 && b != 0x0D) AppendToTarget(b);
-    ++Cursor;
-  }
-}
+void CopyDosText(WorkingTexts& texts) { Convert(texts, kDosBytes); }
 
-namespace {
-
-void ConvertWinTextAhead(void*) { ConvertWinText(); }
-
-}  // namespace
-
-void RunCodePageStep() {
-  // Fast path: most books are cp1251, so a second thread converts the text
-  // while this one counts for the verdict, touching nothing the conversion
-  // uses; a conversion the verdict does not want is written over.
-  WorkerThread worker;
-  const bool converted_ahead = FastPathsOn && SourceLength >= SplitTextsFrom &&
-                               StartWorkerThread(&worker, ConvertWinTextAhead, nullptr);
-  const CodePageVerdict verdict = DetectCodePage();
-  JoinWorkerThread(&worker);
-  if (verdict == CodePageVerdict::kWin) {
-    if (converted_ahead) {
-      ConsoleWrite(kConvertingMessage);
-    } else {
-      ConvertToDos();
-    }
+void RunCodePageStep(WorkingTexts& texts) {
+  if (DetectCodePage(texts) == CodePageVerdict::kWin) {
+    ConvertToDos(texts);
   } else {
-    // Memory the unwanted conversion could not have is no failure of the copy.
-    MemoryExhausted = false;
-    CopyDosText();
+    CopyDosText(texts);
   }
-  SwapTexts();
-  SourceLength = TargetLength;
-  SourceText[SourceLength] = 0;
+  SwapTexts(texts);
+  texts.SourceLength = texts.TargetLength;
+  texts.SourceText[texts.SourceLength] = 0;
 }

@@ -4,24 +4,27 @@
 
 #include <cstdint>
 
+#include "text/working_texts.h"
+
 enum class CodePageVerdict { kWin, kDos, kXez };
 
 // Counts the bytes typical of each code page in the source and says which
-// one wins; a tie (plain ASCII among them) is undecided.
-CodePageVerdict DetectCodePage();
+// one wins; a tie (plain ASCII among them) is undecided. Prints the check
+// and the verdict.
+CodePageVerdict DetectCodePage(const WorkingTexts& texts);
 
 // cp1251 to cp866, typographic signs spelled out in plain characters.
-void ConvertToDos();
+void ConvertToDos(WorkingTexts& texts);
 
 // ConvertToDos without its message: the source into the target.
-void ConvertWinText();
+void ConvertWinText(WorkingTexts& texts);
 
 // cp866 or undecided text copied as it is.
-void CopyDosText();
+void CopyDosText(WorkingTexts& texts);
 
 // The whole step: the verdict, the conversion or the copy, CR and NUL
 // dropped, then the texts swap and the source is NUL-terminated.
-void RunCodePageStep();
+void RunCodePageStep(WorkingTexts& texts);
 
 // Letters from 0xC0 go to their cp866 places; the signs and the letters of
 // other Cyrillic alphabets become what cp866 can show ("„“”«»" the plain

@@ -4,37 +4,51 @@
 #define VERNA_PASSES_DEHYPHENATION_H_
 
 #include <cstdint>
+#include <string_view>
+
+#include "text/working_texts.h"
+
+class SpellEngine;
+
+// Reads the user's answer to the question about a broken word, once the
+// question is on the console: one key, as ReadKey gives it (kNoCharacter
+// when there is none). The word's two parts (cp866) tell which question it
+// answers. The driver's reads the console; tests and fuzz targets give
+// their own keys.
+class Asker {
+ public:
+  virtual int ReadAnswerKey(std::string_view left, std::string_view right) = 0;
+
+ protected:
+  ~Asker() = default;
+};
+
+// The console's answers: a key read without echo.
+class ConsoleAsker final : public Asker {
+ public:
+  int ReadAnswerKey(std::string_view left, std::string_view right) override;
+};
+
+// No answer at all, as from an input that has ended: every question joins.
+class NoAnswers final : public Asker {
+ public:
+  int ReadAnswerKey(std::string_view left, std::string_view right) override;
+};
+
+// How the book is searched for a form of a broken word: through the index
+// of the book's words, or by scanning the texts with FindWholeWord at every
+// mark, as the search is written. Both give the same answers; the scan is
+// quadratic on a big book, and serves where the index cannot be had.
+enum class BookSearch { kIndexed, kScanned };
 
 // Decides every "^" of the source into the target: joined, "-", "#" or left
-// as it is.
-void RemoveHyphenation();
+// as it is. `speller` is null when it did not pass its self-test.
+void RemoveHyphenation(WorkingTexts& texts, SpellEngine* speller, Asker& asker,
+                       BookSearch search = BookSearch::kIndexed);
 
-// 1 when `word` stands in `text` as a whole word, bytes compared through
-// kFoldTable; otherwise 0. Both are NUL-terminated cp866; `word` is not
-// empty. A match at the first byte of the text never counts.
-int32_t FindWholeWord(const uint8_t* word, const uint8_t* text);
-
-// How the book is searched for a form of a broken word: through a table of
-// the forms the pass can ask about, filled from the source before the pass
-// and kept up to date as it writes, or by scanning the texts with
-// FindWholeWord at every mark. Both give the same answers; the scan is
-// quadratic on a big book.
-enum class BookSearch { kIndexed, kScanned };
-extern BookSearch HyphenBookSearch;
-
-// Reads the user's answer to a question, as ReadKey does; tests put their
-// own keys here.
-using AnswerKeyReader = int (*)();
-extern AnswerKeyReader ReadAnswerKey;
-
-// The five forms of a broken word kept in LineOut, 1000 bytes a slot.
-inline constexpr int64_t kFormSlotSize = 1000;
-inline constexpr int64_t kPromptFormOffset = 0;
-inline constexpr int64_t kHyphenatedFormOffset = 1000;
-inline constexpr int64_t kJoinedFormOffset = 2000;
-inline constexpr int64_t kHyphenatedWinFormOffset = 3000;
-inline constexpr int64_t kJoinedWinFormOffset = 4000;
-// The longest word whose forms fit: the prompt form's "- " and NUL.
-inline constexpr int64_t kLongestBrokenWord = kFormSlotSize - 3;
+// The longest broken word the pass weighs (its two parts together); a mark
+// in a longer run of in-word bytes (a line of data, letters without spaces)
+// is no break of a book's word and is left as it stands, without a question.
+inline constexpr int64_t kLongestBrokenWord = 997;
 
 #endif  // VERNA_PASSES_DEHYPHENATION_H_

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "charset/tables.h"
-#include "driver/buffers.h"
 
 namespace {
 
@@ -123,8 +122,8 @@ int MatchKeyword(const char* text, const char* keyword) {
   return MatchWord(Bytes(text), std::strlen(text), Bytes(keyword));
 }
 
-bool IsHeading() {
-  return IsHeadingLine(LineOut, std::strlen(reinterpret_cast<const char*>(LineOut)));
+bool IsHeading(const WorkingTexts& texts) {
+  return IsHeadingLine(texts.LineOut, std::strlen(reinterpret_cast<const char*>(texts.LineOut)));
 }
 
 bool IsHeadingLine(const uint8_t* line, std::size_t length) {
@@ -133,10 +132,10 @@ bool IsHeadingLine(const uint8_t* line, std::size_t length) {
          IsHeadingWordLine(line, length) || IsSectionLine(line, length);
 }
 
-void SetHeadingApart() {
-  while (TargetLength > 1 && (LastWritten() == '\n' || LastWritten() == ' ')) {
-    --TargetLength;
+void SetHeadingApart(WorkingTexts& texts) {
+  while (texts.TargetLength > 1 && (LastWritten(texts) == '\n' || LastWritten(texts) == ' ')) {
+    --texts.TargetLength;
   }
-  if (TargetLength == 0 || !TargetHasRoom(3)) return;
-  for (int i = 0; i < 3; ++i) TargetText[TargetLength++] = '\n';
+  if (texts.TargetLength == 0 || !TargetHasRoom(texts, 3)) return;
+  for (int i = 0; i < 3; ++i) texts.TargetText[texts.TargetLength++] = '\n';
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "charset/cp866.h"
+#include "text/working_texts.h"
 
 // Reached only for a keyword longer than the room of an entry: not being
 // constexpr, it stops the compilation at that row.
@@ -167,7 +168,7 @@ int MatchKeyword(const char* text, const char* keyword);
 // Whether the cleaned line in LineOut is a heading: a number, a Roman number,
 // a heading word, or a section word with a number or an ordinal after it.
 // Leaves LineOut and LineIn as they were.
-bool IsHeading();
+bool IsHeading(const WorkingTexts& texts);
 
 // The same for a cleaned line of `length` bytes anywhere.
 bool IsHeadingLine(const uint8_t* line, std::size_t length);
@@ -175,6 +176,6 @@ bool IsHeadingLine(const uint8_t* line, std::size_t length);
 // Before a heading is appended: the text already written loses its trailing
 // spaces and blank lines and is followed by exactly two blank lines; nothing
 // goes before a heading that opens the text.
-void SetHeadingApart();
+void SetHeadingApart(WorkingTexts& texts);
 
 #endif  // VERNA_PASSES_HEADINGS_H_

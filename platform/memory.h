@@ -22,12 +22,6 @@ uint8_t* ResizeTextBuffer(uint8_t* buffer, std::size_t kept, std::size_t size);
 // than it asks for. Null when memory cannot be had.
 uint8_t* AllocateTableBuffer(std::size_t size);
 
-// Writes a 0 at every page of the first `size` bytes of `buffer`, whose
-// content it does not keep: the first touch of a page is dear, and done
-// beforehand on another thread it costs the one that writes the text
-// nothing.
-void TouchTextBuffer(uint8_t* buffer, std::size_t size);
-
 // Frees a buffer of AllocateTextBuffer, AllocateTableBuffer or
 // ResizeTextBuffer (null is none).
 void FreeTextBuffer(uint8_t* buffer);

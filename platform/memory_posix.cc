@@ -3,7 +3,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
@@ -38,11 +37,6 @@ uint8_t* ResizeTextBuffer(uint8_t* buffer, size_t kept, size_t size) {
   if (buffer != nullptr) memcpy(resized, buffer, kept < size ? kept : size);
   free(buffer);
   return resized;
-}
-
-void TouchTextBuffer(uint8_t* buffer, size_t size) {
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  for (size_t at = 0; at < size; at += page) buffer[at] = 0;
 }
 
 void FreeTextBuffer(uint8_t* buffer) { free(buffer); }

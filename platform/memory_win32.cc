@@ -14,10 +14,4 @@ uint8_t* ResizeTextBuffer(uint8_t* buffer, std::size_t, std::size_t size) {
   return static_cast<uint8_t*>(std::realloc(buffer, size == 0 ? 1 : size));
 }
 
-// Windows commits memory in pages of 4 KB.
-void TouchTextBuffer(uint8_t* buffer, std::size_t size) {
-  constexpr std::size_t kPage = 4096;
-  for (std::size_t at = 0; at < size; at += kPage) buffer[at] = 0;
-}
-
 void FreeTextBuffer(uint8_t* buffer) { std::free(buffer); }

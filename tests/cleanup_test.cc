@@ -5,19 +5,18 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 
-#include "driver/buffers.h"
-#include "passes/fast_paths.h"
-#include "passes/layout.h"
 #include "tests/test_support.h"
 
 namespace {
 
 std::string Dos(const std::string& utf8) { return Cp866FromUtf8(utf8); }
 
-std::string LineOutString() { return reinterpret_cast<const char*>(LineOut); }
+// The texts the cases run over.
+WorkingTexts texts;
+
+std::string LineOutString() { return reinterpret_cast<const char*>(texts.LineOut); }
 
 std::string Repeat(const std::string& piece, std::size_t times) {
   std::string out;
@@ -26,12 +25,15 @@ std::string Repeat(const std::string& piece, std::size_t times) {
   return out;
 }
 
-// Runs the pass over `text` as the driver does; the text it wrote ends
-// with a NUL.
+// Runs the pass over `text` as the driver does, with the line buffers at
+// their start-up size; the text it wrote ends with a NUL.
 std::string Clean(const std::string& text) {
-  const std::string cleaned = CleanAsTheDriverDoes(text);
-  EXPECT_EQ(TargetText[TargetLength], 0);
-  return cleaned;
+  FreeLines(texts);
+  LoadSourceText(texts, text);
+  CleanText(texts);
+  EXPECT_FALSE(texts.MemoryExhausted);
+  EXPECT_EQ(texts.TargetText[texts.TargetLength], 0);
+  return TargetString(texts);
 }
 
 struct LineCase {
@@ -49,7 +51,7 @@ void ExpectCleanedLines(const LineCase* cases, std::size_t count) {
     const std::string written = Clean(Dos(c.input) + "\n");
     EXPECT_EQ(Utf8FromCp866(LineOutString()), c.cleaned);
     EXPECT_EQ(Utf8FromCp866(written), cleaned.empty() ? "" : std::string(c.cleaned) + "\n");
-    EXPECT_EQ(LineInLength, 0);
+    EXPECT_EQ(texts.LineInLength, 0);
   }
 }
 
@@ -154,18 +156,16 @@ TEST(CleanupTest, LinesOfAText) {
 TEST(CleanupTest, SourceIsLeftAsItWas) {
   const std::string text = Dos("  Он сказал,-нет.\nГлава 1\n");
   Clean(text);
-  EXPECT_EQ(SourceString(), text);
+  EXPECT_EQ(SourceString(texts), text);
 }
 
 TEST(CleanupTest, InterruptionWritesNothingMore) {
-  FreeLines();
-  ASSERT_TRUE(AllocateLines());
-  LoadSourceText("a\nb\n");
+  LoadSourceText(texts, "a\nb\n");
   StopRequested = true;
-  CleanText();
+  CleanText(texts);
   StopRequested = false;
-  EXPECT_EQ(TargetString(), "");
-  EXPECT_EQ(TargetText[0], 0);
+  EXPECT_EQ(TargetString(texts), "");
+  EXPECT_EQ(texts.TargetText[0], 0);
 }
 
 TEST(CleanupTest, TenMegabyteLineWithoutLineFeed) {
@@ -176,7 +176,7 @@ TEST(CleanupTest, TenMegabyteLineWithoutLineFeed) {
   ASSERT_EQ(written.size(), 2 + 4 * (pairs - 1) + 1);
   // Compared whole, without printing twenty megabytes on a failure.
   EXPECT_TRUE(written == ",-" + Repeat(", - ", pairs - 1) + "\n");
-  EXPECT_GE(LineInCapacity, line.size() + 1);
+  EXPECT_GE(texts.LineInCapacity, line.size() + 1);
 }
 
 TEST(CleanupTest, LongLinesAmongShortOnes) {
@@ -191,143 +191,14 @@ TEST(CleanupTest, TargetGrowsBeyondItsRoom) {
   // and each heading of two bytes takes four with the blank lines before it.
   const std::size_t headings = 100000;
   const std::string text = Repeat("1\n", headings);
-  FreeLines();
-  ASSERT_TRUE(AllocateLines());
-  ASSERT_TRUE(AllocateTexts(text.size()));
-  std::copy(text.begin(), text.end(), SourceText);
-  SourceLength = static_cast<int64_t>(text.size());
-  MemoryExhausted = false;
-  CleanText();
-  EXPECT_FALSE(MemoryExhausted);
-  const std::string written = TargetString();
+  ASSERT_TRUE(LoadTexts(texts, reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  ASSERT_TRUE(AllocateLines(texts));
+  CleanText(texts);
+  EXPECT_FALSE(texts.MemoryExhausted);
+  const std::string written = TargetString(texts);
   ASSERT_EQ(written.size(), 2 + 4 * (headings - 1));
   EXPECT_TRUE(written == "1\n" + Repeat("\n\n1\n", headings - 1));
-  EXPECT_EQ(TargetText[TargetLength], 0);
-}
-
-// --- The fast paths write what the rules write ---
-
-// The pass over exactly `text`, with the fast paths on or off (and with
-// them on, its lines split between two threads however short the text),
-// and the text written.
-// `prepared`: the length PrepareCleanupRoom is told first, when not -1.
-std::string CleanedBothWays(const std::string& text, bool fast, bool split = false,
-                            int64_t prepared = -1) {
-  FastPathsOn = fast;
-  const int64_t split_from = SplitTextsFrom;
-  if (split) SplitTextsFrom = 0;
-  FreeLines();
-  EXPECT_TRUE(AllocateLines());
-  AllocateTexts(text.size());
-  std::copy(text.begin(), text.end(), SourceText);
-  SourceLength = static_cast<int64_t>(text.size());
-  SourceText[SourceLength] = 0;
-  MemoryExhausted = false;
-  if (prepared >= 0) PrepareCleanupRoom(prepared);
-  CleanText();
-  FastPathsOn = true;
-  SplitTextsFrom = split_from;
-  return TargetString();
-}
-
-// Up to `longest` bytes drawn from `alphabet`.
-std::string RandomText(std::mt19937* random, const std::string& alphabet, std::size_t longest) {
-  std::uniform_int_distribution<std::size_t> length(0, longest);
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  std::string text(length(*random), ' ');
-  for (char& c : text) c = alphabet[pick(*random)];
-  return text;
-}
-
-void ExpectBothWaysAlike(const std::string& text) {
-  const std::string plain = CleanedBothWays(text, false);
-  ASSERT_EQ(CleanedBothWays(text, true), plain) << testing::PrintToString(text.substr(0, 300));
-  ASSERT_EQ(CleanedBothWays(text, true, true), plain)
-      << "split: " << testing::PrintToString(text.substr(0, 300));
-}
-
-TEST(CleanupTest, FastPathsWriteWhatTheRulesWrite) {
-  // The bytes the corrections look at, the letters they compare, and plain
-  // letters; lines of every length, some with spaces to trim.
-  const std::string alphabet = "   ...,,,---\"\")(!?:1234" + Dos("СтрДаепдкэнтт") + "aaabc" +
-                               Dos("ооо") + "\n";
-  std::mt19937 random(866);
-  for (int i = 0; i < 20000; ++i) {
-    std::string text = RandomText(&random, alphabet, i % 100 == 0 ? 5000 : 120);
-    if (i % 3 != 0) text += '\n';
-    ExpectBothWaysAlike(text);
-  }
-}
-
-// The fast path copies sixteen bytes at once where no correction takes
-// one. Every byte value, after each byte a space correction looks back at
-// and after a letter, before a letter and before the marks corrections
-// look at, at every place of the first blocks of a line, is written as the
-// rules write it. (The corrections that look three bytes back and more are
-// met in the random texts above.)
-TEST(CleanupTest, FastPathsWriteEveryByteInEveryPlaceOfABlock) {
-  // One line through CleanLine alone, which shows no message.
-  const auto cleaned = [](const std::string& line, bool fast) {
-    FastPathsOn = fast;
-    AllocateTexts(2 * line.size() + 2);
-    TargetLength = 0;
-    std::copy(line.begin(), line.end(), LineIn);
-    LineInLength = static_cast<int64_t>(line.size());
-    LineIn[LineInLength] = 0;
-    CleanLine();
-    FastPathsOn = true;
-    return TargetString();
-  };
-  FreeLines();
-  ASSERT_TRUE(AllocateLines());
-  const std::string filler = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOP";
-  for (int b = 0; b < 256; ++b) {
-    for (std::size_t at = 1; at < 21; ++at) {
-      for (char before : {' ', '.', '"', ')', 'x'}) {
-        for (char after : {'a', ',', '.', ' ', '-'}) {
-          std::string line = filler;
-          line[at - 1] = before;
-          line[at] = static_cast<char>(b);
-          line[at + 1] = after;
-          ASSERT_EQ(cleaned(line, true), cleaned(line, false))
-              << "byte " << b << " at " << at << " between " << before << " and " << after;
-        }
-      }
-    }
-  }
-}
-
-// The second thread's buffer made ready beforehand, as the driver has it
-// made: for the text's length, or for far less, when the lines outgrow it.
-TEST(CleanupTest, PreparedRoomWritesWhatTheRulesWrite) {
-  const std::string alphabet = "  .,-\"(!" + Dos("СтрДаепдкэн") + "ab\n";
-  std::mt19937 random(1);
-  for (int i = 0; i < 300; ++i) {
-    const std::string text = RandomText(&random, alphabet, i % 10 == 0 ? 20000 : 300);
-    const std::string plain = CleanedBothWays(text, false);
-    for (int64_t prepared : {static_cast<int64_t>(text.size()), int64_t{0}}) {
-      ASSERT_EQ(CleanedBothWays(text, true, true, prepared), plain)
-          << "prepared for " << prepared << ": " << testing::PrintToString(text.substr(0, 300));
-    }
-  }
-  // A room that no pass takes is freed (the leak checker of the sanitizer
-  // build would tell).
-  PrepareCleanupRoom(1 << 20);
-  PrepareCleanupRoom(1 << 20);
-  ReleaseCleanupRoom();
-}
-
-TEST(CleanupTest, FastPathsWriteWhatTheRulesWriteOnBooks) {
-  const std::string corpus = VERNA_SHARED "/corpus/";
-  for (const char* book : {"04_dostoevsky_podrostok.txt", "12_bulgakov_belaya_gvardiya.txt"}) {
-    if (!std::filesystem::exists(corpus + book)) GTEST_SKIP() << "no corpus";
-    SCOPED_TRACE(book);
-    // As the pass receives it: one paragraph a line.
-    LoadSourceText(Dos(ReadFileBytes(corpus + book)));
-    NormalizeLayout();
-    FinishPass();
-    ExpectBothWaysAlike(SourceString());
-  }
+  EXPECT_EQ(texts.TargetText[texts.TargetLength], 0);
 }
 
 // The built program on a small book of our own, each paragraph indented.

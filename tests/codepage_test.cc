@@ -8,8 +8,6 @@
 #include <random>
 #include <string>
 
-#include "driver/buffers.h"
-#include "passes/fast_paths.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -56,13 +54,13 @@ TEST(CodePageTest, VerdictAndConversion) {
   };
   for (const CodePageCase& c : cases) {
     SCOPED_TRACE(c.name);
-    LoadSourceText(c.input);
-    const CodePageVerdict verdict = DetectCodePage();
+    WorkingTexts texts;
+    LoadSourceText(texts, c.input);
+    const CodePageVerdict verdict = DetectCodePage(texts);
     EXPECT_EQ(verdict, c.verdict);
-    LoadSourceText(c.input);
-    RunCodePageStep();
-    EXPECT_EQ(SourceString(), c.expected);
-    EXPECT_EQ(SourceText[SourceLength], 0);
+    RunCodePageStep(texts);
+    EXPECT_EQ(SourceString(texts), c.expected);
+    EXPECT_EQ(texts.SourceText[texts.SourceLength], 0);
   }
 }
 
@@ -71,10 +69,11 @@ TEST(CodePageTest, ConvertedTextFitsTwiceTheLoadedSize) {
   // the verdict WIN.
   std::string input;
   for (int i = 0; i < 1000; ++i) input += "\xC0\x97\xB1";
-  LoadSourceText(input);
-  RunCodePageStep();
-  EXPECT_LT(SourceLength, 2 * static_cast<int64_t>(input.size()));
-  EXPECT_FALSE(MemoryExhausted);
+  WorkingTexts texts;
+  LoadSourceText(texts, input);
+  RunCodePageStep(texts);
+  EXPECT_LT(texts.SourceLength, 2 * static_cast<int64_t>(input.size()));
+  EXPECT_FALSE(texts.MemoryExhausted);
 }
 
 TEST(CodePageTest, EveryCp1251ByteHasItsConversion) {
@@ -87,116 +86,103 @@ TEST(CodePageTest, EveryCp1251ByteHasItsConversion) {
   EXPECT_EQ(kCp1251ToDos[0xA0 - 0x80], 0xFF);
 }
 
-// --- The fast paths write what the rules write ---
-
+// The text after the step, and what it printed; `room`: the target's room
+// at the start, when it is to be less than the driver gives.
 struct StepResult {
   std::string text;
   std::string console;
-  std::size_t capacity;
 };
 
-// `room`: the target's room, when it is to be less than the driver gives;
-// `split`: the conversion made on a second thread however short the text.
-StepResult RunStep(const std::string& input, bool fast, std::size_t room, bool split = false) {
-  FastPathsOn = fast;
-  const int64_t split_from = SplitTextsFrom;
-  if (split) SplitTextsFrom = 0;
-  AllocateTexts(input.size());
-  TargetCapacity = std::min(TargetCapacity, room);
-  std::copy(input.begin(), input.end(), SourceText);
-  SourceLength = static_cast<int64_t>(input.size());
+StepResult RunStep(const std::string& input, std::size_t room = SIZE_MAX) {
+  WorkingTexts texts;
+  LoadSourceText(texts, input);
+  texts.TargetCapacity = std::min(texts.TargetCapacity, room);
   testing::internal::CaptureStdout();
-  RunCodePageStep();
+  RunCodePageStep(texts);
   const std::string console = testing::internal::GetCapturedStdout();
-  FastPathsOn = true;
-  SplitTextsFrom = split_from;
-  return {SourceString(), console, SourceCapacity};
+  EXPECT_FALSE(texts.MemoryExhausted);
+  return {SourceString(texts), console};
 }
 
-void ExpectBothWaysAlike(const std::string& input) {
-  // As the driver allocates, and in little room, so that the target must
-  // grow in the middle of a run of bytes.
-  for (std::size_t room : {SIZE_MAX, std::size_t{16}}) {
-    const StepResult plain = RunStep(input, false, room);
-    const StepResult fast = RunStep(input, true, room);
-    ASSERT_EQ(fast.text, plain.text) << "room " << room;
-    ASSERT_EQ(fast.console, plain.console);
-    ASSERT_FALSE(MemoryExhausted);
-    const StepResult ahead = RunStep(input, true, room, true);
-    ASSERT_EQ(ahead.text, plain.text) << "converted ahead, room " << room;
-    ASSERT_EQ(ahead.console, plain.console);
-    ASSERT_FALSE(MemoryExhausted);
+// Every byte value alone among letters of either code page, converted by
+// its rule: dropped, spelled out, or from the table.
+TEST(CodePageTest, EveryByteConvertedByItsRule) {
+  const std::string win_letters = Cp1251FromUtf8("ЯЯЯ");
+  const std::string dos_letters = Cp866FromUtf8("ЯЯЯ");
+  // cp866 capitals count for DOS, five against one byte at most.
+  const std::string dos_source = Cp866FromUtf8("ЯЯЯЯЯ");
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(testing::Message() << "byte " << b);
+    const char byte = static_cast<char>(b);
+    std::string expected(1, byte);
+    if (b == 0x00 || b == 0x0D) {
+      expected = "";
+    } else if (b == 0x85) {
+      expected = "...";
+    } else if (b == 0x97) {
+      expected = " - ";
+    } else if (b == 0x99) {
+      expected = "TM";
+    } else if (b == 0xA9) {
+      expected = "(C)";
+    } else if (b == 0xAE) {
+      expected = "(R)";
+    } else if (b == 0xB1) {
+      expected = "+-";
+    } else if (b >= 0x80) {
+      expected = std::string(1, static_cast<char>(kCp1251ToDos[b - 0x80]));
+    }
+    EXPECT_EQ(RunStep(win_letters + byte + "x").text, dos_letters + expected + "x");
+    const std::string dos_expected = b == 0x00 || b == 0x0D ? "" : std::string(1, byte);
+    EXPECT_EQ(RunStep(dos_source + byte + "x").text, dos_source + dos_expected + "x");
   }
 }
 
-// Bytes that the step treats apart (NUL, CR, the signs spelled out, the em
-// dash and what follows it), letters typical of either code page, and
-// plain bytes.
-const std::string kRuleBytes = std::string("\0\r\r\n \t\x85\x97\x97\x99\xA9\xAE\xB1\xAD", 14) +
-                               "\xC0\xE0\xFF\xB8\x80\x8F\xA0\xAF" "ab.-";
-
-TEST(CodePageTest, FastPathsWriteWhatTheRulesWrite) {
-  std::mt19937 random(1251);
-  for (int i = 0; i < 3000; ++i) {
-    std::uniform_int_distribution<std::size_t> length(0, i % 50 == 0 ? 20000 : 300);
-    std::uniform_int_distribution<std::size_t> pick(0, kRuleBytes.size() - 1);
-    std::string input(length(random), ' ');
-    for (char& c : input) c = kRuleBytes[pick(random)];
-    SCOPED_TRACE(testing::PrintToString(input.substr(0, 200)));
-    ExpectBothWaysAlike(input);
-  }
-  // Ellipses and em dashes make the text grow beyond any margin.
-  std::string growing;
-  for (int i = 0; i < 30000; ++i) growing += "\xC0\x85\x97";
-  ExpectBothWaysAlike(growing);
-}
-
-// The conversion or the copy alone (no message, no verdict), as the rules
-// or the fast path write it.
-std::string Converted(const std::string& input, bool fast, void (*convert)()) {
-  FastPathsOn = fast;
-  AllocateTexts(input.size());
-  std::copy(input.begin(), input.end(), SourceText);
-  SourceLength = static_cast<int64_t>(input.size());
-  convert();
-  FastPathsOn = true;
-  return TargetString();
-}
-
-// The fast path takes sixteen bytes at once while they are plain. Every
-// byte value, at every place of a block and beside its bounds, among plain
-// bytes from the edges of their ranges, is written as the rules write it,
-// by the cp1251 conversion and by the cp866 copy.
-TEST(CodePageTest, FastPathsWriteEveryByteInEveryPlaceOfABlock) {
-  const std::string fillers[] = {"\x01\x7F\xC0\xEF\xF0\xFF\x0C\x0E a\n",
-                                 "\x01\x7F\x80\xAF\xE0\xEF\x0C\x0E a\n"};
-  for (const std::string& filler : fillers) {
-    for (int b = 0; b < 256; ++b) {
-      for (std::size_t at = 0; at < 36; ++at) {
-        std::string input;
-        for (std::size_t i = 0; i < 40; ++i) input += filler[(i + at) % filler.size()];
-        input[at] = static_cast<char>(b);
-        SCOPED_TRACE(testing::Message() << "byte " << b << " at " << at);
-        // Once more a byte later, so that the blocks fall elsewhere.
-        for (const std::string& text : {input, "\xBF" + input}) {
-          for (void (*convert)() : {ConvertWinText, CopyDosText}) {
-            ASSERT_EQ(Converted(text, true, convert), Converted(text, false, convert));
-          }
-        }
+// The step takes the bytes that stand for one byte or none a stretch at a
+// time, up to the next sign: long runs of them, cut anywhere, and the signs
+// after them come out as in a short text.
+TEST(CodePageTest, LongRunsWithoutSignsAsShortOnes) {
+  const std::string unit = Cp1251FromUtf8("СЛОВО ab\r\n");
+  const std::string unit_out = Cp866FromUtf8("СЛОВО ab\n");
+  const std::string signs = "\x85\x99\xAD";
+  const std::string signs_out = "...TM^";
+  for (std::size_t shift : {0, 1, 5, 9}) {
+    std::string input(shift, 'x');
+    std::string expected(shift, 'x');
+    for (int half = 0; half < 2; ++half) {
+      for (int i = 0; i < 20000; ++i) {
+        input += unit;
+        expected += unit_out;
       }
+      input += signs;
+      expected += signs_out;
+    }
+    SCOPED_TRACE(shift);
+    // In little room too, so that the target grows in the middle of a stretch.
+    for (std::size_t room : {SIZE_MAX, std::size_t{100}}) {
+      const StepResult result = RunStep(input, room);
+      ASSERT_EQ(result.text.size(), expected.size());
+      ASSERT_TRUE(result.text == expected);
     }
   }
 }
 
-TEST(CodePageTest, FastPathsWriteWhatTheRulesWriteOnBooks) {
+TEST(CodePageTest, DetectsTheCorpusBooks) {
   const std::string corpus = VERNA_SHARED "/corpus/";
   const std::string win_book = corpus + "03_dostoevsky_prestuplenie_i_nakazanie.cp1251.txt";
   const std::string dos_book = corpus + "05_lermontov_geroi_nashego_vremeni.txt";
   if (!std::filesystem::exists(win_book) || !std::filesystem::exists(dos_book)) {
     GTEST_SKIP() << "no corpus";
   }
-  ExpectBothWaysAlike(ReadFileBytes(win_book));
-  ExpectBothWaysAlike(Cp866FromUtf8(ReadFileBytes(dos_book)));
+  EXPECT_NE(RunStep(ReadFileBytes(win_book)).console.find(" [WIN]..."), std::string::npos);
+  const std::string dos = Cp866FromUtf8(ReadFileBytes(dos_book));
+  const StepResult result = RunStep(dos);
+  EXPECT_NE(result.console.find(" [DOS]..."), std::string::npos);
+  std::string without_cr;
+  for (char c : dos) {
+    if (c != '\r' && c != '\0') without_cr += c;
+  }
+  EXPECT_TRUE(result.text == without_cr);
 }
 
 }  // namespace

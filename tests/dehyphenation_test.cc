@@ -3,14 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "charset/tables.h"
-#include "driver/buffers.h"
-#include "passes/fast_paths.h"
 #include "platform/library.h"
 #include "spell/spell_engine.h"
 #include "tests/fake_proofing.h"
@@ -20,104 +16,31 @@ namespace {
 
 std::string Dos(const std::string& utf8) { return Cp866FromUtf8(utf8); }
 
-const uint8_t* Bytes(const std::string& text) {
-  return reinterpret_cast<const uint8_t*>(text.c_str());
-}
-
-// --- FindWholeWord ---
-
-struct SearchCase {
-  const char* name;
-  std::string word;  // UTF-8, made cp866
-  std::string text;
-  int32_t found;
-};
-
-TEST(FindWholeWordTest, WholeWordsThroughTheFoldTable) {
-  const SearchCase cases[] = {
-      {"a word between spaces", "москва", " где москва и", 1},
-      {"at the end of the text", "москва", "где москва", 1},
-      {"never at the first byte", "москва", "москва где", 0},
-      {"the first byte, then later", "москва", "москва и москва", 1},
-      {"the first byte is no bound even for the whole text", "москва", "москва", 0},
-      {"case folds", "москва", " МоСкВа.", 1},
-      {"Latin look-alikes fold to Cyrillic", "москва", " Mocквa", 1},
-      {"Latin word against Cyrillic text", "Moc", " мос", 1},
-      {"yo stays apart from ye", "елка", " ёлка", 0},
-      {"yo matches yo", "ёлка", " ЁЛКА", 1},
-      {"a hyphen after it binds", "москва", " москва-река", 0},
-      {"an apostrophe before it binds", "москва", " 'москва", 0},
-      {"a digit after it binds", "москва", " москва1", 0},
-      {"a letter before it binds", "ква", " москва", 0},
-      {"punctuation bounds it", "москва", " (москва)", 1},
-      {"a caret bounds it", "ква", " мос^ква", 1},
-      {"hyphenated word", "мос-ква", " и мос-ква.", 1},
-      {"hyphenated word inside a longer one", "мос-ква", " и мос-ква-река", 0},
-      {"text shorter than the word", "москва", " мос", 0},
-      {"empty text", "м", "", 0},
-      {"one-letter word", "и", "а и б", 1},
-      {"one-letter word only inside words", "и", " ии и-и", 0},
-      {"a match not whole, then a whole one overlapping its tail", "аба", " абаба аба", 1},
-      {"repeated letters skip correctly", "ааб", " аааааб ааб", 1},
-      {"repeated letters, no whole match", "ааб", " аааааб", 0},
-      {"last letter repeated in the word", "абб", " ббабб", 0},
-      {"last letter repeated, whole match later", "абб", " ббабб абб", 1},
-  };
-  for (const SearchCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string word = Dos(c.word);
-    const std::string text = Dos(c.text);
-    EXPECT_EQ(FindWholeWord(Bytes(word), Bytes(text)), c.found);
-  }
-}
-
-// --- The pass ---
-
-// The answers a test gives, and the questions asked, as the prompt form
-// showed them when the key was awaited.
-std::string answer_keys;
-std::size_t next_answer = 0;
+// The questions of the last pass, as the word was shown, and how many keys
+// answered them.
 std::vector<std::string> questions_asked;
-bool stop_at_question = false;
-
-int TestAnswerKey() {
-  const char* prompt = reinterpret_cast<const char*>(LineOut);
-  const std::string left = prompt;  // the NUL stands over the "-" now
-  questions_asked.push_back(left + "- " + (prompt + left.size() + 2));
-  if (stop_at_question) StopRequested = true;  // as the signal handler does
-  if (next_answer >= answer_keys.size()) return -1;  // the input has ended
-  return static_cast<uint8_t>(answer_keys[next_answer++]);
-}
+std::size_t keys_used = 0;
 
 struct PassResult {
   std::string output;
   std::string console;
 };
 
+// The pass over `input` with `keys` to answer its questions; `stop_at_question`:
+// the run is asked to stop while a key is awaited.
 PassResult RunPass(const std::string& input, const std::string& keys,
-                   BookSearch search = BookSearch::kIndexed) {
-  LoadSourceText(input);
-  AllocateLines();
-  answer_keys = keys;
-  next_answer = 0;
-  questions_asked.clear();
-  ReadAnswerKey = TestAnswerKey;
-  HyphenBookSearch = search;
+                   BookSearch search = BookSearch::kIndexed, SpellEngine* speller = nullptr,
+                   bool stop_at_question = false) {
+  WorkingTexts texts;
+  LoadSourceText(texts, input);
+  KeysAsker asker(keys);
+  asker.stop_at_question = stop_at_question;
   testing::internal::CaptureStdout();
-  RemoveHyphenation();
-  PassResult result{TargetString(), testing::internal::GetCapturedStdout()};
-  HyphenBookSearch = BookSearch::kIndexed;
+  RemoveHyphenation(texts, speller, asker, search);
+  PassResult result{TargetString(texts), testing::internal::GetCapturedStdout()};
+  questions_asked = asker.questions;
+  keys_used = asker.keys_used;
   StopRequested = false;
-  return result;
-}
-
-// The pass with the index, its scan for clean runs split between two
-// threads however short the text.
-PassResult RunPassSplit(const std::string& input, const std::string& keys) {
-  const int64_t split_from = SplitTextsFrom;
-  SplitTextsFrom = 0;
-  PassResult result = RunPass(input, keys);
-  SplitTextsFrom = split_from;
   return result;
 }
 
@@ -180,7 +103,7 @@ TEST(RemoveHyphenationTest, DecisionsWithoutTheSpeller) {
       const PassResult result = RunPass(Dos(c.input), c.keys, search);
       EXPECT_EQ(result.output, Dos(c.output));
       EXPECT_EQ(result.console, Dos(c.console));
-      EXPECT_EQ(next_answer, c.keys.size()) << "every key answers a question";
+      EXPECT_EQ(keys_used, c.keys.size()) << "every key answers a question";
     }
   }
 }
@@ -236,35 +159,9 @@ TEST(RemoveHyphenationTest, AnswerKeys) {
   }
 }
 
-// The forms as the question finds them: the prompt cut at its hyphen, the
-// book's forms in cp866 and the speller's in cp1251.
-TEST(RemoveHyphenationTest, FormsInTheirSlots) {
-  LoadSourceText(Dos(" Мёд, МЁ^ДА"));
-  AllocateLines();
-  ReadAnswerKey = +[]() -> int {
-    questions_asked.clear();
-    for (int64_t offset : {kPromptFormOffset, kHyphenatedFormOffset, kJoinedFormOffset,
-                           kHyphenatedWinFormOffset, kJoinedWinFormOffset}) {
-      questions_asked.push_back(std::string(reinterpret_cast<const char*>(LineOut + offset),
-                                            offset == kPromptFormOffset ? 6 : 999));
-    }
-    return 'n';
-  };
-  testing::internal::CaptureStdout();
-  RemoveHyphenation();
-  testing::internal::GetCapturedStdout();
-  ASSERT_EQ(questions_asked.size(), 5u);
-  EXPECT_EQ(questions_asked[0], Dos("МЁ") + std::string("\0 ", 2) + Dos("ДА"));
-  EXPECT_EQ(questions_asked[1].c_str(), Dos("МЁ-ДА"));
-  EXPECT_EQ(questions_asked[2].c_str(), Dos("МЁДА"));
-  EXPECT_EQ(questions_asked[3].c_str(), Cp1251FromUtf8("МЁ-ДА"));
-  EXPECT_EQ(questions_asked[4].c_str(), Cp1251FromUtf8("МЁДА"));
-  EXPECT_EQ(TargetString(), Dos(" Мёд, МЁДА"));
-}
-
-// Forms fill their slots up to a word of 997 bytes; a longer one is left
-// with its mark, unasked.
-TEST(RemoveHyphenationTest, WordTooLongForTheForms) {
+// A word of up to 997 bytes is weighed; a longer one is left with its
+// mark, unasked.
+TEST(RemoveHyphenationTest, WordTooLongToWeigh) {
   for (int64_t length : {997, 998, 5000}) {
     SCOPED_TRACE(length);
     const std::string left(static_cast<std::size_t>(length / 2), 'a');
@@ -275,8 +172,6 @@ TEST(RemoveHyphenationTest, WordTooLongForTheForms) {
       EXPECT_EQ(result.output, " " + left + "-" + right + " x");
       ASSERT_EQ(questions_asked.size(), 1u);
       EXPECT_EQ(questions_asked[0], left + "- " + right);
-      EXPECT_EQ(std::string(reinterpret_cast<const char*>(LineOut) + kJoinedWinFormOffset),
-                left + right);
     } else {
       EXPECT_EQ(result.output, input);
       EXPECT_TRUE(questions_asked.empty());
@@ -301,8 +196,6 @@ class RemoveHyphenationWithSpeller : public testing::Test {
     control_ = entry();
   }
   void TearDown() override {
-    Speller = saved_speller_;
-    SpellerUsable = saved_usable_;
     *control_ = {};
     ReleaseDynamicLibrary(library_);
     std::filesystem::remove_all(folder_);
@@ -324,8 +217,6 @@ class RemoveHyphenationWithSpeller : public testing::Test {
   std::string folder_;
   LibraryHandle library_ = nullptr;
   FakeProofingControl* control_ = nullptr;
-  SpellEngine* const saved_speller_ = Speller;
-  const bool saved_usable_ = SpellerUsable;
 };
 
 // The speller decides before the book, hyphenated form first, and only when
@@ -370,6 +261,9 @@ TEST_F(RemoveHyphenationWithSpeller, DecisionsWithTheSpeller) {
        {"check мос-ква", "suggest мос-ква", "check москва", "suggest москва"}},
       {"the speller gets cp1251, capitals and yo as written", "ЁЛКА\n", true, 0, false,
        " ЁЛ-КА и ЁЛ^КА", "", " ЁЛ-КА и ЁЛКА", "", {"check ЁЛ-КА", "check ЁЛКА", "suggest ЁЛКА"}},
+      {"a word broken twice is put to the speller once", "москва\n", true, 0, false,
+       " мос^ква и мос^ква", "", " москва и москва", "",
+       {"check мос-ква", "check москва", "suggest москва"}},
       {"an unusable speller is never asked", "мос-ква\n", false, 0, false, " москва и мос^ква",
        "", " москва и москва", "", {}},
   };
@@ -382,11 +276,8 @@ TEST_F(RemoveHyphenationWithSpeller, DecisionsWithTheSpeller) {
     *control_ = {};
     control_->suggest_result = c.suggest_result;
     control_->answer_with_area = c.no_suggestions;
-    Speller = &engine;
-    SpellerUsable = c.usable;
-    const PassResult result = RunPass(Dos(c.input), c.keys);
-    Speller = saved_speller_;
-    SpellerUsable = saved_usable_;
+    const PassResult result =
+        RunPass(Dos(c.input), c.keys, BookSearch::kIndexed, c.usable ? &engine : nullptr);
     EXPECT_EQ(result.output, Dos(c.output));
     EXPECT_EQ(result.console, Dos(c.console));
     std::vector<std::string> expected_calls;
@@ -398,257 +289,10 @@ TEST_F(RemoveHyphenationWithSpeller, DecisionsWithTheSpeller) {
 // A signal at the question: the answer is applied, then the pass ends before
 // the next byte.
 TEST(RemoveHyphenationTest, StopAtAQuestionAppliesTheAnswerFirst) {
-  stop_at_question = true;
-  const PassResult result = RunPass(Dos(" мос^ква и дальше"), "y");
-  stop_at_question = false;
+  const PassResult result =
+      RunPass(Dos(" мос^ква и дальше"), "y", BookSearch::kIndexed, nullptr, true);
   EXPECT_EQ(result.output, Dos(" мос-"));
   EXPECT_EQ(result.console, Dos(Question("мос- ква", "Y  -->  мос-ква")));
-}
-
-// --- The index answers as the scan does ---
-
-bool IsInWordByte(uint8_t b) { return IsWordByte(b) || b == '-' || b == '\''; }
-
-// The index rests on this: every in-word byte, and no other, folds to
-// something other than "*".
-TEST(BookIndexTest, OnlyInWordBytesFoldToWordBytes) {
-  for (int b = 0; b < 256; ++b) {
-    EXPECT_EQ(IsInWordByte(static_cast<uint8_t>(b)), kFoldTable[b] != '*') << b;
-  }
-}
-
-// Letters of both cases, Latin look-alikes, ё and е, and the signs that
-// bound or bind words: short words collide often.
-const std::string kAlphabet = Dos("аАоОсСеЕёЁ") + "aAoOcC1^^^^--'  \n";
-
-std::string RandomText(std::mt19937* random, std::size_t max_length) {
-  std::uniform_int_distribution<std::size_t> length(0, max_length);
-  std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
-  std::string text(length(*random), ' ');
-  for (char& c : text) c = kAlphabet[pick(*random)];
-  return text;
-}
-
-// Words from a small vocabulary, each letter written in one of its folded
-// variants (mostly the small Cyrillic one), some broken by a mark, between
-// separators: the book holds the forms of its broken words often.
-std::string RandomBookText(std::mt19937* random) {
-  const std::string variants[] = {Dos("ааАaA"), Dos("ооОoO"), Dos("ссСcC"), Dos("ееЕ"),
-                                  Dos("ёёЁ"), "-", "'", "1"};
-  const char* separators[] = {" ", " ", " ", "\n", "-", "'", ", ", "^", " '", "--"};
-  auto below = [random](std::size_t n) {
-    return std::uniform_int_distribution<std::size_t>(0, n - 1)(*random);
-  };
-  std::vector<std::vector<std::size_t>> vocabulary(1 + below(6));
-  for (auto& word : vocabulary) {
-    word.resize(1 + below(4));
-    for (std::size_t& letter : word) letter = below(10) < 8 ? below(5) : 5 + below(3);
-  }
-  std::string text;
-  for (std::size_t tokens = below(40); tokens > 0; --tokens) {
-    const auto& word = vocabulary[below(vocabulary.size())];
-    const std::size_t mark = below(2) == 0 ? below(word.size() + 1) : 0;
-    for (std::size_t j = 0; j < word.size(); ++j) {
-      if (j == mark && j > 0) text += '^';
-      const std::string& choices = variants[word[j]];
-      text += choices[below(3) == 0 ? below(choices.size()) : 0];
-    }
-    text += separators[below(10)];
-  }
-  return text;
-}
-
-// The whole-word test as the index sees it: a maximal run of in-word bytes,
-// not at index 0, folding to the word.
-int32_t RunFoldsToWord(const std::string& word, const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    if (!IsInWordByte(static_cast<uint8_t>(text[i]))) {
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
-    while (i < text.size() && IsInWordByte(static_cast<uint8_t>(text[i]))) ++i;
-    if (start == 0 || i - start != word.size()) continue;
-    bool same = true;
-    for (std::size_t j = 0; j < word.size(); ++j) {
-      same = same && kFoldTable[static_cast<uint8_t>(text[start + j])] ==
-                         kFoldTable[static_cast<uint8_t>(word[j])];
-    }
-    if (same) return 1;
-  }
-  return 0;
-}
-
-TEST(BookIndexTest, WholeWordIsAFoldedMaximalRun) {
-  std::mt19937 random(1049);
-  const std::string word_alphabet = Dos("аАоеё") + "aO-'";
-  std::uniform_int_distribution<std::size_t> word_length(1, 3);
-  std::uniform_int_distribution<std::size_t> pick(0, word_alphabet.size() - 1);
-  int found = 0;
-  for (int i = 0; i < 20000; ++i) {
-    std::string word(word_length(random), ' ');
-    for (char& c : word) c = word_alphabet[pick(random)];
-    const std::string text = RandomText(&random, 40);
-    SCOPED_TRACE(testing::PrintToString(word) + " in " + testing::PrintToString(text));
-    const int32_t expected = RunFoldsToWord(word, text);
-    ASSERT_EQ(FindWholeWord(Bytes(word), Bytes(text)), expected);
-    found += expected;
-  }
-  EXPECT_GT(found, 1000) << "the texts hold the words often enough to prove something";
-}
-
-// The pass run both ways on thousands of random texts, with the same
-// answers: the same output and the same questions; and the same again with
-// the index's scan split in two.
-TEST(BookIndexTest, IndexAndScanDecideAlike) {
-  std::mt19937 random(866);
-  int64_t broken_words = 0;
-  int64_t questions = 0;
-  for (int i = 0; i < 6000; ++i) {
-    const std::string text =
-        i % 2 == 0 ? RandomBookText(&random) : RandomText(&random, i % 10 == 1 ? 400 : 60);
-    // Answers in turn keep, join and mark, from a place that varies.
-    std::string keys;
-    for (int k = 0; k < 200; ++k) keys += "yn#"[(i + k) % 3];
-    const PassResult scanned = RunPass(text, keys, BookSearch::kScanned);
-    const std::vector<std::string> scanned_questions = questions_asked;
-    const PassResult indexed = RunPass(text, keys, BookSearch::kIndexed);
-    SCOPED_TRACE(testing::PrintToString(text));
-    ASSERT_EQ(indexed.output, scanned.output);
-    ASSERT_EQ(questions_asked, scanned_questions);
-    ASSERT_EQ(RunPassSplit(text, keys).output, scanned.output);
-    ASSERT_EQ(questions_asked, scanned_questions);
-    for (std::size_t j = 1; j + 1 < text.size(); ++j) {
-      const auto l = static_cast<uint8_t>(text[j - 1]);
-      const auto r = static_cast<uint8_t>(text[j + 1]);
-      broken_words += text[j] == '^' && ((IsLower(l) && IsLower(r)) || (IsUpper(l) && IsUpper(r)));
-    }
-    questions += static_cast<int64_t>(questions_asked.size());
-  }
-  // Both the book search and the questions decided many words.
-  EXPECT_GT(questions, 2000);
-  EXPECT_GT(broken_words - questions, 2000);
-}
-
-// A corpus book as the pass receives it, with a "^" in the middle of every
-// seventh word of four bytes or more; some of those words in capitals. Long
-// enough to cross the stretches in which the book is scanned, short enough
-// for the scan at every mark.
-std::string BookWithMarks(std::size_t size) {
-  const std::string path = VERNA_SHARED "/corpus/05_lermontov_geroi_nashego_vremeni.txt";
-  if (!std::filesystem::exists(path)) return "";
-  const std::string book = Dos(ReadFileBytes(path)).substr(0, size);
-  std::string text;
-  int words = 0;
-  for (std::size_t i = 0; i < book.size();) {
-    if (!IsLetter(static_cast<uint8_t>(book[i]))) {
-      text += book[i++];
-      continue;
-    }
-    std::size_t end = i;
-    while (end < book.size() && IsLetter(static_cast<uint8_t>(book[end]))) ++end;
-    std::string word = book.substr(i, end - i);
-    if (word.size() >= 4 && ++words % 7 == 0) {
-      if (words % 5 == 0) {
-        for (char& c : word) c = static_cast<char>(kFoldTable[static_cast<uint8_t>(c)]);
-      }
-      word.insert(word.size() / 2, "^");
-    }
-    text += word;
-    i = end;
-  }
-  return text;
-}
-
-TEST(BookIndexTest, IndexAndScanDecideAlikeOnABook) {
-  const std::string text = BookWithMarks(60000);
-  if (text.empty()) GTEST_SKIP() << "no corpus";
-  const std::string keys(2000, 'y');
-  const PassResult scanned = RunPass(text, keys, BookSearch::kScanned);
-  const std::vector<std::string> scanned_questions = questions_asked;
-  const PassResult indexed = RunPass(text, keys, BookSearch::kIndexed);
-  EXPECT_EQ(indexed.output, scanned.output);
-  EXPECT_EQ(questions_asked, scanned_questions);
-  EXPECT_GT(scanned_questions.size(), 10u);
-  EXPECT_EQ(RunPassSplit(text, keys).output, scanned.output);
-  EXPECT_EQ(questions_asked, scanned_questions);
-}
-
-// --- The fast paths decide as the rules do ---
-
-// The speller's word list: short words over a few letters, some hyphenated,
-// some that offer another form first.
-std::string SpellerWords() {
-  const std::string letters = Dos("аос");
-  std::string words;
-  int n = 0;
-  for (char a : letters) {
-    for (char b : letters) {
-      for (char c : letters) {
-        const std::string word = {a, b, c};
-        ++n;
-        if (n % 3 == 0) words += word + "\n";
-        if (n % 4 == 0) words += word.substr(0, 1) + "-" + word.substr(1) + "\n";
-        if (n % 5 == 0) words += word + "\t" + word + word + "\n";
-      }
-    }
-  }
-  return Cp1251FromUtf8(Utf8FromCp866(words));
-}
-
-class FastPathsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = MakeTempFolder();
-    WriteFileBytes(folder_ + "/words.dic", SpellerWords());
-    engine_ = std::make_unique<SpellEngine>(1049, "", VERNA_FAKE_PROOFING,
-                                            (folder_ + "/words.dic").c_str());
-    ASSERT_TRUE(engine_->Ready);
-  }
-  void TearDown() override {
-    Speller = nullptr;
-    SpellerUsable = false;
-    FastPathsOn = true;
-    engine_.reset();
-    std::filesystem::remove_all(folder_);
-  }
-
-  // The pass with the fast paths on and off, with and without the speller:
-  // the same output and the same questions.
-  void ExpectBothWaysAlike(const std::string& text, const std::string& keys) {
-    for (bool speller : {false, true}) {
-      Speller = speller ? engine_.get() : nullptr;
-      SpellerUsable = speller;
-      FastPathsOn = false;
-      const PassResult plain = RunPass(text, keys);
-      const std::vector<std::string> plain_questions = questions_asked;
-      FastPathsOn = true;
-      const PassResult fast = RunPass(text, keys);
-      ASSERT_EQ(fast.output, plain.output) << testing::PrintToString(text.substr(0, 300));
-      ASSERT_EQ(fast.console, plain.console);
-      ASSERT_EQ(questions_asked, plain_questions);
-    }
-  }
-
-  std::string folder_;
-  std::unique_ptr<SpellEngine> engine_;
-};
-
-TEST_F(FastPathsTest, DecideAsTheRulesOnRandomTexts) {
-  std::mt19937 random(1251);
-  for (int i = 0; i < 3000; ++i) {
-    const std::string text =
-        i % 2 == 0 ? RandomBookText(&random) : RandomText(&random, i % 10 == 1 ? 400 : 60);
-    std::string keys;
-    for (int k = 0; k < 200; ++k) keys += "yn#"[(i + k) % 3];
-    ExpectBothWaysAlike(text, keys);
-  }
-}
-
-TEST_F(FastPathsTest, DecideAsTheRulesOnABook) {
-  const std::string text = BookWithMarks(200000);
-  if (text.empty()) GTEST_SKIP() << "no corpus";
-  ExpectBothWaysAlike(text, std::string(5000, 'n'));
 }
 
 // --- End to end, with the answers piped in ---

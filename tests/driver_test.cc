@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
-#include "driver/globals.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -270,14 +268,19 @@ TEST_F(DriverTest, InterruptionEndsTheRunInOrder) {
   }
 }
 
-// The speller's self-test at start-up, run in this process so that
-// SpellerUsable shows its verdict: эксперт accepted and уксперт rejected.
+// The speller's self-test at start-up: only a speller that accepts
+// эксперт and rejects уксперт is asked. A book broken at экс^перт shows
+// which: the speller joins it, else the question does.
 TEST_F(DriverTest, SpellerSelfTest) {
+#ifndef _WIN32
+  if (WindowsProgramUnderTest()) GTEST_SKIP() << "the Windows build reads the registry";
+#endif
   const std::string language_key =
       "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Shared Tools\\Proofing Tools\\Spelling\\1049\\Normal]\n";
   const std::string fake_engine = "\"Engine\"=\"" + RegistryText(VERNA_FAKE_PROOFING) + "\"\n";
   WriteFileBytes(folder_ + "/expert.txt", Cp1251FromUtf8("эксперт\n"));
   WriteFileBytes(folder_ + "/both.txt", Cp1251FromUtf8("эксперт\nуксперт\n"));
+  AddInput("book.txt", Dos("экс^перт\n"));
   struct {
     const char* name;
     std::string store;  // empty: none
@@ -300,22 +303,24 @@ TEST_F(DriverTest, SpellerSelfTest) {
       {"the built store and module", ReadFileBytes(VERNA_REGISTRY_FILE), true},
 #endif
   };
+  const std::string store = folder_ + "/store.reg";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string store = folder_ + "/store.reg";
+    std::vector<std::string> environment;
     if (c.store.empty()) {
       RemoveSettingsStore(store);
     } else {
       UseSettingsStore(store, c.store);
+      environment.push_back("VERNA_REGISTRY=" + store);
     }
-    char program[] = "verna";
-    char option[] = "/q";
-    char* argv[] = {program, option, nullptr};
-    SpellerUsable = !c.usable;
-    EXPECT_EQ(RunVerna(2, argv), 0);
-    EXPECT_EQ(SpellerUsable, c.usable);
+    const ChildResult result =
+        RunProgram(ProgramUnderTest(), {"book.txt"}, folder_, "", environment);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output.find(Dos("экс- перт - дефис?")) == std::string::npos, c.usable)
+        << Utf8FromCp866(result.output);
+    EXPECT_EQ(Output("book.out"), WithCrLf(Dos("эксперт\n")));
   }
-  RemoveSettingsStore(folder_ + "/store.reg");
+  RemoveSettingsStore(store);
   RemoveEnvironmentEntry("VERNA_REGISTRY");
 }
 

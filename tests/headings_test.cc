@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "charset/tables.h"
-#include "driver/buffers.h"
 #include "passes/codepage.h"
 #include "tests/test_support.h"
 
@@ -20,9 +19,9 @@ namespace {
 std::string Dos(const std::string& utf8) { return Cp866FromUtf8(utf8); }
 
 // Puts a cleaned line where the heading decision reads it.
-void SetLineOut(const std::string& line) {
-  ASSERT_TRUE(GrowLineOut(line.size() + 1));
-  std::memcpy(LineOut, line.c_str(), line.size() + 1);
+void SetLineOut(WorkingTexts& texts, const std::string& line) {
+  ASSERT_TRUE(GrowLineOut(texts, line.size() + 1));
+  std::memcpy(texts.LineOut, line.c_str(), line.size() + 1);
 }
 
 struct HeadingCase {
@@ -89,16 +88,16 @@ TEST(HeadingsTest, WhichLinesAreHeadings) {
       {"Глава встреча", false},
       {"Том первый", false},
   };
-  FreeLines();
-  ASSERT_TRUE(AllocateLines());
+  WorkingTexts texts;
+  ASSERT_TRUE(AllocateLines(texts));
   for (const HeadingCase& c : cases) {
     SCOPED_TRACE(c.line);
     const std::string line = Dos(c.line);
-    SetLineOut(line);
-    std::memcpy(LineIn, "keep", 5);
-    EXPECT_EQ(IsHeading(), c.heading);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(LineOut)), line);
-    EXPECT_STREQ(reinterpret_cast<char*>(LineIn), "keep");
+    SetLineOut(texts, line);
+    std::memcpy(texts.LineIn, "keep", 5);
+    EXPECT_EQ(IsHeading(texts), c.heading);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(texts.LineOut)), line);
+    EXPECT_STREQ(reinterpret_cast<char*>(texts.LineIn), "keep");
   }
 }
 
@@ -342,9 +341,10 @@ TEST(HeadingsTest, ChapterHeadingsOfRealBooks) {
     ASSERT_FALSE(bytes.empty());
     std::string dos = bytes;
     if (book.cp1251) {
-      LoadSourceText(bytes);
-      RunCodePageStep();
-      dos = SourceString();
+      WorkingTexts texts;
+      LoadSourceText(texts, bytes);
+      RunCodePageStep(texts);
+      dos = SourceString(texts);
     } else {
       dos = BookToDos(bytes);
     }

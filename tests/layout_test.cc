@@ -17,9 +17,7 @@
 #include <vector>
 
 #include "charset/tables.h"
-#include "driver/buffers.h"
 #include "passes/codepage.h"
-#include "passes/fast_paths.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -28,12 +26,15 @@ const std::string kSeparator(14, '_');
 
 std::string Dos(const std::string& utf8) { return Cp866FromUtf8(utf8); }
 
+// The texts the cases run over, one file's turn after another.
+WorkingTexts texts;
+
 // Runs the pass on `text` and FinishPass after it, as the driver does.
 std::string Layout(const std::string& text) {
-  LoadSourceText(text);
-  NormalizeLayout();
-  FinishPass();
-  return SourceString();
+  LoadSourceText(texts, text);
+  NormalizeLayout(texts);
+  FinishPass(texts);
+  return SourceString(texts);
 }
 
 struct Example {
@@ -94,7 +95,7 @@ TEST(LayoutTest, DocumentedExamples) {
   for (const Example& example : DocumentedExamples()) {
     SCOPED_TRACE(testing::PrintToString(example.input));
     EXPECT_EQ(Utf8FromCp866(Layout(Dos(example.input))), example.expected);
-    EXPECT_EQ(SourceText[SourceLength], 0);
+    EXPECT_EQ(texts.SourceText[texts.SourceLength], 0);
   }
 }
 
@@ -165,30 +166,29 @@ TEST(LayoutTest, SixTimesTheInputFits) {
     expected += "\n" + kSeparator + "\n*a";
   }
   expected += "\n";
-  LoadSourceText(input);
-  const std::size_t first_capacity = TargetCapacity;
-  NormalizeLayout();
-  EXPECT_FALSE(MemoryExhausted);
-  EXPECT_GT(static_cast<std::size_t>(TargetLength), first_capacity);
-  FinishPass();
-  EXPECT_EQ(SourceString(), expected);
+  LoadSourceText(texts, input);
+  const std::size_t first_capacity = texts.TargetCapacity;
+  NormalizeLayout(texts);
+  EXPECT_FALSE(texts.MemoryExhausted);
+  EXPECT_GT(static_cast<std::size_t>(texts.TargetLength), first_capacity);
+  FinishPass(texts);
+  EXPECT_EQ(SourceString(texts), expected);
   EXPECT_GT(expected.size(), 5.9 * input.size());
 }
 
 TEST(LayoutTest, StopsBeforeTheNextByte) {
-  LoadSourceText("some text\nmore text");
+  LoadSourceText(texts, "some text\nmore text");
   StopRequested = true;
-  NormalizeLayout();
-  EXPECT_EQ(TargetLength, 0);
-  EXPECT_EQ(Cursor, 0);
+  NormalizeLayout(texts);
+  EXPECT_EQ(texts.TargetLength, 0);
+  EXPECT_EQ(texts.Cursor, 0);
   StopRequested = false;
 
   // A failed growth ends the pass like an interruption.
-  LoadSourceText("some text");
-  MemoryExhausted = true;
-  NormalizeLayout();
-  EXPECT_EQ(TargetLength, 0);
-  MemoryExhausted = false;
+  LoadSourceText(texts, "some text");
+  texts.MemoryExhausted = true;
+  NormalizeLayout(texts);
+  EXPECT_EQ(texts.TargetLength, 0);
 }
 
 TEST(LayoutTest, ManyFootnoteStarsOnOneLineStayLinear) {
@@ -202,7 +202,7 @@ TEST(LayoutTest, ManyFootnoteStarsOnOneLineStayLinear) {
   const auto seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 5.0);
-  EXPECT_EQ(SourceString().substr(0, 5), "abc\n*");
+  EXPECT_EQ(SourceString(texts).substr(0, 5), "abc\n*");
 }
 
 // --- Invariants on random texts ------------------------------------------
@@ -231,13 +231,9 @@ std::string RandomText(std::mt19937* random, const std::string& alphabet) {
 // Runs the pass over exactly `text` and its NUL, with no slack behind it, so
 // that a sanitizer build would catch any read past the terminator.
 std::string WrittenByPass(const std::string& text) {
-  AllocateTexts(text.size());
-  std::copy(text.begin(), text.end(), SourceText);
-  SourceLength = static_cast<int64_t>(text.size());
-  SourceText[SourceLength] = 0;
-  Cursor = TargetLength = 0;
-  NormalizeLayout();
-  return TargetString();
+  LoadTexts(texts, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  NormalizeLayout(texts);
+  return TargetString(texts);
 }
 
 bool IsLetterByte(char c) { return IsLetter(static_cast<uint8_t>(c)); }
@@ -285,8 +281,8 @@ TEST(LayoutTest, InvariantsHoldOnRandomTexts) {
     const std::string written = WrittenByPass(input);
     ExpectInvariants(input, written);
     // After FinishPass: no space at either end of a line, one final line feed.
-    FinishPass();
-    const std::string finished = SourceString();
+    FinishPass(texts);
+    const std::string finished = SourceString(texts);
     if (!finished.empty()) {
       EXPECT_EQ(finished.back(), '\n') << testing::PrintToString(input);
       EXPECT_NE(finished.substr(finished.size() - std::min<std::size_t>(2, finished.size())),
@@ -298,94 +294,31 @@ TEST(LayoutTest, InvariantsHoldOnRandomTexts) {
   }
 }
 
-// --- The fast path writes what the rules write ----------------------------
-
-// The pass and FinishPass with the fast paths on or off (and with them on,
-// the text split between two threads however short it is); `room` is the
-// target's room when it is to be other than the text's size: less, so that
-// the target grows in the middle of a run of bytes, or more, so that the
-// halves of a split text share it.
-std::string LaidOut(const std::string& text, bool fast, std::size_t room, bool split = false) {
-  FastPathsOn = fast;
-  const int64_t split_from = SplitTextsFrom;
-  if (split) SplitTextsFrom = 0;
-  AllocateTexts(std::max(text.size(), room == SIZE_MAX ? 0 : room));
-  TargetCapacity = std::min(TargetCapacity, room);
-  std::copy(text.begin(), text.end(), SourceText);
-  SourceLength = static_cast<int64_t>(text.size());
-  SourceText[SourceLength] = 0;
-  Cursor = TargetLength = 0;
-  NormalizeLayout();
-  FinishPass();
-  FastPathsOn = true;
-  SplitTextsFrom = split_from;
-  return SourceString();
-}
-
-void ExpectBothWaysAlike(const std::string& text) {
-  const std::string plain = LaidOut(text, false, SIZE_MAX);
-  for (std::size_t room : {SIZE_MAX, std::size_t{8}}) {
-    ASSERT_EQ(LaidOut(text, false, room), plain) << testing::PrintToString(text.substr(0, 300));
-    ASSERT_EQ(LaidOut(text, true, room), plain)
-        << testing::PrintToString(text.substr(0, 300)) << " room " << room;
-  }
-  // Split with the room the driver gives, and with little more than the
-  // text's size, where either half may run out of its part of the room.
-  for (std::size_t room : {text.size() + text.size() / 16 + 4096, text.size() + 80}) {
-    ASSERT_EQ(LaidOut(text, true, room, true), plain)
-        << "split: " << testing::PrintToString(text.substr(0, 300)) << " room " << room;
-  }
-}
-
-TEST(LayoutTest, FastPathWritesWhatTheRulesWrite) {
-  std::mt19937 random(1049);
-  // Longer texts than the invariants', with more letters, so that the runs
-  // the fast path takes are long and end at every kind of byte.
-  const std::string alphabet = kWeightedAlphabet + "aaaeeo" + Dos("ааеоо");
-  for (int i = 0; i < 20000; ++i) {
-    std::string text;
-    for (int piece = i % 40; piece >= 0; --piece) text += RandomText(&random, alphabet);
-    ExpectBothWaysAlike(text);
-  }
-  // Splits where the second half's start depends on the first half's end:
-  // a "_" before the last line feed, a first half that wrote only two bytes
-  // or none, and a page footer that takes the first half's line feed away.
-  for (const char* text : {"aaaa_\n  *b", "a          \n  *b", "          \n \n\nab",
-                           "abcdefghijklmnop\n  12\fxyz"}) {
-    ExpectBothWaysAlike(text);
-  }
-  // Halves whose footnotes outgrow their part of a shared target, at every
-  // place of a separator line against the end of that part.
-  for (int shift = 0; shift < 40; ++shift) {
-    std::string pages = std::string(static_cast<std::size_t>(shift), 'x') + "\n\n";
-    for (int i = 0; i < 20; ++i) pages += "*a\f";
-    ExpectBothWaysAlike(pages + "\n  b" + pages.substr(0, 8));
-  }
-  // A text that grows six times.
-  std::string footnotes;
-  for (int i = 0; i < 5000; ++i) footnotes += "*a\f";
-  ExpectBothWaysAlike(footnotes);
-}
-
-// The fast path takes sixteen bytes at once where the rules write them as
-// they stand. Every byte value, after the bytes a blank looks back at and
-// after a letter, before those a mark looks ahead at and before a space,
-// at every place of the first blocks of a text, is written as the rules
-// write it.
-TEST(LayoutTest, FastPathWritesEveryByteInEveryPlaceOfABlock) {
-  const std::string filler = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOP";
-  for (int b = 0; b < 256; ++b) {
-    for (std::size_t at = 1; at < 21; ++at) {
-      for (char before : {' ', '\t', '^', 'x'}) {
-        for (char after : {'a', '-', '0', '9', '\'', ' '}) {
-          std::string text = filler;
-          text[at - 1] = before;
-          text[at] = static_cast<char>(b);
-          text[at + 1] = after;
-          ASSERT_EQ(LaidOut(text, true, SIZE_MAX), LaidOut(text, false, SIZE_MAX))
-              << "byte " << b << " at " << at << " between " << before << " and " << after;
-        }
-      }
+// The pass takes the bytes of Blank, Punctuation and Copy a stretch at a
+// time, up to the next byte of another rule: a long line, cut anywhere,
+// comes out as a short one.
+TEST(LayoutTest, LongLinesAsShortOnes) {
+  const std::string unit = Dos("Слово,слово  и\tслово ");
+  const std::string unit_out = Dos("Слово, слово и слово ");
+  for (std::size_t shift : {0, 1, 2, 7, 13}) {
+    std::string input = "a\n\n" + std::string(shift, 'x');
+    std::string expected = "a\n" + std::string(shift, 'x');
+    for (int i = 0; i < 20000; ++i) {
+      input += unit;
+      expected += unit_out;
+    }
+    input += "\nend";
+    expected.pop_back();
+    expected += " end\n";
+    SCOPED_TRACE(shift);
+    // In little room too, so that the target grows in the middle of a stretch.
+    for (std::size_t room : {SIZE_MAX, std::size_t{100}}) {
+      LoadSourceText(texts, input);
+      texts.TargetCapacity = std::min(texts.TargetCapacity, room);
+      NormalizeLayout(texts);
+      FinishPass(texts);
+      ASSERT_EQ(texts.SourceLength, static_cast<int64_t>(expected.size()));
+      ASSERT_TRUE(SourceString(texts) == expected);
     }
   }
 }
@@ -400,11 +333,9 @@ TEST(LayoutTest, InvariantsHoldOnAnyBytesLeftByTheCodePageStep) {
   for (int i = 0; i < 100000 && !testing::Test::HasFailure(); ++i) {
     std::string input(static_cast<std::size_t>(length(random)), ' ');
     for (char& c : input) c = static_cast<char>(any_byte(random));
-    LoadSourceText(input);
-    CopyDosText();
-    SwapTexts();
-    SourceLength = TargetLength;
-    const std::string copied = SourceString();
+    LoadSourceText(texts, input);
+    CopyDosText(texts);
+    const std::string copied = TargetString(texts);
     ExpectInvariants(copied, WrittenByPass(copied));
   }
 }
@@ -474,12 +405,6 @@ TEST_P(LayoutBookTest, OneLinePerParagraph) {
             << source.paragraph_starts << " (indented lines " << source.indented
             << "), output lines " << lines << " (" << empty_lines << " empty, " << separators
             << " footnote separator)\n";
-}
-
-TEST_P(LayoutBookTest, FastPathWritesWhatTheRulesWrite) {
-  const std::string path = std::string(VERNA_SHARED) + "/corpus/" + GetParam();
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is absent";
-  ExpectBothWaysAlike(Dos(ReadFileBytes(path)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, LayoutBookTest,

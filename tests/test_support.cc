@@ -12,7 +12,6 @@
 
 #include "charset/cp1251.h"
 #include "charset/cp866.h"
-#include "driver/buffers.h"
 #include "passes/cleanup.h"
 
 namespace {
@@ -205,32 +204,37 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
   return FinishChild(&child);
 }
 
-void LoadSourceText(const std::string& text) {
-  AllocateTexts(2 * text.size() + 16);
-  std::copy(text.begin(), text.end(), SourceText);
-  SourceLength = static_cast<int64_t>(text.size());
-  SourceText[SourceLength] = 0;
-  Cursor = 0;
-  TargetLength = 0;
-  MemoryExhausted = false;
+void LoadSourceText(WorkingTexts& texts, const std::string& text) {
+  AllocateTexts(texts, 2 * text.size() + 16);
+  std::copy(text.begin(), text.end(), texts.SourceText);
+  texts.SourceLength = static_cast<int64_t>(text.size());
+  texts.SourceText[texts.SourceLength] = 0;
+  if (texts.LineIn == nullptr) AllocateLines(texts);
   StopRequested = false;
 }
 
-std::string TargetString() {
-  return std::string(reinterpret_cast<const char*>(TargetText),
-                     static_cast<std::size_t>(TargetLength));
+std::string TargetString(const WorkingTexts& texts) {
+  return std::string(reinterpret_cast<const char*>(texts.TargetText),
+                     static_cast<std::size_t>(texts.TargetLength));
 }
 
-std::string SourceString() {
-  return std::string(reinterpret_cast<const char*>(SourceText),
-                     static_cast<std::size_t>(SourceLength));
+std::string SourceString(const WorkingTexts& texts) {
+  return std::string(reinterpret_cast<const char*>(texts.SourceText),
+                     static_cast<std::size_t>(texts.SourceLength));
+}
+
+int KeysAsker::ReadAnswerKey(std::string_view left, std::string_view right) {
+  questions.push_back(std::string(left) + "- " + std::string(right));
+  if (stop_at_question) StopRequested = true;
+  if (keys_used >= keys_.size()) return kNoCharacter;
+  return static_cast<uint8_t>(keys_[keys_used++]);
 }
 
 std::string CleanAsTheDriverDoes(const std::string& text) {
-  FreeLines();
-  EXPECT_TRUE(AllocateLines());
-  LoadSourceText(text);
-  CleanText();
-  EXPECT_FALSE(MemoryExhausted);
-  return TargetString();
+  WorkingTexts texts;
+  EXPECT_TRUE(AllocateLines(texts));
+  LoadSourceText(texts, text);
+  CleanText(texts);
+  EXPECT_FALSE(texts.MemoryExhausted);
+  return TargetString(texts);
 }

@@ -4,9 +4,12 @@
 #define VERNA_TESTS_TEST_SUPPORT_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "passes/dehyphenation.h"
 #include "platform/process.h"
+#include "text/working_texts.h"
 
 std::string Cp866FromUtf8(const std::string& utf8);
 std::string Cp1251FromUtf8(const std::string& utf8);
@@ -49,12 +52,31 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
                        const std::string& folder, const std::string& input = "",
                        const std::vector<std::string>& environment = {});
 
-// Sets the working texts to `text`, as the driver leaves them before a pass.
-void LoadSourceText(const std::string& text);
+// Sets the working texts to `text`, as the driver leaves them before a pass:
+// the texts with room for twice the text, the line buffers at their first
+// size.
+void LoadSourceText(WorkingTexts& texts, const std::string& text);
 // The text a pass has written so far.
-std::string TargetString();
+std::string TargetString(const WorkingTexts& texts);
 // The text the last FinishPass left in the source.
-std::string SourceString();
+std::string SourceString(const WorkingTexts& texts);
+
+// Answers dehyphenation's questions with `keys`, one a question, and notes
+// each question as the word was shown, "left- right"; after the last key
+// the input has ended. At a question it may also ask the run to stop, as
+// the interruption handler would.
+class KeysAsker final : public Asker {
+ public:
+  explicit KeysAsker(std::string keys = "") : keys_(std::move(keys)) {}
+  int ReadAnswerKey(std::string_view left, std::string_view right) override;
+
+  std::vector<std::string> questions;
+  std::size_t keys_used = 0;
+  bool stop_at_question = false;
+
+ private:
+  std::string keys_;
+};
 
 // Runs the cleanup pass over `text` as the driver does, with the line
 // buffers at their start-up size; the text it wrote.

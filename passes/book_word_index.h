@@ -1,0 +1,109 @@
+// The book's own words, as dehyphenation asks about them.
+//
+// At a broken word the pass asks whether its joined form, and then its
+// hyphenated form, stands as a whole word elsewhere in the book: in the
+// text written so far, or in the rest of the source from the mark on
+// (FindWholeWord's question, steps 3 to 6 of the decision). Asked by
+// scanning, each question reads the whole book, and a big book has tens of
+// thousands of marks. This index answers the same questions at a look each,
+// and stays linear in the size of the book.
+//
+// Why a table of runs answers them. A form is made of in-word bytes only,
+// and every other byte folds to "*", so a form stands as a whole word in a
+// text exactly when some maximal run of in-word bytes, not at the text's
+// first byte, folds to the same bytes as the form. The text written so far
+// is the source up to the cursor with each "^" replaced by nothing or by
+// one byte. So a run of the source that no "^" touches (a clean run) comes
+// out whole and unchanged once the pass is past it; and no run begins at a
+// mark, so a clean run stands either before the mark, in the written text,
+// or after it, in the rest of the source: a form that folds like a clean
+// run anywhere in the book is found at every mark. What is left:
+// - runs of the source beside a "^" (the parts of broken words): in the
+//   rest of the source when the last of them begins after the mark;
+// - runs of the written text that touch the place of a "^" (the word joined
+//   or kept across one, the run before a "#"): noted by the pass as it
+//   writes the byte that ends them;
+// - the run still open at the end of the written text (the left part of
+//   the current word and whatever was joined before it), compared as it
+//   stands.
+//
+// The forms the pass can ask about are known before it starts (the joined
+// and the hyphenated form of every mark that qualifies), so the table holds
+// only those: one entry a form, with what the book says of it. One scan of
+// the source fills it, and a one-bit-a-hash filter small enough for the
+// cache turns away most runs of the book without a look at the table.
+#ifndef VERNA_PASSES_BOOK_WORD_INDEX_H_
+#define VERNA_PASSES_BOOK_WORD_INDEX_H_
+
+#include <cstddef>
+#include <cstdint>
+
+class BookWordIndex {
+ public:
+  BookWordIndex() = default;
+  ~BookWordIndex();
+  BookWordIndex(const BookWordIndex&) = delete;
+  BookWordIndex& operator=(const BookWordIndex&) = delete;
+
+  // Notes a form the pass may ask about (cp866 in-word bytes). False when
+  // memory is short: the index is then of no use.
+  bool AddForm(const uint8_t* form, int64_t length);
+
+  // Reads the source (`length` bytes, a NUL after them) once, after the
+  // last AddForm: which forms stand there as clean runs, and where the last
+  // run beside a "^" of each begins. False when memory is short.
+  bool ReadSource(const uint8_t* source, int64_t length);
+
+  // The pass copied `count` bytes as they stand to `written` at `at`.
+  void NoteCopiedBytes(const uint8_t* written, int64_t at, int64_t count);
+
+  // The pass handled a "^": the written text was `before` bytes long before
+  // it and is `after` bytes long now (at most one byte more).
+  void NoteMarkHandled(const uint8_t* written, int64_t before, int64_t after);
+
+  // Whether the form, one AddForm noted, stands as a whole word in the
+  // `written_length` bytes written so far or in the source from `cursor` on.
+  bool InBook(const uint8_t* form, int64_t length, const uint8_t* written,
+              int64_t written_length, int64_t cursor) const;
+
+ private:
+  struct Entry {
+    uint32_t length;
+    uint32_t bytes;  // where its folded bytes begin in the store
+    // The last start of a run beside a "^" in the source; -1 when none.
+    int64_t last_touching_start;
+    bool clean_run_found;
+    bool in_touched_written_run;
+  };
+  struct Slot {
+    uint32_t hash;   // 0: free
+    uint32_t entry;
+  };
+
+  // The entry that folds like `bytes`, or null.
+  Entry* Find(const uint8_t* bytes, int64_t length, uint32_t hash) const;
+  // The slot of that entry, or the free slot where it would go.
+  std::size_t Probe(const uint8_t* bytes, int64_t length, uint32_t hash) const;
+  bool GrowSlots();
+  void NoteSourceRun(const uint8_t* source, int64_t start, int64_t end, uint32_t hash);
+  void CloseOpenRun(const uint8_t* written, int64_t end);
+
+  Entry* entries_ = nullptr;
+  std::size_t entry_count_ = 0;
+  std::size_t entry_capacity_ = 0;
+  Slot* slots_ = nullptr;
+  std::size_t slot_capacity_ = 0;  // a power of two
+  uint8_t* store_ = nullptr;        // the forms' folded bytes
+  std::size_t store_used_ = 0;
+  std::size_t store_capacity_ = 0;
+  uint64_t* filter_ = nullptr;  // a bit a hash value's share
+  int64_t shortest_ = INT64_MAX;
+  int64_t longest_ = 0;
+
+  // The run of in-word bytes at the end of the written text begins here,
+  // and whether it touches the place of a "^".
+  int64_t open_run_start_ = 0;
+  bool open_run_touched_ = false;
+};
+
+#endif  // VERNA_PASSES_BOOK_WORD_INDEX_H_

@@ -1,0 +1,3 @@
+#include "text/stop_request.h"
+
+std::atomic<bool> StopRequested{false};

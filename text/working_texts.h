@@ -1,0 +1,107 @@
+// The working texts of a book: what every pass reads and writes.
+//
+// A pass reads SourceText from Cursor up to SourceLength and appends to
+// TargetText from TargetLength on; between passes the two exchange roles
+// (FinishPass), so that each pass reads what the one before it wrote. The
+// line cleanup pass gathers a line in LineIn and cleans it into LineOut.
+//
+// The record belongs to whoever runs the passes: the driver makes one at
+// start-up (its line buffers serve the whole run, its texts one file's turn
+// at a time), and the tests and fuzz targets make their own. Each pass is
+// handed it by reference; nothing about the texts is kept anywhere else.
+//
+// Every buffer grows as it is written to: no pass ever writes beyond one,
+// and a text that cannot grow sets MemoryExhausted, which ends the pass in
+// order (the driver then reports it and ends the run).
+#ifndef VERNA_TEXT_WORKING_TEXTS_H_
+#define VERNA_TEXT_WORKING_TEXTS_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "text/stop_request.h"
+
+struct WorkingTexts {
+  WorkingTexts() = default;
+  ~WorkingTexts();
+  WorkingTexts(const WorkingTexts&) = delete;
+  WorkingTexts& operator=(const WorkingTexts&) = delete;
+
+  // The text a pass reads: SourceLength bytes, a NUL after them.
+  uint8_t* SourceText = nullptr;
+  std::size_t SourceCapacity = 0;
+  int64_t SourceLength = 0;
+  int64_t Cursor = 0;
+
+  // The text a pass writes. The capacity always leaves room for a NUL after
+  // TargetLength bytes.
+  uint8_t* TargetText = nullptr;
+  std::size_t TargetCapacity = 0;
+  int64_t TargetLength = 0;
+
+  // Set when a buffer could not grow; the running pass stops.
+  bool MemoryExhausted = false;
+
+  // The line cleanup pass's raw line and cleaned line.
+  uint8_t* LineIn = nullptr;
+  std::size_t LineInCapacity = 0;
+  int64_t LineInLength = 0;
+  uint8_t* LineOut = nullptr;
+  std::size_t LineOutCapacity = 0;
+};
+
+// Makes room in a text buffer of `capacity` bytes (none when empty) for
+// `extra` more bytes and a NUL after `length`, keeping what it holds.
+bool GrowText(uint8_t** text, std::size_t* capacity, int64_t length, std::size_t extra);
+
+// GrowText for the target. On failure sets MemoryExhausted and returns false.
+bool GrowTarget(WorkingTexts& texts, std::size_t extra);
+
+inline bool TargetHasRoom(WorkingTexts& texts, std::size_t extra) {
+  return static_cast<std::size_t>(texts.TargetLength) + extra < texts.TargetCapacity ||
+         GrowTarget(texts, extra);
+}
+
+inline void AppendToTarget(WorkingTexts& texts, uint8_t b) {
+  if (TargetHasRoom(texts, 1)) texts.TargetText[texts.TargetLength++] = b;
+}
+
+// The last byte written; TargetLength is at least 1.
+inline uint8_t LastWritten(const WorkingTexts& texts) {
+  return texts.TargetText[texts.TargetLength - 1];
+}
+
+// True when the running pass must end before its next byte.
+inline bool PassMustStop(const WorkingTexts& texts) {
+  return StopRequested || texts.MemoryExhausted;
+}
+
+// Allocates both texts with room for `text_size` bytes and a NUL, the
+// lengths and the cursor at 0; false (and none held) when memory is short.
+bool AllocateTexts(WorkingTexts& texts, std::size_t text_size);
+void FreeTexts(WorkingTexts& texts);
+
+// `bytes` into newly allocated texts, as a file is loaded: in the source
+// with its NUL, the target empty. False when memory is short.
+bool LoadTexts(WorkingTexts& texts, const uint8_t* bytes, std::size_t size);
+
+void SwapTexts(WorkingTexts& texts);
+
+// Trims trailing line feeds and spaces (keeping one byte), closes a
+// non-empty text with one line feed and stores the NUL: the first steps of
+// FinishPass and all the save does to the cleanup pass's output.
+void TrimTarget(WorkingTexts& texts);
+
+// The end of the layout and dehyphenation passes: TrimTarget, then the
+// texts swap and SourceLength takes the new length.
+void FinishPass(WorkingTexts& texts);
+
+// Makes the line buffers hold at least `size` bytes, keeping their content.
+bool GrowLineIn(WorkingTexts& texts, std::size_t size);
+bool GrowLineOut(WorkingTexts& texts, std::size_t size);
+
+// Both line buffers at their first size, 65536 bytes.
+bool AllocateLines(WorkingTexts& texts);
+void FreeLines(WorkingTexts& texts);
+
+#endif  // VERNA_TEXT_WORKING_TEXTS_H_
