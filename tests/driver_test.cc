@@ -2,6 +2,7 @@
 // under LC_ALL=C, output bytes, exit status, and inputs never changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -322,6 +323,43 @@ TEST_F(DriverTest, SpellerSelfTest) {
   }
   RemoveSettingsStore(store);
   RemoveEnvironmentEntry("VERNA_REGISTRY");
+}
+
+// A library on every core, as the README gives it: one program a book from
+// xargs -P (which gives each an empty standard input: questions join),
+// outputs in the current folder. Twenty books, each a part of the
+// sample book, some with LF line ends, come out as one run over all of them
+// in turn makes them.
+TEST_F(DriverTest, LibraryOnEveryCoreAsInOneRun) {
+  if (WindowsProgramUnderTest()) GTEST_SKIP() << "the recipe is a POSIX shell's";
+  const std::string sample = ReadFileBytes(VERNA_SAMPLES "/book.txt");
+  ASSERT_FALSE(sample.empty());
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < 20; ++i) {
+    // From the i-th line on, longer the later the book.
+    std::size_t at = 0;
+    for (std::size_t line = 0; line < i; ++line) at = sample.find('\n', at) + 1;
+    std::string book = sample.substr(at, 400 + 150 * i);
+    if (i % 3 == 1) book.erase(std::remove(book.begin(), book.end(), '\r'), book.end());
+    names.push_back("book" + std::to_string(10 + i) + ".txt");
+    AddInput("library/" + names.back(), book);
+    AddInput("one/" + names.back(), book);
+  }
+  const ChildResult parallel = RunProgram(
+      "/bin/sh",
+      {"-c", "find library -name '*.txt' -print0 | xargs -0 -n 1 -P \"$(nproc)\" \"$0\"",
+       ProgramUnderTest()},
+      folder_);
+  EXPECT_EQ(parallel.exit_status, 0) << parallel.output;
+  std::vector<std::string> args;
+  for (const std::string& name : names) args.push_back(name);
+  EXPECT_EQ(Run(args, "", "/one").exit_status, 0);
+  for (const std::string& name : names) {
+    const std::string out = name.substr(0, name.size() - 4) + ".out";
+    SCOPED_TRACE(out);
+    ASSERT_TRUE(Exists(out));
+    EXPECT_EQ(Output(out), Output("one/" + out));
+  }
 }
 
 #ifdef VERNA_REGISTRY_FILE
