@@ -126,7 +126,8 @@ bool IsOneOf(const std::string& text, const std::vector<std::string>& list) {
   return false;
 }
 
-bool IsAllUpper(const std::string& word) {
+// Capital letters and hyphens only: a word in capitals, hyphenated or not.
+bool HasOnlyCapitalsAndHyphens(const std::string& word) {
   for (char c : word) {
     const auto b = static_cast<uint8_t>(c);
     if (Cp1251Lower(b) == b && c != kHyphen) return false;
@@ -155,7 +156,7 @@ bool IsUserWord(const Lexicon& lexicon, const std::string& word) {
     if (words.count(word) > 0) return true;
     // A word listed in lower case is also correct capitalised or in capitals.
     if (lowered != word && words.count(lowered) > 0 &&
-        (IsAllUpper(word) || Cp1251Lowered(word.substr(1)) == word.substr(1))) {
+        (HasOnlyCapitalsAndHyphens(word) || Cp1251Lowered(word.substr(1)) == word.substr(1))) {
       return true;
     }
   }
@@ -303,7 +304,7 @@ bool HasHyphenatedCase(const std::vector<std::string>& parts) {
   bool any_lower = false;
   for (const std::string& part : parts) {
     const std::string tail = part.substr(1);
-    const bool upper = IsAllUpper(part);
+    const bool upper = HasOnlyCapitalsAndHyphens(part);
     if (upper && part.size() > 1) any_capitals = true;
     if (!upper) any_lower = true;
     if (!upper && Cp1251Lowered(tail) != tail) return false;
@@ -334,7 +335,7 @@ std::vector<std::string> SplitAtHyphens(const std::string& word) {
 
 // "й" in the case of the word it is added to.
 std::string WithShortI(const std::string& word) {
-  return word + static_cast<char>(IsAllUpper(word) ? 0xC9 : 0xE9);
+  return word + static_cast<char>(HasOnlyCapitalsAndHyphens(word) ? 0xC9 : 0xE9);
 }
 
 // The sound a word ends in, for telling nouns in apposition, which agree
@@ -593,7 +594,7 @@ bool IsHyphenatedByRule(const Lexicon& lexicon, const std::string& word,
                         const std::vector<std::string>& lower) {
   const HyphenatedWord w{parts, lower, parts.front(), parts.back(), lower.front(), lower.back(),
                          word.substr(0, word.rfind(kHyphen)), word.substr(word.find(kHyphen) + 1),
-                         parts.front() == lower.front() || IsAllUpper(word)};
+                         parts.front() == lower.front() || HasOnlyCapitalsAndHyphens(word)};
   if (IsWordWithParticle(lexicon, w)) return true;
   if (IsWordAfterLeadingParticle(lexicon, w)) return true;
   if (IsTitledWord(lexicon, w)) return true;
