@@ -12,6 +12,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "proofing/dictionary_forms.h"
+#include "proofing/dictionary_forms_maker.h"
 
 namespace {
 

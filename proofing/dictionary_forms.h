@@ -1,17 +1,16 @@
 // Every word form the prepared dictionary holds, written out at build time
-// and read back by the module in one piece, so that a plain word is judged
-// by one look in a table instead of by Hunspell, whose lookups are slow on
-// a cp1251 dictionary and whose start takes a tenth of a second.
+// (dictionary_forms_maker.h) and read back by the module in one piece, so
+// that a plain word is judged by one look in a table instead of by
+// Hunspell, whose lookups are slow on a cp1251 dictionary and whose start
+// takes a tenth of a second.
 //
-// The forms are made only from an affix file whose every line the expansion
-// below understands (suffixes with their conditions, no prefixes, no
-// compounds, no continuation flags, one-byte flags); any other dictionary
-// gets no table, and Hunspell judges every word as before. The table holds
-// exactly the forms Hunspell derives: each stem, each stem with each of its
-// suffixes whose condition its end meets (something of the stem must be
-// left before the suffix), and, for a stem in mixed case or in capitals with
-// suffixes, the same forms capitalised, which Hunspell accepts only in a
-// word written in capitals.
+// The table holds exactly the forms Hunspell derives from the dictionary:
+// each stem, each stem with each of its suffixes whose condition its end
+// meets (something of the stem must be left before the suffix), and, for a
+// stem in mixed case or in capitals with suffixes, the same forms
+// capitalised, which Hunspell accepts only in a word written in capitals.
+// A dictionary whose affixes the maker cannot follow gets no table (an
+// empty file), and Hunspell judges every word as before.
 #ifndef VERNA_PROOFING_DICTIONARY_FORMS_H_
 #define VERNA_PROOFING_DICTIONARY_FORMS_H_
 
@@ -25,10 +24,17 @@
 // entries' size as 32-bit little-endian numbers, then where each bucket's
 // entries begin (one number more than the buckets, the last the entries'
 // size), then the entries, bucket by bucket: a length byte, a kind byte and
-// the word's bytes. A word's bucket is its hash's low bits.
+// the word's bytes. A word's bucket is its hash's low bits (WordHash); a
+// word has one entry at most. Its kind: a plain form, or one Hunspell
+// accepts only within a word written in capitals.
 inline constexpr char kFormsMagic[] = "VERNA-FORMS 1\n";
 inline constexpr uint8_t kPlainForm = 1;
 inline constexpr uint8_t kCapitalsOnlyForm = 2;
+
+// Forms longer than this are not in the table, and words longer than this
+// are left to Hunspell, which refuses any word of 100 bytes or more; no
+// form of a dictionary comes near.
+inline constexpr std::size_t kLongestJudgedWord = 63;
 
 // A forms file checked to hold together, as mapped or as given.
 struct DictionaryForms {
@@ -43,11 +49,14 @@ struct DictionaryForms {
 // too.
 uint32_t WordHash(const std::string& word);
 
-// Makes the forms file of a cp1251 affix file and word list; false (and
-// nothing made) when the affix file has a line the expansion does not
-// understand.
-bool MakeDictionaryForms(const std::string& affixes, const std::string& words,
-                         std::string* file);
+// How Hunspell sorts a word by its capitals (bytes without case count as
+// capitals when all the others are): the maker keeps forms by it, and
+// JudgeByForms looks words up by it.
+enum class Capitals { kNone, kInitial, kAll, kMixed };
+Capitals CapitalsOf(const std::string& word);
+
+// The word in small letters, its first letter a capital.
+std::string Capitalised(const std::string& word);
 
 // Opens a forms file; false, with `forms` empty, when it is missing or not
 // one that MakeDictionaryForms wrote.

@@ -143,7 +143,8 @@ bool IsRussianLower(const std::string& text) {
   return !text.empty();
 }
 
-bool IsAllUpper(const std::string& word) {
+// Capital letters only: a hyphen, a digit or any other byte says no.
+bool HasOnlyCapitalLetters(const std::string& word) {
   for (char c : word) {
     if (!IsCp1251Upper(static_cast<uint8_t>(c))) return false;
   }
@@ -300,7 +301,7 @@ bool IsGuessedWord(const Lexicon& lexicon, const std::string& word) {
   if (word.size() < 4) return false;
   const std::string lowered = Cp1251Lowered(word);
   if (!IsRussianLower(lowered)) return false;
-  const bool capitals = IsAllUpper(word);
+  const bool capitals = HasOnlyCapitalLetters(word);
   const bool capitalised = IsCp1251Upper(static_cast<uint8_t>(word[0])) &&
                            word.compare(1, std::string::npos, lowered, 1, std::string::npos) == 0;
   if (lowered != word && !capitals && !capitalised) return false;

@@ -3,7 +3,7 @@
 // and "BREAK 0", so that Hunspell never accepts a form by splitting it at a
 // hyphen; the module decides hyphenated forms itself. Then every form the
 // prepared dictionary holds, for the module to judge plain words by
-// (dictionary_forms.h); a dictionary whose affixes the expansion cannot
+// (dictionary_forms_maker.h); a dictionary whose affixes the expansion cannot
 // follow gets an empty forms file, and the module asks Hunspell instead.
 //
 //   verna_prepare_dictionary IN.aff IN.dic OUT.aff OUT.dic OUT.forms
@@ -11,7 +11,7 @@
 #include <string>
 
 #include "proofing/cp1251_text.h"
-#include "proofing/dictionary_forms.h"
+#include "proofing/dictionary_forms_maker.h"
 
 namespace {
 

@@ -126,7 +126,8 @@ bool IsOneOf(const std::string& text, const std::vector<std::string>& list) {
   return false;
 }
 
-bool IsAllUpper(const std::string& word) {
+// Capital letters and hyphens only: a word in capitals, hyphenated or not.
+bool HasOnlyCapitalsAndHyphens(const std::string& word) {
   for (char c : word) {
     const auto b = static_cast<uint8_t>(c);
     if (Cp1251Lower(b) == b && c != kHyphen) return false;
@@ -155,7 +156,7 @@ bool IsUserWord(const Lexicon& lexicon, const std::string& word) {
     if (words.count(word) > 0) return true;
     // A word listed in lower case is also correct capitalised or in capitals.
     if (lowered != word && words.count(lowered) > 0 &&
-        (IsAllUpper(word) || Cp1251Lowered(word.substr(1)) == word.substr(1))) {
+        (HasOnlyCapitalsAndHyphens(word) || Cp1251Lowered(word.substr(1)) == word.substr(1))) {
       return true;
     }
   }
@@ -303,7 +304,7 @@ bool HasHyphenatedCase(const std::vector<std::string>& parts) {
   bool any_lower = false;
   for (const std::string& part : parts) {
     const std::string tail = part.substr(1);
-    const bool upper = IsAllUpper(part);
+    const bool upper = HasOnlyCapitalsAndHyphens(part);
     if (upper && part.size() > 1) any_capitals = true;
     if (!upper) any_lower = true;
     if (!upper && Cp1251Lowered(tail) != tail) return false;
@@ -334,7 +335,7 @@ std::vector<std::string> SplitAtHyphens(const std::string& word) {
 
 // "й" in the case of the word it is added to.
 std::string WithShortI(const std::string& word) {
-  return word + static_cast<char>(IsAllUpper(word) ? 0xC9 : 0xE9);
+  return word + static_cast<char>(HasOnlyCapitalsAndHyphens(word) ? 0xC9 : 0xE9);
 }
 
 // The sound a word ends in, for telling nouns in apposition, which agree
@@ -364,175 +365,250 @@ bool IsShortAdjective(const Lexicon& lexicon, const std::string& lowered) {
   return false;
 }
 
-bool IsHyphenatedByRule(const Lexicon& lexicon, const std::string& word,
-                        const std::vector<std::string>& parts,
-                        const std::vector<std::string>& lower) {
-  const Tables& tables = GetTables();
-  const std::size_t n = parts.size();
-  const std::string& first = parts.front();
-  const std::string& last = parts.back();
-  const std::string& lower_first = lower.front();
-  const std::string& lower_last = lower.back();
-  const std::string before_last = word.substr(0, word.rfind(kHyphen));
-  const std::string after_first = word.substr(word.find(kHyphen) + 1);
+// A hyphenated word as its rules look at it.
+struct HyphenatedWord {
+  const std::vector<std::string>& parts;  // as written
+  const std::vector<std::string>& lower;  // each part in lower case
+  const std::string& first;
+  const std::string& last;
+  const std::string& lower_first;
+  const std::string& lower_last;
+  std::string before_last;  // the word without its last part
+  std::string after_first;  // the word without its first part
   // Capitalised first parts are names broken in two more often than
   // compounds at the start of a sentence (Бело-горской).
-  const bool first_is_lower = first == lower_first || IsAllUpper(word);
+  bool first_is_lower;
+};
 
-  // кто-то, какой-нибудь, скажи-ка, всё-таки, да-с
+// кто-то, какой-нибудь, скажи-ка, всё-таки, да-с: a particle adds nothing
+// to the word before it, which is judged on its own. "-ка" and "-тка"
+// follow only a command or the few words said before them (ну-ка).
+bool IsWordWithParticle(const Lexicon& lexicon, const HyphenatedWord& w) {
+  const Tables& tables = GetTables();
   bool fits_particle = true;
-  if (IsOneOf(lower_last, tables.command_particles)) {
-    const std::string lower_before = Cp1251Lowered(before_last);
+  if (IsOneOf(w.lower_last, tables.command_particles)) {
+    const std::string lower_before = Cp1251Lowered(w.before_last);
     fits_particle = IsOneOf(lower_before, tables.words_before_ka);
     for (const std::string& ending : tables.command_endings) {
       fits_particle = fits_particle || EndsWith(lower_before, ending);
     }
   }
-  if (fits_particle && IsOneOf(lower_last, tables.trailing_particles)) {
-    if (IsWordByDictionaryOrRule(lexicon, before_last)) return true;
-    // After a word the dictionary lacks (Миколку-то), only the particles
-    // that no word ends in often: Никит-ка is a name broken in two.
-    if (n == 2 && first.size() >= 3 && IsOneOf(lower_last, tables.free_particles)) return true;
-    // "-ка" after a plural command, whose ending no name has: сымите-ка,
-    // отправимтесь-ка.
-    if (n == 2 && first_is_lower && first.size() >= 5 &&
-        IsOneOf(lower_last, tables.command_particles) &&
-        EndsWithOneOf(lower_first, tables.plural_command_endings)) {
-      return true;
-    }
-    // "-с", the old polite particle (третьегодни-с): a word broken in two
-    // hardly leaves its last letter alone.
-    if (n == 2 && first_is_lower && first.size() >= 3 && lower_last == tables.polite_particle) {
-      return true;
-    }
-  }
-  // кое-что, кой-какой
-  if (IsOneOf(lower_first, tables.leading_particles) &&
-      IsWordByDictionaryOrRule(lexicon, after_first)) {
+  if (!fits_particle || !IsOneOf(w.lower_last, tables.trailing_particles)) return false;
+  if (IsWordByDictionaryOrRule(lexicon, w.before_last)) return true;
+  const bool two_parts = w.parts.size() == 2;
+  // After a word the dictionary lacks (Миколку-то), only the particles
+  // that no word ends in often: Никит-ка is a name broken in two.
+  if (two_parts && w.first.size() >= 3 && IsOneOf(w.lower_last, tables.free_particles)) {
     return true;
   }
-  // вице-консул, обер-полицмейстер
-  if (IsOneOf(lower_first, tables.title_parts) &&
-      IsWordByDictionaryOrRule(lexicon, after_first)) {
+  // "-ка" after a plural command, whose ending no name has: сымите-ка,
+  // отправимтесь-ка.
+  if (two_parts && w.first_is_lower && w.first.size() >= 5 &&
+      IsOneOf(w.lower_last, tables.command_particles) &&
+      EndsWithOneOf(w.lower_first, tables.plural_command_endings)) {
     return true;
   }
-  if (n == 2) {
-    const Tables& t = tables;
-    // по-русски, по-немецки, по-моему, по-новому, по-прежнему, по-волчьи
-    if (lower_first == Cp1251("по")) {
-      // по-кочегарски: the adjective itself may be missing from the dictionary.
-      if ((EndsWith(lower_last, Cp1251("ски")) || EndsWith(lower_last, Cp1251("цки"))) &&
-          (lower_last.size() >= 5 || IsPlainWord(lexicon, WithShortI(last)))) {
-        return true;
-      }
-      if ((EndsWith(lower_last, Cp1251("ому")) || EndsWith(lower_last, Cp1251("ему")) ||
-           EndsWith(lower_last, Cp1251("ьи")) || EndsWith(lower_last, Cp1251("ью"))) &&
-          IsPlainWord(lexicon, last)) {
-        return true;
-      }
-    }
-    // во-первых, в-третьих
-    if ((lower_first == Cp1251("в") || lower_first == Cp1251("во")) &&
-        (EndsWith(lower_last, Cp1251("ых")) || EndsWith(lower_last, Cp1251("их"))) &&
-        IsPlainWord(lexicon, last)) {
-      return true;
-    }
-    // крепко-накрепко, волей-неволей, видимо-невидимо
-    for (const char* prefix : {"на", "не", "по"}) {
-      if (lower_last == Cp1251(prefix) + lower_first && IsPlainWord(lexicon, first)) return true;
-    }
-    // давным-давно, полным-полно, белым-бело
-    if (EndsWith(lower_first, Cp1251("ым")) &&
-        lower_last == lower_first.substr(0, lower_first.size() - 2) + Cp1251("о") &&
-        IsPlainWord(lexicon, last)) {
-      return true;
-    }
-    // два-три, трёх-четырёх
-    if (tables.numerals.count(ListKey(first)) > 0 && tables.numerals.count(ListKey(last)) > 0) {
-      return true;
-    }
-    // Nouns in apposition, which agree in their endings: капитана-исправника,
-    // тренер-англичанин. Short parts and capitalised ones are left out: a
-    // name broken in two (Держа-вин, Мерка-лова) has words for parts more
-    // often.
-    const char ending = EndingClass(lower_first);
-    const std::size_t shortest = ending == 'c' ? 5 : 4;
-    if (first_is_lower && lower_first.size() >= shortest && lower_last.size() >= shortest &&
-        ending == EndingClass(lower_last) && !EndsWith(lower_last, Cp1251("ть")) &&
-        IsPlainWord(lexicon, first) && IsPlainWord(lexicon, last)) {
-      return true;
-    }
-    // пол-литра, пол-Москвы, пол-яблока
-    if (lower_first == Cp1251("пол") && IsPlainWord(lexicon, last) &&
-        (t.vowels.find(lower_last[0]) != std::string::npos ||
-         IsCp1251Upper(static_cast<uint8_t>(last[0])))) {
+  // "-с", the old polite particle (третьегодни-с): a word broken in two
+  // hardly leaves its last letter alone.
+  return two_parts && w.first_is_lower && w.first.size() >= 3 &&
+         w.lower_last == tables.polite_particle;
+}
+
+// кое-что, кой-какой: the particle goes before any word, which must be one.
+bool IsWordAfterLeadingParticle(const Lexicon& lexicon, const HyphenatedWord& w) {
+  return IsOneOf(w.lower_first, GetTables().leading_particles) &&
+         IsWordByDictionaryOrRule(lexicon, w.after_first);
+}
+
+// вице-консул, обер-полицмейстер: a title's first part joins any word, so the
+// list need not hold every rank it makes.
+bool IsTitledWord(const Lexicon& lexicon, const HyphenatedWord& w) {
+  return IsOneOf(w.lower_first, GetTables().title_parts) &&
+         IsWordByDictionaryOrRule(lexicon, w.after_first);
+}
+
+// по-русски, по-немецки, по-моему, по-новому, по-прежнему, по-волчьи: adverbs
+// made of an adjective or a pronoun, which the dictionary holds without
+// "по-".
+bool IsAdverbWithPo(const Lexicon& lexicon, const HyphenatedWord& w) {
+  if (w.parts.size() != 2 || w.lower_first != Cp1251("по")) return false;
+  // по-кочегарски: the adjective itself may be missing from the dictionary.
+  if ((EndsWith(w.lower_last, Cp1251("ски")) || EndsWith(w.lower_last, Cp1251("цки"))) &&
+      (w.lower_last.size() >= 5 || IsPlainWord(lexicon, WithShortI(w.last)))) {
+    return true;
+  }
+  return (EndsWith(w.lower_last, Cp1251("ому")) || EndsWith(w.lower_last, Cp1251("ему")) ||
+          EndsWith(w.lower_last, Cp1251("ьи")) || EndsWith(w.lower_last, Cp1251("ью"))) &&
+         IsPlainWord(lexicon, w.last);
+}
+
+// во-первых, в-третьих: an ordinal after "в-" or "во-" counts the points of
+// an argument.
+bool IsOrdinalAdverb(const Lexicon& lexicon, const HyphenatedWord& w) {
+  return w.parts.size() == 2 && (w.lower_first == Cp1251("в") || w.lower_first == Cp1251("во")) &&
+         (EndsWith(w.lower_last, Cp1251("ых")) || EndsWith(w.lower_last, Cp1251("их"))) &&
+         IsPlainWord(lexicon, w.last);
+}
+
+// крепко-накрепко, волей-неволей, видимо-невидимо, давным-давно, полным-полно,
+// белым-бело: a word said again, with a prefix or as an adverb, for
+// emphasis; the dictionary holds the word, not the pair.
+bool IsReduplication(const Lexicon& lexicon, const HyphenatedWord& w) {
+  if (w.parts.size() != 2) return false;
+  for (const char* prefix : {"на", "не", "по"}) {
+    if (w.lower_last == Cp1251(prefix) + w.lower_first && IsPlainWord(lexicon, w.first)) {
       return true;
     }
   }
-  // чуть-чуть, еле-еле, ха-ха-ха
-  bool repeated = true;
-  for (const std::string& part : lower) repeated = repeated && part == lower_first;
-  if (repeated) return true;
-  // Interjections of three short syllables or more that rhyme: ай-ай-яй,
-  // ой-ей-ей, ох-ох-ох.
-  bool interjection = n >= 3 && tables.vowels.find(lower_first.back()) == std::string::npos;
-  for (const std::string& part : lower) {
+  return EndsWith(w.lower_first, Cp1251("ым")) &&
+         w.lower_last == w.lower_first.substr(0, w.lower_first.size() - 2) + Cp1251("о") &&
+         IsPlainWord(lexicon, w.last);
+}
+
+// два-три, трёх-четырёх: two numerals make an estimate.
+bool IsNumeralPair(const HyphenatedWord& w) {
+  const Tables& tables = GetTables();
+  return w.parts.size() == 2 && tables.numerals.count(ListKey(w.first)) > 0 &&
+         tables.numerals.count(ListKey(w.last)) > 0;
+}
+
+// Nouns in apposition, which agree in their endings: капитана-исправника,
+// тренер-англичанин. Short parts and capitalised ones are left out: a name
+// broken in two (Держа-вин, Мерка-лова) has words for parts more often.
+bool AreNounsInApposition(const Lexicon& lexicon, const HyphenatedWord& w) {
+  if (w.parts.size() != 2) return false;
+  const char ending = EndingClass(w.lower_first);
+  const std::size_t shortest = ending == 'c' ? 5 : 4;
+  return w.first_is_lower && w.lower_first.size() >= shortest &&
+         w.lower_last.size() >= shortest && ending == EndingClass(w.lower_last) &&
+         !EndsWith(w.lower_last, Cp1251("ть")) && IsPlainWord(lexicon, w.first) &&
+         IsPlainWord(lexicon, w.last);
+}
+
+// пол-литра, пол-Москвы, пол-яблока: "пол-" takes a hyphen before a vowel,
+// "л" or a capital, and is written together with any other word.
+bool IsHalfOf(const Lexicon& lexicon, const HyphenatedWord& w) {
+  return w.parts.size() == 2 && w.lower_first == Cp1251("пол") && IsPlainWord(lexicon, w.last) &&
+         (GetTables().vowels.find(w.lower_last[0]) != std::string::npos ||
+          IsCp1251Upper(static_cast<uint8_t>(w.last[0])));
+}
+
+// чуть-чуть, еле-еле, ха-ха-ха: a word said again for emphasis.
+bool IsRepeatedWord(const HyphenatedWord& w) {
+  for (const std::string& part : w.lower) {
+    if (part != w.lower_first) return false;
+  }
+  return true;
+}
+
+// Interjections of three short syllables or more that rhyme: ай-ай-яй,
+// ой-ей-ей, ох-ох-ох. Their parts vary too much for the list.
+bool IsRhymingInterjection(const HyphenatedWord& w) {
+  const Tables& tables = GetTables();
+  bool interjection =
+      w.parts.size() >= 3 && tables.vowels.find(w.lower_first.back()) == std::string::npos;
+  for (const std::string& part : w.lower) {
     int vowels = 0;
     for (char c : part) vowels += tables.vowels.find(c) != std::string::npos ? 1 : 0;
     interjection = interjection && part.size() >= 2 && part.size() <= 3 && vowels == 1 &&
-                   part.back() == lower_first.back();
+                   part.back() == w.lower_first.back();
   }
-  if (interjection) return true;
+  return interjection;
+}
 
-  // темно-синий, научно-технический, русско-японская, северо-восточный,
-  // детски-восторженный, северо-запад, and adverbs: сердито-ласково
-  bool compound_first_parts = true;
-  bool compass_first_parts = true;
-  bool adverb_first_parts = true;
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    const std::string& part = parts[i];
-    const std::string& lowered = lower[i];
-    compass_first_parts = compass_first_parts && IsOneOf(lowered, tables.compass_first_parts);
+// северо-запад, юго-восточный: compass points, whose first parts are no
+// words of their own.
+bool IsCompassPoint(const Lexicon& lexicon, const HyphenatedWord& w) {
+  const Tables& tables = GetTables();
+  for (std::size_t i = 0; i + 1 < w.parts.size(); ++i) {
+    if (!IsOneOf(w.lower[i], tables.compass_first_parts)) return false;
+  }
+  for (const std::string& stem : tables.compass_stems) {
+    if (StartsWith(w.lower_last, stem) && IsPlainWord(lexicon, w.last)) return true;
+  }
+  return false;
+}
+
+// Every part before the last an adverb in "-о" that the dictionary holds.
+bool HasAdverbFirstParts(const Lexicon& lexicon, const HyphenatedWord& w) {
+  for (std::size_t i = 0; i + 1 < w.parts.size(); ++i) {
+    const std::string& lowered = w.lower[i];
+    if (lowered.size() < 4 || static_cast<uint8_t>(lowered.back()) != 0xEE ||  // о
+        !IsPlainWord(lexicon, w.parts[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// сердито-ласково, ласково-спокойна, весело-синя: adverbs before an adverb
+// or a short adjective, which the dictionary holds apart.
+bool IsAdverbCompound(const Lexicon& lexicon, const HyphenatedWord& w) {
+  if (!w.first_is_lower || !HasAdverbFirstParts(lexicon, w)) return false;
+  // The last part an adverb, not a verb in the past: живо-трепетало is one.
+  if (w.lower_last.size() >= 4 && static_cast<uint8_t>(w.lower_last.back()) == 0xEE &&
+      !EndsWith(w.lower_last, Cp1251("ло")) && IsPlainWord(lexicon, w.last)) {
+    return true;
+  }
+  // Or a short adjective.
+  return IsShortAdjective(lexicon, w.lower_last);
+}
+
+// Every part before the last the stem of an adjective the dictionary holds,
+// joined by "-о" or "-е" (темно-, научно-), or an adjective in "-ий" with
+// its "й" left off (детски-).
+bool HasCompoundFirstParts(const Lexicon& lexicon, const HyphenatedWord& w) {
+  for (std::size_t i = 0; i + 1 < w.parts.size(); ++i) {
+    const std::string& part = w.parts[i];
+    const std::string& lowered = w.lower[i];
     const auto link = static_cast<uint8_t>(lowered.back());
-    adverb_first_parts = adverb_first_parts && lowered.size() >= 4 && link == 0xEE &&
-                         IsPlainWord(lexicon, part);
     if (lowered.size() >= 4 && link == 0xE8 && IsPlainWord(lexicon, WithShortI(part))) {  // и
       continue;
     }
-    if (lowered.size() < 4 || (link != 0xEE && link != 0xE5)) {  // о, е
-      compound_first_parts = false;
-      continue;
-    }
+    if (lowered.size() < 4 || (link != 0xEE && link != 0xE5)) return false;  // о, е
     const std::string stem = part.substr(0, part.size() - 1);
-    compound_first_parts =
-        compound_first_parts &&
-        (IsPlainWord(lexicon, part) || IsPlainWord(lexicon, stem + Cp1251("ый")) ||
-         IsPlainWord(lexicon, stem + Cp1251("ий")) || IsPlainWord(lexicon, stem));
-  }
-  if (compass_first_parts) {
-    for (const std::string& stem : tables.compass_stems) {
-      if (StartsWith(lower_last, stem) && IsPlainWord(lexicon, last)) return true;
+    if (!IsPlainWord(lexicon, part) && !IsPlainWord(lexicon, stem + Cp1251("ый")) &&
+        !IsPlainWord(lexicon, stem + Cp1251("ий")) && !IsPlainWord(lexicon, stem)) {
+      return false;
     }
   }
-  // The last part an adverb, not a verb in the past: живо-трепетало is one.
-  if (first_is_lower && adverb_first_parts && lower_last.size() >= 4 &&
-      static_cast<uint8_t>(lower_last.back()) == 0xEE && !EndsWith(lower_last, Cp1251("ло")) &&
-      IsPlainWord(lexicon, last)) {
-    return true;
-  }
-  // Or a short adjective: ласково-спокойна, весело-синя.
-  if (first_is_lower && adverb_first_parts && IsShortAdjective(lexicon, lower_last)) {
-    return true;
-  }
-  if (first_is_lower && compound_first_parts) {
-    for (const std::string& ending : tables.adjective_endings) {
-      if (EndsWith(lower_last, ending) && lower_last.size() > ending.size() + 1 &&
-          IsPlainWord(lexicon, last)) {
-        return true;
-      }
+  return true;
+}
+
+// темно-синий, научно-технический, русско-японская, детски-восторженный:
+// compound adjectives, which the dictionary holds by their parts only.
+bool IsCompoundAdjective(const Lexicon& lexicon, const HyphenatedWord& w) {
+  if (!w.first_is_lower || !HasCompoundFirstParts(lexicon, w)) return false;
+  for (const std::string& ending : GetTables().adjective_endings) {
+    if (EndsWith(w.lower_last, ending) && w.lower_last.size() > ending.size() + 1 &&
+        IsPlainWord(lexicon, w.last)) {
+      return true;
     }
   }
   return false;
+}
+
+// The kinds of hyphenated words our rules derive, tried in this order.
+bool IsHyphenatedByRule(const Lexicon& lexicon, const std::string& word,
+                        const std::vector<std::string>& parts,
+                        const std::vector<std::string>& lower) {
+  const HyphenatedWord w{parts, lower, parts.front(), parts.back(), lower.front(), lower.back(),
+                         word.substr(0, word.rfind(kHyphen)), word.substr(word.find(kHyphen) + 1),
+                         parts.front() == lower.front() || HasOnlyCapitalsAndHyphens(word)};
+  if (IsWordWithParticle(lexicon, w)) return true;
+  if (IsWordAfterLeadingParticle(lexicon, w)) return true;
+  if (IsTitledWord(lexicon, w)) return true;
+  if (IsAdverbWithPo(lexicon, w)) return true;
+  if (IsOrdinalAdverb(lexicon, w)) return true;
+  if (IsReduplication(lexicon, w)) return true;
+  if (IsNumeralPair(w)) return true;
+  if (AreNounsInApposition(lexicon, w)) return true;
+  if (IsHalfOf(lexicon, w)) return true;
+  if (IsRepeatedWord(w)) return true;
+  if (IsRhymingInterjection(w)) return true;
+  if (IsCompassPoint(lexicon, w)) return true;
+  if (IsAdverbCompound(lexicon, w)) return true;
+  return IsCompoundAdjective(lexicon, w);
 }
 
 bool IsHyphenatedWord(const Lexicon& lexicon, const std::string& word) {

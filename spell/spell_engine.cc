@@ -61,7 +61,7 @@ void SpellEngine::Initialize(int32_t language_id, const char* user_dictionary_pa
   UserDictionaryPath = user_dictionary;
 
   Ready = 0;
-  Status = 0;
+  Status = SpellEngineStatus::kNoLibrary;
   Library = LoadDynamicLibrary(EnginePath.c_str());
   if (Library == nullptr) return;
 
@@ -85,17 +85,17 @@ void SpellEngine::Initialize(int32_t language_id, const char* user_dictionary_pa
   if (SpellVer != nullptr) SpellVer(&SpellerVersion, &EngineVersion, &SpellerType);
   const uint8_t start_record[kStartRecordSize] = {};
   if (SpellInit == nullptr || SpellInit(&SpellerId, start_record) != 0) {
-    Status = 1;
+    Status = SpellEngineStatus::kNotStarted;
     return;
   }
   if (SpellOptions != nullptr) SpellOptions(SpellerId, kSpellerOptions);
   if (SpellOpenMdr == nullptr ||
       SpellOpenMdr(SpellerId, DictionaryPath.c_str(), nullptr, 0, 1,
                    static_cast<uint16_t>(LanguageId), &MainDictionary) != 0) {
-    Status = 2;
+    Status = SpellEngineStatus::kNoMainDictionary;
     return;
   }
-  Status = 4;
+  Status = SpellEngineStatus::kAllOpen;
   OpenUserDictionary(UserDictionaryPath.c_str());
 
   Request.MainDictionaryCount = 1;
@@ -118,7 +118,7 @@ uint16_t SpellEngine::OpenUserDictionary(const char* path) {
                           &UserDictionaryReadOnly);
   }
   if (result != 0) {
-    Status = 3;
+    Status = SpellEngineStatus::kNoUserDictionary;
     Request.UserDictionaryCount = 0;
   } else {
     Request.UserDictionaryCount = 1;
@@ -174,10 +174,13 @@ SpellEngine::~SpellEngine() {
   if (UserDictionaryOpen && SpellCloseUdr != nullptr) {
     SpellCloseUdr(SpellerId, UserDictionary, 1);
   }
-  if ((Status == 3 || Status == 4) && SpellCloseMdr != nullptr) {
+  const bool main_dictionary_open = Status == SpellEngineStatus::kNoUserDictionary ||
+                                    Status == SpellEngineStatus::kAllOpen;
+  if (main_dictionary_open && SpellCloseMdr != nullptr) {
     SpellCloseMdr(SpellerId, &MainDictionary);
   }
-  if (Status >= 2 && SpellTerminate != nullptr) SpellTerminate(SpellerId, 1);
+  const bool started = main_dictionary_open || Status == SpellEngineStatus::kNoMainDictionary;
+  if (started && SpellTerminate != nullptr) SpellTerminate(SpellerId, 1);
   if (Library != nullptr) ReleaseDynamicLibrary(Library);
   Library = nullptr;
   Ready = 0;

@@ -14,6 +14,15 @@ inline constexpr int kSuggestionAreaSize = 1024;
 inline constexpr int kMaxSuggestions = 100;
 inline constexpr int kRatingsAreaSize = 1024;
 
+// How far an engine's start got, each step needing the one before.
+enum class SpellEngineStatus : int32_t {
+  kNoLibrary = 0,          // the speller library was not loaded
+  kNotStarted = 1,         // the speller did not start
+  kNoMainDictionary = 2,   // the main dictionary did not open
+  kNoUserDictionary = 3,   // the user dictionary did not open; ready all the same
+  kAllOpen = 4,
+};
+
 class SpellEngine {
  public:
   // Paths that are null are looked up in the settings store. A language id
@@ -32,9 +41,7 @@ class SpellEngine {
   uint16_t GetSuggestions(const char* word);
 
   int32_t Ready = 0;
-  // How far the start got: 0 no library, 1 speller not started, 2 main
-  // dictionary not opened, 3 no user dictionary (ready all the same), 4 all.
-  int32_t Status = 0;
+  SpellEngineStatus Status = SpellEngineStatus::kNoLibrary;
   int32_t UserDictionaryOpen = 0;
   std::string EnginePath;
   std::string DictionaryPath;

@@ -2,6 +2,7 @@
 // word's capitals are judged, which files are refused, and, over the built
 // dictionary, that the table answers exactly as Hunspell does.
 #include "proofing/dictionary_forms.h"
+#include "proofing/dictionary_forms_maker.h"
 
 #include <gtest/gtest.h>
 

@@ -38,7 +38,7 @@ class ProofingTest : public testing::Test {
 SpellEngine* ProofingTest::engine_ = nullptr;
 
 TEST_F(ProofingTest, ModuleStarts) {
-  EXPECT_EQ(engine_->Status, 3);  // no user dictionary named
+  EXPECT_EQ(engine_->Status, SpellEngineStatus::kNoUserDictionary);  // no user dictionary named
   EXPECT_TRUE(engine_->Ready);
 }
 
@@ -194,11 +194,11 @@ TEST_F(ProofingTest, UserDictionary) {
   struct {
     const char* name;
     std::string path;
-    int32_t status;
+    SpellEngineStatus status;
   } cases[] = {
-      {"created when missing", created, 4},
-      {"in a folder that does not exist", missing, 3},
-      {"a word list", listed, 4},
+      {"created when missing", created, SpellEngineStatus::kAllOpen},
+      {"in a folder that does not exist", missing, SpellEngineStatus::kNoUserDictionary},
+      {"a word list", listed, SpellEngineStatus::kAllOpen},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,7 +255,7 @@ TEST_F(ProofingTest, WordsJudgedAlikeWithAndWithoutTheFormsFile) {
 
 TEST_F(ProofingTest, MissingDictionaryLeavesTheEngineNotReady) {
   SpellEngine engine(1049, "", VERNA_PROOFING, "/nonexistent/ru_RU");
-  EXPECT_EQ(engine.Status, 2);
+  EXPECT_EQ(engine.Status, SpellEngineStatus::kNoMainDictionary);
   EXPECT_FALSE(engine.Ready);
 }
 

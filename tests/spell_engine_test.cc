@@ -78,21 +78,25 @@ TEST_F(SpellEngineTest, StartStates) {
     int32_t language;
     const char* engine;
     uint16_t init_result, open_main_result, open_user_result;
-    int32_t status;
+    SpellEngineStatus status;
     bool ready;
     std::vector<std::string> start_calls;
     std::vector<std::string> end_calls;
   } cases[] = {
-      {"language 0", 0, VERNA_FAKE_PROOFING, 0, 0, 0, 0, false, {}, {}},
-      {"no library", 1049, "/nonexistent/libfake.so", 0, 0, 0, 0, false, {}, {}},
-      {"SpellInit fails", 1049, VERNA_FAKE_PROOFING, 5, 0, 0, 1, false,
-       {"SpellVer", "SpellInit"}, {}},
-      {"main dictionary fails", 1049, VERNA_FAKE_PROOFING, 0, 6, 0, 2, false,
+      {"language 0", 0, VERNA_FAKE_PROOFING, 0, 0, 0, SpellEngineStatus::kNoLibrary, false, {},
+       {}},
+      {"no library", 1049, "/nonexistent/libfake.so", 0, 0, 0, SpellEngineStatus::kNoLibrary,
+       false, {}, {}},
+      {"SpellInit fails", 1049, VERNA_FAKE_PROOFING, 5, 0, 0, SpellEngineStatus::kNotStarted,
+       false, {"SpellVer", "SpellInit"}, {}},
+      {"main dictionary fails", 1049, VERNA_FAKE_PROOFING, 0, 6, 0,
+       SpellEngineStatus::kNoMainDictionary, false,
        {"SpellVer", "SpellInit", "SpellOptions", "SpellOpenMdr"}, {"SpellTerminate"}},
-      {"user dictionary fails", 1049, VERNA_FAKE_PROOFING, 0, 0, 7, 3, true,
+      {"user dictionary fails", 1049, VERNA_FAKE_PROOFING, 0, 0, 7,
+       SpellEngineStatus::kNoUserDictionary, true,
        {"SpellVer", "SpellInit", "SpellOptions", "SpellOpenMdr", "SpellOpenUdr"},
        {"SpellCloseMdr", "SpellTerminate"}},
-      {"all open", 1049, VERNA_FAKE_PROOFING, 0, 0, 0, 4, true,
+      {"all open", 1049, VERNA_FAKE_PROOFING, 0, 0, 0, SpellEngineStatus::kAllOpen, true,
        {"SpellVer", "SpellInit", "SpellOptions", "SpellOpenMdr", "SpellOpenUdr"},
        {"SpellCloseUdr", "SpellCloseMdr", "SpellTerminate"}},
   };
@@ -107,7 +111,8 @@ TEST_F(SpellEngineTest, StartStates) {
       SpellEngine engine(c.language, user_words_.c_str(), c.engine, words_.c_str());
       EXPECT_EQ(engine.Status, c.status);
       EXPECT_EQ(static_cast<bool>(engine.Ready), c.ready);
-      EXPECT_EQ(static_cast<bool>(engine.UserDictionaryOpen), c.status == 4);
+      EXPECT_EQ(static_cast<bool>(engine.UserDictionaryOpen),
+                c.status == SpellEngineStatus::kAllOpen);
       EXPECT_EQ(Entries(), c.start_calls);
       // A ready engine asks the library; one that is not ready answers 0.
       const int before = control_->call_count;
@@ -121,7 +126,7 @@ TEST_F(SpellEngineTest, StartStates) {
 
 TEST_F(SpellEngineTest, StartCallsCarryTheirArguments) {
   SpellEngine engine(1049, user_words_.c_str(), VERNA_FAKE_PROOFING, words_.c_str());
-  ASSERT_EQ(engine.Status, 4);
+  ASSERT_EQ(engine.Status, SpellEngineStatus::kAllOpen);
   EXPECT_EQ(engine.SpellerVersion, 7);
   EXPECT_EQ(engine.EngineVersion, 8);
   EXPECT_EQ(engine.SpellerType, 9u);
@@ -270,13 +275,14 @@ TEST_F(SpellEngineTest, LibrariesWithoutOptionalEntries) {
   struct {
     const char* name;
     const char* path;
-    int32_t status;
+    SpellEngineStatus status;
     bool ready;
     std::vector<std::string> calls;
   } cases[] = {
       // No SpellVer, SpellOptions, user dictionary entries or closing entries.
-      {"minimal", VERNA_FAKE_PROOFING_MINIMAL, 3, true, {"SpellInit", "SpellOpenMdr"}},
-      {"no speller entries", VERNA_FAKE_PROOFING_EMPTY, 1, false, {}},
+      {"minimal", VERNA_FAKE_PROOFING_MINIMAL, SpellEngineStatus::kNoUserDictionary, true,
+       {"SpellInit", "SpellOpenMdr"}},
+      {"no speller entries", VERNA_FAKE_PROOFING_EMPTY, SpellEngineStatus::kNotStarted, false, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -302,14 +308,14 @@ TEST_F(SpellEngineTest, PathsComeFromTheSettingsStore) {
                            "\"\n\"Dictionary\"=\"" + RegistryText(words_) + "\"\n\n" + kCustomKey +
                            "\n\"1\"=\"" + RegistryText(user_words_) + "\"\n");
   SpellEngine engine(1049, nullptr, nullptr, nullptr);
-  EXPECT_EQ(engine.Status, 4);
+  EXPECT_EQ(engine.Status, SpellEngineStatus::kAllOpen);
   EXPECT_EQ(engine.EnginePath, VERNA_FAKE_PROOFING);
   EXPECT_EQ(engine.DictionaryPath, words_);
   EXPECT_EQ(engine.UserDictionaryPath, user_words_);
   // Paths given to the constructor win over the store.
   SpellEngine given(1049, "", VERNA_FAKE_PROOFING, words_.c_str());
   EXPECT_EQ(given.UserDictionaryPath, "");
-  EXPECT_EQ(given.Status, 3);
+  EXPECT_EQ(given.Status, SpellEngineStatus::kNoUserDictionary);
 }
 
 TEST_F(SpellEngineTest, NoStoreOrNoKeyLeavesTheEngineNotReady) {
@@ -322,7 +328,7 @@ TEST_F(SpellEngineTest, NoStoreOrNoKeyLeavesTheEngineNotReady) {
       UseSettingsStore(store_, store);
     }
     SpellEngine engine(1049, nullptr, nullptr, nullptr);
-    EXPECT_EQ(engine.Status, 0);
+    EXPECT_EQ(engine.Status, SpellEngineStatus::kNoLibrary);
     EXPECT_FALSE(engine.Ready);
     EXPECT_EQ(engine.EnginePath, "");
     EXPECT_EQ(engine.CheckWord("x"), 0);

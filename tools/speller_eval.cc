@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   }
   SpellEngine engine(1049, "", argv[1], argv[2]);
   if (!engine.Ready) {
-    std::fprintf(stderr, "the speller is not ready (status %d)\n", engine.Status);
+    std::fprintf(stderr, "the speller is not ready (status %d)\n",
+                 static_cast<int>(engine.Status));
     return 1;
   }
   static const char* const kOutcomeNames[] = {"keep", "join", "undecided", "mark"};
