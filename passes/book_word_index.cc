@@ -9,8 +9,11 @@ namespace {
 
 constexpr uint32_t kFreeSlot = UINT32_MAX;
 
-// 64 KB: in the cache beside the text.
-constexpr std::size_t kFilterBits = std::size_t{1} << 19;
+// A million shares: their bits take 128 KB each, in the cache beside the
+// text; the counts, looked at only when a form is added or first found,
+// take 1 MB.
+constexpr std::size_t kShares = std::size_t{1} << 20;
+constexpr uint8_t kUnfoundTop = 255;
 
 bool IsInWordFolded(uint8_t folded) { return folded != '*'; }
 
@@ -29,7 +32,30 @@ uint32_t FoldedHash(const uint8_t* bytes, int64_t length) {
   return FinishHash(hash, length);
 }
 
-std::size_t FilterBit(uint32_t hash) { return (hash >> 7) & (kFilterBits - 1); }
+// The place of the lowest bit set in `bits`, which is not 0.
+int LowestSetBit(uint64_t bits) {
+#if defined(__GNUC__) || defined(__clang__)
+  return __builtin_ctzll(bits);
+#else
+  int place = 0;
+  while (((bits >> place) & 1) == 0) ++place;
+  return place;
+#endif
+}
+
+std::size_t ShareOf(uint32_t hash) { return (hash >> 7) & (kShares - 1); }
+
+bool BitIsSet(const uint64_t* bits, std::size_t at) { return ((bits[at / 64] >> (at % 64)) & 1) != 0; }
+void SetBit(uint64_t* bits, std::size_t at) { bits[at / 64] |= uint64_t{1} << (at % 64); }
+void ClearBit(uint64_t* bits, std::size_t at) { bits[at / 64] &= ~(uint64_t{1} << (at % 64)); }
+
+// `count` cleared elements, or null.
+template <typename T>
+T* AllocateCleared(std::size_t count) {
+  uint8_t* bytes = AllocateTableBuffer(count * sizeof(T));
+  if (bytes != nullptr) std::memset(bytes, 0, count * sizeof(T));
+  return reinterpret_cast<T*>(bytes);
+}
 
 // The array with room for `needed` elements, grown by half again at least,
 // in large pages when it is big; false, and the array as it was, when
@@ -58,7 +84,10 @@ BookWordIndex::~BookWordIndex() {
   FreeArray(entries_);
   FreeArray(slots_);
   FreeArray(store_);
-  FreeArray(filter_);
+  FreeArray(word_forms_);
+  FreeArray(form_bits_);
+  FreeArray(unfound_);
+  FreeArray(unfound_bits_);
 }
 
 std::size_t BookWordIndex::Probe(const uint8_t* bytes, int64_t length, uint32_t hash) const {
@@ -78,16 +107,15 @@ std::size_t BookWordIndex::Probe(const uint8_t* bytes, int64_t length, uint32_t 
 
 BookWordIndex::Entry* BookWordIndex::Find(const uint8_t* bytes, int64_t length,
                                           uint32_t hash) const {
-  if (entry_count_ == 0 || length < shortest_ || length > longest_) return nullptr;
-  const std::size_t bit = FilterBit(hash);
-  if (((filter_[bit / 64] >> (bit % 64)) & 1) == 0) return nullptr;
+  if (entry_count_ == 0 || length < shortest_ || length > longest_ ||
+      !BitIsSet(form_bits_, ShareOf(hash))) {
+    return nullptr;
+  }
   const Slot& slot = slots_[Probe(bytes, length, hash)];
   return slot.entry == kFreeSlot ? nullptr : &entries_[slot.entry];
 }
 
-// At most half the slots in use, so that a probe stays short.
-bool BookWordIndex::GrowSlots() {
-  const std::size_t capacity = slot_capacity_ == 0 ? 4096 : 2 * slot_capacity_;
+bool BookWordIndex::GrowSlots(std::size_t capacity) {
   auto* slots = reinterpret_cast<Slot*>(AllocateTableBuffer(capacity * sizeof(Slot)));
   if (slots == nullptr) return false;
   std::memset(slots, 0xFF, capacity * sizeof(Slot));
@@ -104,64 +132,140 @@ bool BookWordIndex::GrowSlots() {
   return true;
 }
 
-bool BookWordIndex::AddForm(const uint8_t* form, int64_t length) {
-  if (filter_ == nullptr) {
-    filter_ = reinterpret_cast<uint64_t*>(AllocateTableBuffer(kFilterBits / 8));
-    if (filter_ == nullptr) return false;
-    std::memset(filter_, 0, kFilterBits / 8);
+// Most broken words have forms that other words have too: the slots are
+// made for one form a word at first, and grow if more come.
+bool BookWordIndex::Reserve(std::size_t words) {
+  if (form_bits_ == nullptr) {
+    form_bits_ = AllocateCleared<uint64_t>(kShares / 64);
+    unfound_ = AllocateCleared<uint8_t>(kShares);
+    unfound_bits_ = AllocateCleared<uint64_t>(kShares / 64);
+    if (form_bits_ == nullptr || unfound_ == nullptr || unfound_bits_ == nullptr) return false;
   }
-  if (2 * (entry_count_ + 1) > slot_capacity_ && !GrowSlots()) return false;
+  std::size_t slots = slot_capacity_ == 0 ? 4096 : slot_capacity_;
+  while (3 * slots < 4 * words) slots *= 2;
+  // Most forms are some eight bytes long.
+  return (slots == slot_capacity_ || GrowSlots(slots)) &&
+         GrowArray(&entries_, &entry_capacity_, 2 * words) &&
+         GrowArray(&store_, &store_capacity_, 16 * words) &&
+         GrowArray(&word_forms_, &word_form_capacity_, 2 * words);
+}
+
+int64_t BookWordIndex::AddForm(const uint8_t* form, int64_t length) {
+  // At most three slots in four in use, so that a probe stays short.
+  if (4 * (entry_count_ + 1) > 3 * slot_capacity_ && !GrowSlots(2 * slot_capacity_)) return -1;
   const uint32_t hash = FoldedHash(form, length);
   const std::size_t slot = Probe(form, length, hash);
-  if (slots_[slot].entry != kFreeSlot) return true;
+  if (slots_[slot].entry != kFreeSlot) return slots_[slot].entry;
   const auto size = static_cast<std::size_t>(length);
   if (!GrowArray(&entries_, &entry_capacity_, entry_count_ + 1) ||
       !GrowArray(&store_, &store_capacity_, store_used_ + size)) {
-    return false;
+    return -1;
   }
   for (std::size_t i = 0; i < size; ++i) store_[store_used_ + i] = kFoldTable[form[i]];
   entries_[entry_count_] = {static_cast<uint32_t>(length), static_cast<uint32_t>(store_used_), -1,
                             false, false};
   store_used_ += size;
-  slots_[slot] = {hash, static_cast<uint32_t>(entry_count_++)};
-  const std::size_t bit = FilterBit(hash);
-  filter_[bit / 64] |= uint64_t{1} << (bit % 64);
+  slots_[slot] = {hash, static_cast<uint32_t>(entry_count_)};
+  const std::size_t share = ShareOf(hash);
+  SetBit(form_bits_, share);
+  SetBit(unfound_bits_, share);
+  if (unfound_[share] < kUnfoundTop) ++unfound_[share];
   if (length < shortest_) shortest_ = length;
   if (length > longest_) longest_ = length;
+  return static_cast<int64_t>(entry_count_++);
+}
+
+bool BookWordIndex::AddWord(const uint8_t* joined, int64_t joined_length,
+                            const uint8_t* hyphenated, int64_t hyphenated_length) {
+  if (slot_capacity_ == 0 && !Reserve(1)) return false;
+  const int64_t joined_entry = AddForm(joined, joined_length);
+  const int64_t hyphenated_entry = AddForm(hyphenated, hyphenated_length);
+  if (joined_entry < 0 || hyphenated_entry < 0 ||
+      !GrowArray(&word_forms_, &word_form_capacity_, word_form_count_ + 2)) {
+    return false;
+  }
+  word_forms_[word_form_count_++] = static_cast<uint32_t>(joined_entry);
+  word_forms_[word_form_count_++] = static_cast<uint32_t>(hyphenated_entry);
   return true;
 }
 
-// A maximal run of in-word bytes of the source, from `start` to `end`.
+// A maximal run of in-word bytes of the source, from `start` to `end`. A
+// run beside a "^" is looked up always (there are two a mark); a clean run
+// only while its share counts a form not yet found.
 void BookWordIndex::NoteSourceRun(const uint8_t* source, int64_t start, int64_t end,
                                   uint32_t hash) {
-  Entry* entry = Find(source + start, end - start, hash);
-  if (entry == nullptr) return;
   const bool touching =
       (start > 0 && source[start - 1] == kHyphenMark) || source[end] == kHyphenMark;
   if (touching) {
-    if (start > entry->last_touching_start) entry->last_touching_start = start;
-  } else if (start >= 1) {
-    entry->clean_run_found = true;
+    Entry* entry = Find(source + start, end - start, hash);
+    if (entry != nullptr && start > entry->last_touching_start) entry->last_touching_start = start;
+    return;
   }
+  const std::size_t share = ShareOf(hash);
+  if (!BitIsSet(unfound_bits_, share) || start < 1) return;
+  Entry* entry = Find(source + start, end - start, hash);
+  if (entry == nullptr || entry->clean_run_found) return;
+  entry->clean_run_found = true;
+  uint8_t& unfound = unfound_[share];
+  if (unfound < kUnfoundTop && --unfound == 0) ClearBit(unfound_bits_, share);
 }
 
-bool BookWordIndex::ReadSource(const uint8_t* source, int64_t length) {
-  if (entry_count_ == 0) return true;
-  int64_t i = 0;
-  while (i < length) {
-    while (i < length && !IsInWordFolded(kFoldTable[source[i]])) ++i;
-    const int64_t start = i;
-    uint64_t hash = 0;
-    // The NUL after the source ends the last run.
-    for (uint8_t folded; IsInWordFolded(folded = kFoldTable[source[i]]); ++i) {
-      hash = HashStep(hash, folded);
-    }
-    const int64_t run = i - start;
+// The source is read 64 bytes at a time: first, with no branch on a byte,
+// the hash of everything before each byte and a bit for each in-word byte;
+// then the runs' bounds from those bits, one after another. Branching on
+// every byte, as a plain loop over words would, costs a wrong guess at
+// every word's start and end, which is most of the time such a loop takes.
+//
+// The hash of a run is had from the hashes before its start and its end:
+// each step turns the hash by 5 bits and adds a byte by exclusive or, so
+// what stood before the run comes out of the hash after it turned by 5
+// bits for each byte of the run.
+void BookWordIndex::ReadSource(const uint8_t* source, int64_t length) {
+  if (entry_count_ == 0) return;
+  constexpr int64_t kBlock = 64;
+  uint64_t before[kBlock + 1];  // the hash before each byte of the block
+  uint64_t hash = 0;
+  uint64_t last_in_word = 0;  // 1 when the byte before the block is an in-word byte
+  int64_t run_start = -1;     // a run begun and not yet ended
+  uint64_t hash_at_start = 0;
+  const auto end_run = [&](int64_t end, uint64_t hash_at_end) {
+    const int64_t run = end - run_start;
     if (run >= shortest_ && run <= longest_) {
-      NoteSourceRun(source, start, i, FinishHash(hash, run));
+      const auto turn = static_cast<unsigned>(5 * run) & 63;
+      const uint64_t turned =
+          turn == 0 ? hash_at_start : (hash_at_start << turn) | (hash_at_start >> (64 - turn));
+      NoteSourceRun(source, run_start, end, FinishHash(hash_at_end ^ turned, run));
+    }
+    run_start = -1;
+  };
+  for (int64_t block = 0; block < length; block += kBlock) {
+    const int64_t size = length - block < kBlock ? length - block : kBlock;
+    const uint8_t* bytes = source + block;
+    uint64_t in_word = 0;
+    for (int64_t k = 0; k < size; ++k) {
+      const uint8_t folded = kFoldTable[bytes[k]];
+      before[k] = hash;
+      hash = HashStep(hash, folded);
+      in_word |= uint64_t{IsInWordFolded(folded)} << k;
+    }
+    before[size] = hash;
+    // A bound where a byte is an in-word byte and the one before is not, or
+    // the reverse: starts and ends take turns, which the processor guesses.
+    uint64_t bounds = in_word ^ ((in_word << 1) | last_in_word);
+    if (size < kBlock) bounds &= (uint64_t{1} << size) - 1;
+    last_in_word = (in_word >> (size - 1)) & 1;
+    for (; bounds != 0; bounds &= bounds - 1) {
+      const int64_t k = LowestSetBit(bounds);
+      if (run_start < 0) {
+        run_start = block + k;
+        hash_at_start = before[k];
+      } else {
+        end_run(block + k, before[k]);
+      }
     }
   }
-  return true;
+  // A run that reaches the end ends at the NUL after the source.
+  if (run_start >= 0) end_run(length, hash);
 }
 
 void BookWordIndex::CloseOpenRun(const uint8_t* written, int64_t end) {
@@ -197,15 +301,17 @@ void BookWordIndex::NoteMarkHandled(const uint8_t* written, int64_t before, int6
   }
 }
 
-bool BookWordIndex::InBook(const uint8_t* form, int64_t length, const uint8_t* written,
+bool BookWordIndex::InBook(std::size_t word, bool hyphenated, const uint8_t* written,
                            int64_t written_length, int64_t cursor) const {
-  const int64_t open = open_run_start_;
-  if (open >= 1 && written_length - open == length) {
-    int64_t k = 0;
-    while (k < length && kFoldTable[written[open + k]] == kFoldTable[form[k]]) ++k;
-    if (k == length) return true;
+  const Entry& entry = entries_[word_forms_[2 * word + (hyphenated ? 1 : 0)]];
+  if (entry.clean_run_found || entry.in_touched_written_run || entry.last_touching_start > cursor) {
+    return true;
   }
-  const Entry* entry = Find(form, length, FoldedHash(form, length));
-  return entry != nullptr && (entry->clean_run_found || entry->in_touched_written_run ||
-                              entry->last_touching_start > cursor);
+  const int64_t open = open_run_start_;
+  const int64_t length = entry.length;
+  if (open < 1 || written_length - open != length) return false;
+  const uint8_t* folded = store_ + entry.bytes;
+  int64_t k = 0;
+  while (k < length && kFoldTable[written[open + k]] == folded[k]) ++k;
+  return k == length;
 }

@@ -29,9 +29,14 @@
 //
 // The forms the pass can ask about are known before it starts (the joined
 // and the hyphenated form of every mark that qualifies), so the table holds
-// only those: one entry a form, with what the book says of it. One scan of
-// the source fills it, and a one-bit-a-hash filter small enough for the
-// cache turns away most runs of the book without a look at the table.
+// only those: one entry a form, with what the book says of it, and for each
+// broken word in turn the entries of its two forms. One scan of the source
+// fills it. The table is too big for the cache, and a book has some fifteen
+// runs for every form, so two sets of bits beside it, small enough for the
+// cache, say which shares of the hash values hold a form at all and which
+// hold one that no clean run has been found for yet (a count for each share
+// keeps the second set right): most runs are passed over by them without a
+// look at the table.
 #ifndef VERNA_PASSES_BOOK_WORD_INDEX_H_
 #define VERNA_PASSES_BOOK_WORD_INDEX_H_
 
@@ -45,14 +50,21 @@ class BookWordIndex {
   BookWordIndex(const BookWordIndex&) = delete;
   BookWordIndex& operator=(const BookWordIndex&) = delete;
 
-  // Notes a form the pass may ask about (cp866 in-word bytes). False when
-  // memory is short: the index is then of no use.
-  bool AddForm(const uint8_t* form, int64_t length);
+  // Makes room for the forms of `words` broken words at once: a table grown
+  // step by step is copied each time, and all new memory costs its first
+  // touch. False when memory is short: the index is then of no use.
+  bool Reserve(std::size_t words);
+
+  // Notes the joined and the hyphenated form (cp866 in-word bytes) of the
+  // next broken word the pass will weigh, in the order it meets them. False
+  // when memory is short: the index is then of no use.
+  bool AddWord(const uint8_t* joined, int64_t joined_length, const uint8_t* hyphenated,
+               int64_t hyphenated_length);
 
   // Reads the source (`length` bytes, a NUL after them) once, after the
-  // last AddForm: which forms stand there as clean runs, and where the last
-  // run beside a "^" of each begins. False when memory is short.
-  bool ReadSource(const uint8_t* source, int64_t length);
+  // last AddWord: which forms stand there as clean runs, and where the last
+  // run beside a "^" of each begins.
+  void ReadSource(const uint8_t* source, int64_t length);
 
   // The pass copied `count` bytes as they stand to `written` at `at`.
   void NoteCopiedBytes(const uint8_t* written, int64_t at, int64_t count);
@@ -61,10 +73,11 @@ class BookWordIndex {
   // it and is `after` bytes long now (at most one byte more).
   void NoteMarkHandled(const uint8_t* written, int64_t before, int64_t after);
 
-  // Whether the form, one AddForm noted, stands as a whole word in the
-  // `written_length` bytes written so far or in the source from `cursor` on.
-  bool InBook(const uint8_t* form, int64_t length, const uint8_t* written,
-              int64_t written_length, int64_t cursor) const;
+  // Whether the joined form (or the hyphenated one) of the `word`-th broken
+  // word stands as a whole word in the `written_length` bytes written so far
+  // or in the source from `cursor` on.
+  bool InBook(std::size_t word, bool hyphenated, const uint8_t* written, int64_t written_length,
+              int64_t cursor) const;
 
  private:
   struct Entry {
@@ -76,15 +89,17 @@ class BookWordIndex {
     bool in_touched_written_run;
   };
   struct Slot {
-    uint32_t hash;   // 0: free
-    uint32_t entry;
+    uint32_t hash;
+    uint32_t entry;  // kFreeSlot when the slot is free
   };
 
+  // The entry of the form, added when it is new; -1 when memory is short.
+  int64_t AddForm(const uint8_t* form, int64_t length);
   // The entry that folds like `bytes`, or null.
   Entry* Find(const uint8_t* bytes, int64_t length, uint32_t hash) const;
   // The slot of that entry, or the free slot where it would go.
   std::size_t Probe(const uint8_t* bytes, int64_t length, uint32_t hash) const;
-  bool GrowSlots();
+  bool GrowSlots(std::size_t capacity);
   void NoteSourceRun(const uint8_t* source, int64_t start, int64_t end, uint32_t hash);
   void CloseOpenRun(const uint8_t* written, int64_t end);
 
@@ -96,9 +111,19 @@ class BookWordIndex {
   uint8_t* store_ = nullptr;        // the forms' folded bytes
   std::size_t store_used_ = 0;
   std::size_t store_capacity_ = 0;
-  uint64_t* filter_ = nullptr;  // a bit a hash value's share
   int64_t shortest_ = INT64_MAX;
   int64_t longest_ = 0;
+  // The entries of each broken word's joined and hyphenated form.
+  uint32_t* word_forms_ = nullptr;
+  std::size_t word_form_count_ = 0;
+  std::size_t word_form_capacity_ = 0;
+  // A bit for each share of the hash values that holds a form; a count for
+  // each share of its forms no clean run was found for yet (a count that
+  // reaches its top stays there), and a bit for each share whose count is
+  // not 0.
+  uint64_t* form_bits_ = nullptr;
+  uint8_t* unfound_ = nullptr;
+  uint64_t* unfound_bits_ = nullptr;
 
   // The run of in-word bytes at the end of the written text begins here,
   // and whether it touches the place of a "^".

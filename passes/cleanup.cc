@@ -36,10 +36,47 @@ bool MakeRoom(WorkingTexts& texts, bool (*grow)(WorkingTexts&, std::size_t),
   return false;
 }
 
+// Eight bytes at a time, as one number: the high bit of each byte that
+// equals `value`, and no other bit.
+uint64_t BytesEqual(uint64_t bytes, uint8_t value) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t differ = bytes ^ (0x0101010101010101ull * value);
+  return ~(((differ & kLow7) + kLow7) | differ) & ~kLow7;
+}
+
+uint64_t LoadEight(const uint8_t* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Whether the space trim would change the line: a space at either end, or
+// two together. Most lines come from the layout pass, which leaves none,
+// and are told so eight bytes at a time.
+bool NeedsSpaceTrim(const uint8_t* line, std::size_t length) {
+  if (length == 0) return false;
+  if (line[0] == ' ' || line[length - 1] == ' ') return true;
+  std::size_t i = 0;
+  for (; i + 9 <= length; i += 8) {
+    // Byte k of the second number is byte k + 1 of the first.
+    if ((BytesEqual(LoadEight(line + i), ' ') & BytesEqual(LoadEight(line + i + 1), ' ')) != 0) {
+      return true;
+    }
+  }
+  for (; i + 1 < length; ++i) {
+    if (line[i] == ' ' && line[i + 1] == ' ') return true;
+  }
+  return false;
+}
+
 // Trailing spaces go, leading ones and runs of spaces shrink to nothing and
 // to one space, in the `length` bytes at `line` (with room for one more).
 // Returns the length of what is left, NUL-terminated.
 std::size_t TrimSpaces(uint8_t* const line, std::size_t length) {
+  if (!NeedsSpaceTrim(line, length)) {
+    line[length] = 0;
+    return length;
+  }
   while (length > 0 && line[length - 1] == ' ') --length;
   line[length] = 0;
   // Every byte is stored and counted unless it is a space after a space or
@@ -89,25 +126,42 @@ bool IsPageNumberWithEllipsis(const uint8_t* out, std::size_t written) {
 
 // --- The bytes that no correction takes ---
 //
-// No correction looks at a current byte other than ".", "-", "," and a
-// space, nor at a space after a byte other than a space, a dot, a closing
-// quote or bracket: every other byte goes to rule 15 and is kept. Such bytes
-// are copied by table, up to the first that a correction may take or the
-// end of the line (a NUL or a line feed); the byte before each, copied as it
-// was, is the last byte written.
+// Every correction looks at a current byte that is ".", "-", "," or a
+// space, and all but those of "-" only after certain bytes: a space after
+// a space, a dot, a closing quote or bracket; a comma after a closing quote
+// or bracket; a dot after a dot, a closing quote or bracket, or a letter
+// that ends «т. е», «н. э» or «-Да». Every other byte goes to rule 15 and is
+// kept. Such bytes are copied by table, up to the first that a correction
+// may take or the end of the line (a NUL or a line feed). Each byte's
+// table entry says after which kinds of byte a correction may take it, and
+// each byte's kind is one bit among them.
+
+enum LastByteKind : uint8_t {
+  kAnyByte = 1,              // every byte
+  kBeforeSpaceCorrection = 2,  // a space, a dot, a closing quote or bracket
+  kBeforeCommaCorrection = 4,  // a closing quote or bracket
+  kBeforeDotCorrection = 8,    // a dot, a closing quote or bracket, е п д к э а
+};
 
 struct LineTables {
-  uint8_t stops[256];           // the NUL, and the bytes corrections look at
-  uint8_t space[256];
-  uint8_t space_may_change[256];  // a space after this byte may be corrected
+  uint8_t taken_after[256];  // the kinds of byte after which a correction may take this one
+  uint8_t kind[256];
 };
 
 constexpr LineTables MakeLineTables() {
   LineTables tables{};
   for (int b = 0; b < 256; ++b) {
-    tables.stops[b] = b == 0 || b == '\n' || b == '.' || b == '-' || b == ',';
-    tables.space[b] = b == ' ';
-    tables.space_may_change[b] = b == ' ' || b == '.' || b == '"' || b == ')';
+    const bool closer = b == '"' || b == ')';
+    const bool ends_abbreviation = b == kSmallYe || b == kSmallPe || b == kSmallDe ||
+                                   b == kSmallKa || b == kSmallE || b == kSmallA;
+    tables.kind[b] = kAnyByte | (b == ' ' || b == '.' || closer ? kBeforeSpaceCorrection : 0) |
+                     (closer ? kBeforeCommaCorrection : 0) |
+                     (b == '.' || closer || ends_abbreviation ? kBeforeDotCorrection : 0);
+    tables.taken_after[b] = b == 0 || b == '\n' || b == '-' ? kAnyByte
+                            : b == ' '                       ? kBeforeSpaceCorrection
+                            : b == ','                       ? kBeforeCommaCorrection
+                            : b == '.'                       ? kBeforeDotCorrection
+                                                             : 0;
   }
   return tables;
 }
@@ -115,18 +169,25 @@ constexpr LineTables MakeLineTables() {
 constexpr LineTables kLine = MakeLineTables();
 
 // Copies from in[*read] on, up to the first byte a correction may take:
-// rule 15 over a run of bytes, one table look a byte.
+// rule 15 over a run of bytes, one table look a byte. The first byte's
+// predecessor is the last byte written; after it, the byte before each is
+// the source's own, copied as it was, so no byte waits for the one before
+// it to be looked at.
 void CopyUncorrectedBytes(const uint8_t* in, std::size_t* read, uint8_t* out, std::size_t* written) {
   std::size_t r = *read;
   std::size_t w = *written;
   // Nothing written: a space is kept (no correction drops a first space).
-  uint8_t before = w > 0 ? out[w - 1] : 0;
-  for (;;) {
-    const uint8_t b = in[r];
-    if (kLine.stops[b] | (kLine.space[b] & kLine.space_may_change[before])) break;
-    out[w++] = b;
+  const uint8_t before = w > 0 ? out[w - 1] : 'x';
+  const uint8_t first = in[r];
+  if ((kLine.taken_after[first] & kLine.kind[before]) == 0) {
+    out[w++] = first;
     ++r;
-    before = b;
+    for (;;) {
+      const uint8_t b = in[r];
+      if ((kLine.taken_after[b] & kLine.kind[in[r - 1]]) != 0) break;
+      out[w++] = b;
+      ++r;
+    }
   }
   *read = r;
   *written = w;

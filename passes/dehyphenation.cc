@@ -130,6 +130,7 @@ struct PassState {
   BookWordIndex index;
   bool scanning;  // the book searched by FindWholeWord instead of the index
   WordForms forms;
+  std::size_t word;  // how many broken words were weighed before this one
 };
 
 const uint8_t* Bytes(const char* text) { return reinterpret_cast<const uint8_t*>(text); }
@@ -142,7 +143,14 @@ bool BuildIndex(PassState& s) {
   const WorkingTexts& t = s.texts;
   const auto length = static_cast<std::size_t>(t.SourceLength);
   if (std::memchr(t.SourceText, 0, length) != nullptr) return false;
-  uint8_t form[2 * kLongestBrokenWord + 2];
+  std::size_t marks = 0;
+  for (const void* at = std::memchr(t.SourceText, kHyphenMark, length); at != nullptr; ++marks) {
+    const auto next = static_cast<std::size_t>(static_cast<const uint8_t*>(at) - t.SourceText + 1);
+    at = std::memchr(t.SourceText + next, kHyphenMark, length - next);
+  }
+  if (!s.index.Reserve(marks)) return false;
+  uint8_t joined[kLongestBrokenWord];
+  uint8_t hyphenated[kLongestBrokenWord + 1];
   for (const void* at = std::memchr(t.SourceText, kHyphenMark, length); at != nullptr;) {
     const int64_t mark = static_cast<const uint8_t*>(at) - t.SourceText;
     const auto next = static_cast<std::size_t>(mark + 1);
@@ -152,26 +160,28 @@ bool BuildIndex(PassState& s) {
     if (WordLength(word) > kLongestBrokenWord) continue;
     const auto nl = static_cast<std::size_t>(word.left_length);
     const auto nr = static_cast<std::size_t>(word.right_length);
-    std::memcpy(form, t.SourceText + word.left_start, nl);
-    std::memcpy(form + nl, t.SourceText + word.right_start, nr);
-    if (!s.index.AddForm(form, WordLength(word))) return false;
-    form[nl] = '-';
-    std::memcpy(form + nl + 1, t.SourceText + word.right_start, nr);
-    if (!s.index.AddForm(form, WordLength(word) + 1)) return false;
+    std::memcpy(joined, t.SourceText + word.left_start, nl);
+    std::memcpy(joined + nl, t.SourceText + word.right_start, nr);
+    std::memcpy(hyphenated, joined, nl);
+    hyphenated[nl] = '-';
+    std::memcpy(hyphenated + nl + 1, t.SourceText + word.right_start, nr);
+    if (!s.index.AddWord(joined, WordLength(word), hyphenated, WordLength(word) + 1)) return false;
   }
-  return s.index.ReadSource(t.SourceText, t.SourceLength);
+  s.index.ReadSource(t.SourceText, t.SourceLength);
+  return true;
 }
 
-// The form as a whole word in the text written so far, or in the rest of
-// the source from the mark on.
-bool InBook(PassState& s, const char* form) {
+// The joined form (or the hyphenated one) of the word at the mark as a
+// whole word in the text written so far, or in the rest of the source from
+// the mark on.
+bool InBook(PassState& s, bool hyphenated) {
   const WorkingTexts& t = s.texts;
   if (s.scanning) {
-    return FindWholeWord(Bytes(form), t.TargetText) == 1 ||
-           FindWholeWord(Bytes(form), t.SourceText + t.Cursor) == 1;
+    const uint8_t* form = Bytes(hyphenated ? s.forms.hyphenated : s.forms.joined);
+    return FindWholeWord(form, t.TargetText) == 1 ||
+           FindWholeWord(form, t.SourceText + t.Cursor) == 1;
   }
-  const auto length = static_cast<int64_t>(std::strlen(form));
-  return s.index.InBook(Bytes(form), length, t.TargetText, t.TargetLength, t.Cursor);
+  return s.index.InBook(s.word, hyphenated, t.TargetText, t.TargetLength, t.Cursor);
 }
 
 enum class Outcome { kKeep, kJoin, kMark };
@@ -221,8 +231,8 @@ Outcome Decide(PassState& s, const BrokenWord& word) {
     if (s.verdicts.Settles(*s.speller, forms.hyphenated_win)) return Outcome::kKeep;
     if (s.verdicts.Settles(*s.speller, forms.joined_win)) return Outcome::kJoin;
   }
-  if (InBook(s, forms.joined)) return Outcome::kJoin;
-  if (InBook(s, forms.hyphenated)) return Outcome::kKeep;
+  if (InBook(s, false)) return Outcome::kJoin;
+  if (InBook(s, true)) return Outcome::kKeep;
   return AskUser(s, word);
 }
 
@@ -236,7 +246,9 @@ void ResolveBrokenWord(PassState& s) {
     return;
   }
   BuildForms(t, word, &s.forms);
-  switch (Decide(s, word)) {
+  const Outcome outcome = Decide(s, word);
+  ++s.word;
+  switch (outcome) {
     case Outcome::kKeep:
       AppendToTarget(t, '-');
       break;
@@ -293,7 +305,7 @@ bool CopyUpToNextMark(PassState& s) {
 
 void RemoveHyphenation(WorkingTexts& texts, SpellEngine* speller, Asker& asker,
                        BookSearch search) {
-  PassState s{texts, speller, asker, {}, {}, true, {}};
+  PassState s{texts, speller, asker, {}, {}, true, {}, 0};
   s.scanning = search == BookSearch::kScanned || !BuildIndex(s);
   while (!PassMustStop(texts) && texts.Cursor < texts.SourceLength) {
     if (CopyUpToNextMark(s)) continue;
