@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "charset/tables.h"
-#include "platform/memory.h"
+#include "passes/growing_arrays.h"
 
 namespace {
 
@@ -49,34 +49,6 @@ bool BitIsSet(const uint64_t* bits, std::size_t at) { return ((bits[at / 64] >> 
 void SetBit(uint64_t* bits, std::size_t at) { bits[at / 64] |= uint64_t{1} << (at % 64); }
 void ClearBit(uint64_t* bits, std::size_t at) { bits[at / 64] &= ~(uint64_t{1} << (at % 64)); }
 
-// `count` cleared elements, or null.
-template <typename T>
-T* AllocateCleared(std::size_t count) {
-  uint8_t* bytes = AllocateTableBuffer(count * sizeof(T));
-  if (bytes != nullptr) std::memset(bytes, 0, count * sizeof(T));
-  return reinterpret_cast<T*>(bytes);
-}
-
-// The array with room for `needed` elements, grown by half again at least,
-// in large pages when it is big; false, and the array as it was, when
-// memory is short.
-template <typename T>
-bool GrowArray(T** array, std::size_t* capacity, std::size_t needed) {
-  if (needed <= *capacity) return true;
-  std::size_t size = *capacity < 1024 ? 1024 : *capacity + *capacity / 2;
-  if (size < needed) size = needed;
-  uint8_t* grown = ResizeTextBuffer(reinterpret_cast<uint8_t*>(*array), *capacity * sizeof(T),
-                                    size * sizeof(T));
-  if (grown == nullptr) return false;
-  *array = reinterpret_cast<T*>(grown);
-  *capacity = size;
-  return true;
-}
-
-template <typename T>
-void FreeArray(T* array) {
-  FreeTextBuffer(reinterpret_cast<uint8_t*>(array));
-}
 
 }  // namespace
 
@@ -116,9 +88,8 @@ BookWordIndex::Entry* BookWordIndex::Find(const uint8_t* bytes, int64_t length,
 }
 
 bool BookWordIndex::GrowSlots(std::size_t capacity) {
-  auto* slots = reinterpret_cast<Slot*>(AllocateTableBuffer(capacity * sizeof(Slot)));
+  auto* slots = AllocateFilled<Slot>(capacity, 0xFF);
   if (slots == nullptr) return false;
-  std::memset(slots, 0xFF, capacity * sizeof(Slot));
   for (std::size_t i = 0; i < slot_capacity_; ++i) {
     const Slot& old = slots_[i];
     if (old.entry == kFreeSlot) continue;
@@ -136,9 +107,9 @@ bool BookWordIndex::GrowSlots(std::size_t capacity) {
 // made for one form a word at first, and grow if more come.
 bool BookWordIndex::Reserve(std::size_t words) {
   if (form_bits_ == nullptr) {
-    form_bits_ = AllocateCleared<uint64_t>(kShares / 64);
-    unfound_ = AllocateCleared<uint8_t>(kShares);
-    unfound_bits_ = AllocateCleared<uint64_t>(kShares / 64);
+    form_bits_ = AllocateFilled<uint64_t>(kShares / 64, 0);
+    unfound_ = AllocateFilled<uint8_t>(kShares, 0);
+    unfound_bits_ = AllocateFilled<uint64_t>(kShares / 64, 0);
     if (form_bits_ == nullptr || unfound_ == nullptr || unfound_bits_ == nullptr) return false;
   }
   std::size_t slots = slot_capacity_ == 0 ? 4096 : slot_capacity_;

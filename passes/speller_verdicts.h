@@ -2,23 +2,49 @@
 //
 // A verdict depends on the form alone (case and all), so each form is put
 // to the speller once a book: a word broken in many places is settled again
-// by the verdict it had, at a look instead of two calls into the module.
+// by the verdict it had, at a look in a table instead of two calls into the
+// module. Without memory for the table a verdict is only given, not kept.
 #ifndef VERNA_PASSES_SPELLER_VERDICTS_H_
 #define VERNA_PASSES_SPELLER_VERDICTS_H_
 
-#include <string>
-#include <unordered_map>
+#include <cstddef>
+#include <cstdint>
 
 class SpellEngine;
 
 class SpellerVerdicts {
  public:
+  SpellerVerdicts() = default;
+  ~SpellerVerdicts();
+  SpellerVerdicts(const SpellerVerdicts&) = delete;
+  SpellerVerdicts& operator=(const SpellerVerdicts&) = delete;
+
   // Whether the speller settles the cp1251 form: it accepts the form and
   // offers exactly it, case included, as its first suggestion.
   bool Settles(SpellEngine& speller, const char* form);
 
  private:
-  std::unordered_map<std::string, bool> verdicts_;
+  struct Verdict {
+    uint32_t bytes;  // where the form begins in the store
+    uint32_t length;
+    bool settles;
+  };
+  struct Slot {
+    uint32_t hash;
+    uint32_t verdict;  // kFreeSlot when the slot is free
+  };
+
+  std::size_t Probe(const char* form, std::size_t length, uint32_t hash) const;
+  void Keep(const char* form, std::size_t length, uint32_t hash, bool settles);
+
+  Verdict* verdicts_ = nullptr;
+  std::size_t count_ = 0;
+  std::size_t capacity_ = 0;
+  Slot* slots_ = nullptr;
+  std::size_t slot_capacity_ = 0;  // a power of two
+  char* store_ = nullptr;
+  std::size_t store_used_ = 0;
+  std::size_t store_capacity_ = 0;
 };
 
 #endif  // VERNA_PASSES_SPELLER_VERDICTS_H_
