@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "charset/byte_blocks.h"
 #include "charset/tables.h"
 #include "passes/growing_arrays.h"
 
@@ -30,17 +31,6 @@ uint32_t FoldedHash(const uint8_t* bytes, int64_t length) {
   uint64_t hash = 0;
   for (int64_t i = 0; i < length; ++i) hash = HashStep(hash, kFoldTable[bytes[i]]);
   return FinishHash(hash, length);
-}
-
-// The place of the lowest bit set in `bits`, which is not 0.
-int LowestSetBit(uint64_t bits) {
-#if defined(__GNUC__) || defined(__clang__)
-  return __builtin_ctzll(bits);
-#else
-  int place = 0;
-  while (((bits >> place) & 1) == 0) ++place;
-  return place;
-#endif
 }
 
 std::size_t ShareOf(uint32_t hash) { return (hash >> 7) & (kShares - 1); }
@@ -212,12 +202,19 @@ void BookWordIndex::ReadSource(const uint8_t* source, int64_t length) {
   for (int64_t block = 0; block < length; block += kBlock) {
     const int64_t size = length - block < kBlock ? length - block : kBlock;
     const uint8_t* bytes = source + block;
-    uint64_t in_word = 0;
     for (int64_t k = 0; k < size; ++k) {
-      const uint8_t folded = kFoldTable[bytes[k]];
       before[k] = hash;
-      hash = HashStep(hash, folded);
-      in_word |= uint64_t{IsInWordFolded(folded)} << k;
+      hash = HashStep(hash, kFoldTable[bytes[k]]);
+    }
+    uint64_t in_word = 0;
+    if (size == kBlock) {
+      for (int k = 0; k < kBlock; k += kBlockBytes) {
+        in_word |= uint64_t{InWordBytes(bytes + k)} << k;
+      }
+    } else {
+      for (int64_t k = 0; k < size; ++k) {
+        in_word |= uint64_t{IsInWordFolded(kFoldTable[bytes[k]])} << k;
+      }
     }
     before[size] = hash;
     // A bound where a byte is an in-word byte and the one before is not, or
