@@ -27,10 +27,24 @@ uint32_t FinishHash(uint64_t hash, int64_t length) {
   return static_cast<uint32_t>(((hash + static_cast<uint64_t>(length)) * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
-uint32_t FoldedHash(const uint8_t* bytes, int64_t length) {
-  uint64_t hash = 0;
+uint64_t HashOn(uint64_t hash, const uint8_t* bytes, int64_t length) {
   for (int64_t i = 0; i < length; ++i) hash = HashStep(hash, kFoldTable[bytes[i]]);
-  return FinishHash(hash, length);
+  return hash;
+}
+
+uint32_t FoldedHash(const uint8_t* bytes, int64_t length) {
+  return FinishHash(HashOn(0, bytes, length), length);
+}
+
+// The hashes of a broken word's joined and hyphenated form.
+void WordHashes(const uint8_t* source, const BrokenWord& word, uint32_t* joined,
+                uint32_t* hyphenated) {
+  const uint64_t left = HashOn(0, source + word.left_start, word.left_length);
+  const int64_t length = word.left_length + word.right_length;
+  *joined = FinishHash(HashOn(left, source + word.right_start, word.right_length), length);
+  *hyphenated = FinishHash(
+      HashOn(HashStep(left, kFoldTable['-']), source + word.right_start, word.right_length),
+      length + 1);
 }
 
 std::size_t ShareOf(uint32_t hash) { return (hash >> 7) & (kShares - 1); }
@@ -106,15 +120,14 @@ bool BookWordIndex::Reserve(std::size_t words) {
   while (3 * slots < 4 * words) slots *= 2;
   // Most forms are some eight bytes long.
   return (slots == slot_capacity_ || GrowSlots(slots)) &&
-         GrowArray(&entries_, &entry_capacity_, 2 * words) &&
-         GrowArray(&store_, &store_capacity_, 16 * words) &&
+         GrowArray(&entries_, &entry_capacity_, words) &&
+         GrowArray(&store_, &store_capacity_, 8 * words) &&
          GrowArray(&word_forms_, &word_form_capacity_, 2 * words);
 }
 
-int64_t BookWordIndex::AddForm(const uint8_t* form, int64_t length) {
+int64_t BookWordIndex::AddForm(const uint8_t* form, int64_t length, uint32_t hash) {
   // At most three slots in four in use, so that a probe stays short.
   if (4 * (entry_count_ + 1) > 3 * slot_capacity_ && !GrowSlots(2 * slot_capacity_)) return -1;
-  const uint32_t hash = FoldedHash(form, length);
   const std::size_t slot = Probe(form, length, hash);
   if (slots_[slot].entry != kFreeSlot) return slots_[slot].entry;
   const auto size = static_cast<std::size_t>(length);
@@ -136,17 +149,43 @@ int64_t BookWordIndex::AddForm(const uint8_t* form, int64_t length) {
   return static_cast<int64_t>(entry_count_++);
 }
 
-bool BookWordIndex::AddWord(const uint8_t* joined, int64_t joined_length,
-                            const uint8_t* hyphenated, int64_t hyphenated_length) {
-  if (slot_capacity_ == 0 && !Reserve(1)) return false;
-  const int64_t joined_entry = AddForm(joined, joined_length);
-  const int64_t hyphenated_entry = AddForm(hyphenated, hyphenated_length);
-  if (joined_entry < 0 || hyphenated_entry < 0 ||
-      !GrowArray(&word_forms_, &word_form_capacity_, word_form_count_ + 2)) {
-    return false;
+void BookWordIndex::FetchSlotsAhead(const uint8_t* source, const BrokenWord& word) const {
+  uint32_t joined;
+  uint32_t hyphenated;
+  WordHashes(source, word, &joined, &hyphenated);
+  PrefetchForRead(&slots_[joined & (slot_capacity_ - 1)]);
+  PrefetchForRead(&slots_[hyphenated & (slot_capacity_ - 1)]);
+}
+
+// The forms of a word some words on are fetched from memory while those of
+// the words before it are added: the slots of a big table are far apart,
+// and fetched one after another each would wait for memory on its own.
+bool BookWordIndex::AddWords(const uint8_t* source, const BrokenWord* words, std::size_t count) {
+  constexpr std::size_t kFetchAhead = 8;
+  if (!Reserve(count)) return false;
+  uint8_t joined[kLongestBrokenWord];
+  uint8_t hyphenated[kLongestBrokenWord + 1];
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kFetchAhead < count) FetchSlotsAhead(source, words[i + kFetchAhead]);
+    const BrokenWord& word = words[i];
+    if (word.left_length + word.right_length > kLongestBrokenWord) return false;
+    const auto nl = static_cast<std::size_t>(word.left_length);
+    const auto nr = static_cast<std::size_t>(word.right_length);
+    std::memcpy(joined, source + word.left_start, nl);
+    std::memcpy(joined + nl, source + word.right_start, nr);
+    std::memcpy(hyphenated, joined, nl);
+    hyphenated[nl] = '-';
+    std::memcpy(hyphenated + nl + 1, source + word.right_start, nr);
+    uint32_t joined_hash;
+    uint32_t hyphenated_hash;
+    WordHashes(source, word, &joined_hash, &hyphenated_hash);
+    const int64_t length = word.left_length + word.right_length;
+    const int64_t joined_entry = AddForm(joined, length, joined_hash);
+    const int64_t hyphenated_entry = AddForm(hyphenated, length + 1, hyphenated_hash);
+    if (joined_entry < 0 || hyphenated_entry < 0) return false;
+    word_forms_[word_form_count_++] = static_cast<uint32_t>(joined_entry);
+    word_forms_[word_form_count_++] = static_cast<uint32_t>(hyphenated_entry);
   }
-  word_forms_[word_form_count_++] = static_cast<uint32_t>(joined_entry);
-  word_forms_[word_form_count_++] = static_cast<uint32_t>(hyphenated_entry);
   return true;
 }
 
@@ -239,11 +278,21 @@ void BookWordIndex::ReadSource(const uint8_t* source, int64_t length) {
 void BookWordIndex::CloseOpenRun(const uint8_t* written, int64_t end) {
   if (open_run_touched_ && open_run_start_ >= 1 && end > open_run_start_) {
     const int64_t length = end - open_run_start_;
-    const uint8_t* run = written + open_run_start_;
-    Entry* entry = Find(run, length, FoldedHash(run, length));
+    Entry* entry = nullptr;
+    if (open_run_word_ != kNoBrokenWord && end == open_run_word_end_) {
+      // The run is the word's left part, what stood for its mark ("-" or
+      // nothing) and its right part.
+      Entry& joined = entries_[word_forms_[2 * open_run_word_]];
+      entry = length == joined.length ? &joined : &entries_[word_forms_[2 * open_run_word_ + 1]];
+    }
+    if (entry == nullptr) {
+      const uint8_t* run = written + open_run_start_;
+      entry = Find(run, length, FoldedHash(run, length));
+    }
     if (entry != nullptr) entry->in_touched_written_run = true;
   }
   open_run_touched_ = false;
+  open_run_word_ = kNoBrokenWord;
 }
 
 void BookWordIndex::NoteCopiedBytes(const uint8_t* written, int64_t at, int64_t count) {
@@ -258,15 +307,29 @@ void BookWordIndex::NoteCopiedBytes(const uint8_t* written, int64_t at, int64_t 
   open_run_start_ = open;
 }
 
-void BookWordIndex::NoteMarkHandled(const uint8_t* written, int64_t before, int64_t after) {
+void BookWordIndex::NoteMarkHandled(const uint8_t* written, int64_t before, int64_t after,
+                                    std::size_t word, const BrokenWord& parts) {
   // The open run touches the mark's place. What the mark left, "#" or "^",
   // ends it, and then the run that opens after it touches the place too.
   open_run_touched_ = true;
+  // A run that begins before the word's left part is no form of the word.
+  if (word != kNoBrokenWord && open_run_start_ == before - parts.left_length) {
+    open_run_word_ = word;
+    open_run_word_end_ = after + parts.right_length;
+  } else {
+    open_run_word_ = kNoBrokenWord;
+  }
   if (after > before && !IsInWordFolded(kFoldTable[written[before]])) {
     CloseOpenRun(written, before);
     open_run_start_ = after;
     open_run_touched_ = true;
   }
+}
+
+void BookWordIndex::FetchEntriesAhead(std::size_t word) const {
+  if (2 * word + 1 >= word_form_count_) return;
+  PrefetchForRead(&entries_[word_forms_[2 * word]]);
+  PrefetchForRead(&entries_[word_forms_[2 * word + 1]]);
 }
 
 bool BookWordIndex::InBook(std::size_t word, bool hyphenated, const uint8_t* written,
