@@ -10,10 +10,11 @@ namespace {
 
 constexpr uint32_t kFreeSlot = UINT32_MAX;
 
-// A million shares: their bits take 128 KB each, in the cache beside the
-// text; the counts, looked at only when a form is added or first found,
-// take 1 MB.
-constexpr std::size_t kShares = std::size_t{1} << 20;
+// Sixteen shares a form, up to a million for a big book: their bits then
+// take 128 KB each, in the cache beside the text; the counts, looked at
+// only when a form is added or first found, 1 MB.
+constexpr std::size_t kFewestShares = std::size_t{1} << 12;
+constexpr std::size_t kMostShares = std::size_t{1} << 20;
 constexpr uint8_t kUnfoundTop = 255;
 
 bool IsInWordFolded(uint8_t folded) { return folded != '*'; }
@@ -46,8 +47,6 @@ void WordHashes(const uint8_t* source, const BrokenWord& word, uint32_t* joined,
       HashOn(HashStep(left, kFoldTable['-']), source + word.right_start, word.right_length),
       length + 1);
 }
-
-std::size_t ShareOf(uint32_t hash) { return (hash >> 7) & (kShares - 1); }
 
 bool BitIsSet(const uint64_t* bits, std::size_t at) { return ((bits[at / 64] >> (at % 64)) & 1) != 0; }
 void SetBit(uint64_t* bits, std::size_t at) { bits[at / 64] |= uint64_t{1} << (at % 64); }
@@ -111,9 +110,11 @@ bool BookWordIndex::GrowSlots(std::size_t capacity) {
 // made for one form a word at first, and grow if more come.
 bool BookWordIndex::Reserve(std::size_t words) {
   if (form_bits_ == nullptr) {
-    form_bits_ = AllocateFilled<uint64_t>(kShares / 64, 0);
-    unfound_ = AllocateFilled<uint8_t>(kShares, 0);
-    unfound_bits_ = AllocateFilled<uint64_t>(kShares / 64, 0);
+    share_count_ = kFewestShares;
+    while (share_count_ < kMostShares && share_count_ < 8 * words) share_count_ *= 2;
+    form_bits_ = AllocateFilled<uint64_t>(share_count_ / 64, 0);
+    unfound_ = AllocateFilled<uint8_t>(share_count_, 0);
+    unfound_bits_ = AllocateFilled<uint64_t>(share_count_ / 64, 0);
     if (form_bits_ == nullptr || unfound_ == nullptr || unfound_bits_ == nullptr) return false;
   }
   std::size_t slots = slot_capacity_ == 0 ? 4096 : slot_capacity_;

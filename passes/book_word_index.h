@@ -143,6 +143,8 @@ class BookWordIndex {
   // each share of its forms no clean run was found for yet (a count that
   // reaches its top stays there), and a bit for each share whose count is
   // not 0.
+  std::size_t ShareOf(uint32_t hash) const { return (hash >> 7) & (share_count_ - 1); }
+  std::size_t share_count_ = 0;  // a power of two
   uint64_t* form_bits_ = nullptr;
   uint8_t* unfound_ = nullptr;
   uint64_t* unfound_bits_ = nullptr;
