@@ -229,15 +229,22 @@ void BookWordIndex::ReadSource(const uint8_t* source, int64_t length) {
   uint64_t last_in_word = 0;  // 1 when the byte before the block is an in-word byte
   int64_t run_start = -1;     // a run begun and not yet ended
   uint64_t hash_at_start = 0;
+  const int64_t shortest = shortest_;
+  const int64_t longest = longest_;
   const auto end_run = [&](int64_t end, uint64_t hash_at_end) {
     const int64_t run = end - run_start;
-    if (run >= shortest_ && run <= longest_) {
-      const auto turn = static_cast<unsigned>(5 * run) & 63;
-      const uint64_t turned =
-          turn == 0 ? hash_at_start : (hash_at_start << turn) | (hash_at_start >> (64 - turn));
-      NoteSourceRun(source, run_start, end, FinishHash(hash_at_end ^ turned, run));
+    if (run < shortest || run > longest) return;
+    const auto turn = static_cast<unsigned>(5 * run) & 63;
+    const uint64_t turned =
+        turn == 0 ? hash_at_start : (hash_at_start << turn) | (hash_at_start >> (64 - turn));
+    const uint32_t run_hash = FinishHash(hash_at_end ^ turned, run);
+    // Most runs are neither beside a "^" nor of a share with a form not yet
+    // found: they are passed over here.
+    const bool touching =
+        (run_start > 0 && source[run_start - 1] == kHyphenMark) || source[end] == kHyphenMark;
+    if (touching || BitIsSet(unfound_bits_, ShareOf(run_hash))) {
+      NoteSourceRun(source, run_start, end, run_hash);
     }
-    run_start = -1;
   };
   for (int64_t block = 0; block < length; block += kBlock) {
     const int64_t size = length - block < kBlock ? length - block : kBlock;
@@ -257,19 +264,30 @@ void BookWordIndex::ReadSource(const uint8_t* source, int64_t length) {
       }
     }
     before[size] = hash;
-    // A bound where a byte is an in-word byte and the one before is not, or
-    // the reverse: starts and ends take turns, which the processor guesses.
-    uint64_t bounds = in_word ^ ((in_word << 1) | last_in_word);
-    if (size < kBlock) bounds &= (uint64_t{1} << size) - 1;
+    // A run starts at an in-word byte after one that is not, and ends at a
+    // byte that is not after one that is; starts and ends take turns, and a
+    // run may go on into the next block.
+    const uint64_t after_in_word = (in_word << 1) | last_in_word;
+    const uint64_t in_block = size < kBlock ? (uint64_t{1} << size) - 1 : ~uint64_t{0};
+    uint64_t starts = in_word & ~after_in_word & in_block;
+    uint64_t ends = ~in_word & after_in_word & in_block;
     last_in_word = (in_word >> (size - 1)) & 1;
-    for (; bounds != 0; bounds &= bounds - 1) {
-      const int64_t k = LowestSetBit(bounds);
-      if (run_start < 0) {
-        run_start = block + k;
-        hash_at_start = before[k];
-      } else {
-        end_run(block + k, before[k]);
-      }
+    if (run_start >= 0 && ends != 0) {
+      const int k = LowestSetBit(ends);
+      ends &= ends - 1;
+      end_run(block + k, before[k]);
+      run_start = -1;
+    }
+    while (starts != 0) {
+      const int k = LowestSetBit(starts);
+      starts &= starts - 1;
+      run_start = block + k;
+      hash_at_start = before[k];
+      if (ends == 0) break;
+      const int e = LowestSetBit(ends);
+      ends &= ends - 1;
+      end_run(block + e, before[e]);
+      run_start = -1;
     }
   }
   // A run that reaches the end ends at the NUL after the source.
