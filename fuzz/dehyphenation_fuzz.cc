@@ -26,7 +26,7 @@ class FuzzAsker final : public Asker {
   explicit FuzzAsker(const std::string& keys) : keys_(keys) {}
   int ReadAnswerKey(std::string_view left, std::string_view right) override {
     questions.push_back(std::string(left) + "- " + std::string(right));
-    if (next_ >= keys_.size()) return kNoCharacter;
+    if (next_ >= keys_.size()) return kInputEnded;
     return static_cast<uint8_t>(keys_[next_++]);
   }
 
@@ -72,6 +72,10 @@ uint16_t FuzzSpellCheck(uint32_t, uint16_t command, CheckRequest* request, Check
   }
   return (answer & 8) != 0 ? 5 : 0;
 }
+
+// Every word offered to the user dictionary is taken, so that the speller's
+// verdicts are asked again after each answer.
+uint16_t FuzzSpellAddUdr(uint32_t, uint32_t, const char*) { return 0; }
 
 struct PassRun {
   std::string output;
@@ -134,6 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   engine.SpellCheck = FuzzSpellCheck;
   engine.Result.SuggestionArea = engine.SuggestionText;
   engine.Result.SuggestionAreaSize = kSuggestionAreaSize;
+  engine.UserDictionaryOpen = 1;
+  engine.SpellAddUdr = FuzzSpellAddUdr;
   SpellEngine* speller = speller_usable ? &engine : nullptr;
 
   const PassRun indexed = Run(text, keys, speller, BookSearch::kIndexed);

@@ -18,10 +18,11 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/oem_to_ansi.h"
+#include "spell/spell_engine.h"
 
 int ConsoleAsker::ReadAnswerKey(std::string_view, std::string_view) { return ReadKey(); }
 
-int NoAnswers::ReadAnswerKey(std::string_view, std::string_view) { return kNoCharacter; }
+int NoAnswers::ReadAnswerKey(std::string_view, std::string_view) { return kInputEnded; }
 
 namespace {
 
@@ -30,6 +31,11 @@ constexpr auto kQuestionEnd = Cp866(" - дефис? (Y/N/#) ");
 constexpr auto kKeepEcho = Cp866("Y  -->  ");
 constexpr auto kMarkEcho = Cp866("#  -->  ");
 constexpr auto kJoinEcho = Cp866("N  -->  ");
+constexpr auto kCannotRemember = Cp866("\nОтветы не будут запоминаться: нельзя записать ");
+constexpr auto kNoUserDictionary =
+    Cp866("\nОтветы не будут запоминаться: нет словаря пользователя");
+// Ctrl-C at a question comes as a key: it joins, but is no answer to keep.
+constexpr int kCtrlC = 0x03;
 
 // --- Marks and words ---
 
@@ -199,28 +205,56 @@ std::string_view View(const Cp866String<N>& text) {
   return {text.text, text.length};
 }
 
-// The question shows the word as it was broken and reads one key.
+// The user's answer goes into the user dictionary, so that the speller
+// decides the word from now on, in this book and in every later one: the
+// hyphenated form when the hyphen was kept, else the joined one. A
+// dictionary that takes no word is said once a run; the run goes on.
+void RememberAnswer(PassState& s, Outcome outcome) {
+  SpellEngine* speller = s.speller;
+  if (speller == nullptr || outcome == Outcome::kMark || speller->UserWordsRefused) return;
+  const char* form = outcome == Outcome::kKeep ? s.forms.hyphenated_win : s.forms.joined_win;
+  if (speller->AddWord(form) == 0) {
+    s.verdicts.ForgetAll();
+    return;
+  }
+  const std::string& path = speller->UserDictionaryPath;
+  if (path.empty()) {
+    ConsoleWrite(kNoUserDictionary);
+    return;
+  }
+  ConsoleWrite(kCannotRemember);
+  ConsoleWriteRaw(path.data(), path.size());
+}
+
+// The question shows the word as it was broken and reads one key. A key
+// given is remembered; the end of the input gives no answer to remember.
 Outcome AskUser(PassState& s, const BrokenWord& word) {
   const std::string_view prompt(s.forms.prompt, static_cast<std::size_t>(WordLength(word) + 2));
   WriteInOnePiece({View(kQuestionStart), prompt, View(kQuestionEnd)});
   const std::string_view left = prompt.substr(0, static_cast<std::size_t>(word.left_length));
   const std::string_view right = prompt.substr(static_cast<std::size_t>(word.left_length) + 2);
-  switch (s.asker.ReadAnswerKey(left, right)) {
+  const int key = s.asker.ReadAnswerKey(left, right);
+  Outcome outcome = Outcome::kJoin;
+  switch (key) {
     case 'Y':
     case 'y':
     case 0xAD:  // н
     case 0x8D:  // Н
       WriteInOnePiece({View(kKeepEcho), left, "-", right});
-      return Outcome::kKeep;
+      outcome = Outcome::kKeep;
+      break;
     case '#':
     case 0xFC:  // №
     case '3':
       WriteInOnePiece({View(kMarkEcho), left, "#", right});
-      return Outcome::kMark;
+      outcome = Outcome::kMark;
+      break;
     default:
       WriteInOnePiece({View(kJoinEcho), left, right});
-      return Outcome::kJoin;
+      break;
   }
+  if (key != kInputEnded && key != kCtrlC) RememberAnswer(s, outcome);
+  return outcome;
 }
 
 // The speller tries the hyphenated form first, the book the joined one; the

@@ -12,9 +12,9 @@ class SpellEngine;
 
 // Reads the user's answer to the question about a broken word, once the
 // question is on the console: one key, as ReadKey gives it (kNoCharacter
-// when there is none). The word's two parts (cp866) tell which question it
-// answers. The driver's reads the console; tests and fuzz targets give
-// their own keys.
+// for a key without a character, kInputEnded when no key came). The word's
+// two parts (cp866) tell which question it answers. The driver's reads the
+// console; tests and fuzz targets give their own keys.
 class Asker {
  public:
   virtual int ReadAnswerKey(std::string_view left, std::string_view right) = 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -270,8 +272,10 @@ TEST_F(RemoveHyphenationWithSpeller, DecisionsWithTheSpeller) {
   for (const SpellerCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string words = folder_ + "/words.txt";
+    const std::string user = folder_ + "/user.dic";
     WriteFileBytes(words, Cp1251FromUtf8(c.words));
-    SpellEngine engine(1049, "", VERNA_FAKE_PROOFING, words.c_str());
+    WriteFileBytes(user, "");
+    SpellEngine engine(1049, user.c_str(), VERNA_FAKE_PROOFING, words.c_str());
     ASSERT_TRUE(engine.Ready);
     *control_ = {};
     control_->suggest_result = c.suggest_result;
@@ -284,6 +288,93 @@ TEST_F(RemoveHyphenationWithSpeller, DecisionsWithTheSpeller) {
     for (const std::string& call : c.calls) expected_calls.push_back(Cp1251FromUtf8(call));
     EXPECT_EQ(SpellerCalls(), expected_calls);
   }
+}
+
+// An answer goes into the user dictionary: the hyphenated form for Y, the
+// joined one for N, as the book has them; a later book of the same run is
+// then decided by the speller without a question. "#", the end of the input
+// and Ctrl-C add nothing. A dictionary that takes no word is said once a run.
+TEST_F(RemoveHyphenationWithSpeller, AnswersGoIntoTheUserDictionary) {
+  const std::string book = " Квар^бляне шмур^дяк хлюп^дрыж";
+  const std::string cannot = "\nОтветы не будут запоминаться: нельзя записать ";
+  const std::string none = "\nОтветы не будут запоминаться: нет словаря пользователя";
+  struct {
+    const char* name;
+    bool user_dictionary;  // else the engine has none open
+    uint16_t add_result;
+    std::string keys;                // the first book's; the second's are all "n"
+    std::vector<std::string> added;  // UTF-8
+    std::vector<std::string> asked_again;
+    std::string said;  // UTF-8, after the first echo; the path follows
+  } cases[] = {
+      {"N and Y remembered, # not", true, 0, "ny#", {"Кварбляне", "шмур-дяк", "хлюпдрыж"},
+       {"хлюп- дрыж"}, ""},
+      {"the end of the input", true, 0, "", {"Кварбляне", "шмурдяк", "хлюпдрыж"},
+       {"Квар- бляне", "шмур- дяк", "хлюп- дрыж"}, ""},
+      {"Ctrl-C", true, 0, "\x03y", {"шмур-дяк", "Кварбляне", "хлюпдрыж"},
+       {"Квар- бляне", "хлюп- дрыж"}, ""},
+      {"the dictionary refuses", true, 5, "nyn", {}, {"Квар- бляне", "шмур- дяк", "хлюп- дрыж"},
+       cannot},
+      {"no user dictionary", false, 0, "nyn", {}, {"Квар- бляне", "шмур- дяк", "хлюп- дрыж"},
+       none},
+  };
+  const std::string words = folder_ + "/words.txt";
+  const std::string user = folder_ + "/user.dic";
+  WriteFileBytes(words, "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(user, "");
+    SpellEngine engine(1049, c.user_dictionary ? user.c_str() : "", VERNA_FAKE_PROOFING,
+                       words.c_str());
+    ASSERT_TRUE(engine.Ready);
+    *control_ = {};
+    control_->add_user_result = c.add_result;
+    const PassResult first = RunPass(Dos(book), c.keys, BookSearch::kIndexed, &engine);
+    EXPECT_EQ(questions_asked.size(), 3u);
+    const PassResult second = RunPass(Dos(book), "nnn", BookSearch::kIndexed, &engine);
+    std::vector<std::string> asked_again;
+    for (const std::string& question : c.asked_again) asked_again.push_back(Dos(question));
+    EXPECT_EQ(questions_asked, asked_again);
+    std::vector<std::string> added;
+    for (int i = 0; i < control_->call_count && i < kFakeMaxCalls; ++i) {
+      const FakeCall& call = control_->calls[i];
+      if (std::string(call.entry) == "SpellAddUdr" && c.add_result == 0) added.push_back(call.word);
+    }
+    std::vector<std::string> expected_added;
+    for (const std::string& word : c.added) expected_added.push_back(Cp1251FromUtf8(word));
+    EXPECT_EQ(added, expected_added);
+    const std::string said = c.said.empty() ? "" : Dos(c.said) + (c.said == cannot ? user : "");
+    const std::string first_echo = Dos(Question("Квар- бляне", "N  -->  Кварбляне"));
+    if (!said.empty()) {
+      EXPECT_EQ(first.console.substr(0, first_echo.size() + said.size()), first_echo + said);
+    }
+    for (const std::string& message : {cannot, none}) {
+      EXPECT_EQ(first.console.find(Dos(message), 1) == std::string::npos, message != c.said);
+      EXPECT_EQ(first.console.find(Dos(message), first_echo.size() + 1), std::string::npos);
+      EXPECT_EQ(second.console.find(Dos(message)), std::string::npos);
+    }
+  }
+}
+
+// Once the speller learns a word, its earlier verdicts in the same book are
+// asked again: the second break of the word is the speller's to decide.
+TEST_F(RemoveHyphenationWithSpeller, AnsweredWordIsTheSpellersLaterInTheBook) {
+  const std::string words = folder_ + "/words.txt";
+  const std::string user = folder_ + "/user.dic";
+  WriteFileBytes(words, "");
+  WriteFileBytes(user, "");
+  SpellEngine engine(1049, user.c_str(), VERNA_FAKE_PROOFING, words.c_str());
+  *control_ = {};
+  const PassResult result =
+      RunPass(Dos(" шмур^дяк и шмур^дяк"), "n", BookSearch::kIndexed, &engine);
+  EXPECT_EQ(result.output, Dos(" шмурдяк и шмурдяк"));
+  EXPECT_EQ(questions_asked.size(), 1u);
+  std::vector<std::string> calls;
+  for (const char* call : {"check шмур-дяк", "check шмурдяк", "check шмур-дяк", "check шмурдяк",
+                           "suggest шмурдяк"}) {
+    calls.push_back(Cp1251FromUtf8(call));
+  }
+  EXPECT_EQ(SpellerCalls(), calls);
 }
 
 // A signal at the question: the answer is applied, then the pass ends before
@@ -330,6 +421,102 @@ TEST_F(DehyphenationEndToEnd, QuestionInAUtf8Console) {
       << result.output;
   EXPECT_EQ(ReadFileBytes(folder_ + "/book.out"), Dos("мос-ква\r\n"));
 }
+
+#ifdef VERNA_REGISTRY_FILE
+// With the built speller, whose store names no user dictionary: the answers
+// go into the user's own list, in the folder the environment gives, and the
+// next run of the same book asks nothing and writes the same output.
+TEST_F(DehyphenationEndToEnd, AnswersAreRememberedForTheNextRun) {
+  if (WindowsProgramUnderTest()) GTEST_SKIP() << "the Windows build has no Russian speller";
+  const std::string book = Dos("Он сказал: кварб^ляне, шмур^дяк и хлюп^дрыж.\n");
+  const std::vector<std::string> asked = {"кварб- ляне", "шмур- дяк", "хлюп- дрыж"};
+  struct {
+    const char* name;
+    std::vector<std::string> environment;  // FOLDER stands for the test's folder
+    std::string list;                      // where the answers go, in the test's folder
+  } cases[] = {
+      {"the configuration folder", {"XDG_CONFIG_HOME=FOLDER/config"},
+       "/config/verna/custom.dic"},
+      {"the home's", {"XDG_CONFIG_HOME=", "HOME=FOLDER/home"},
+       "/home/.config/verna/custom.dic"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = MakeTempFolder();
+    WriteFileBytes(folder + "/book.txt", book);
+    std::vector<std::string> environment = {"VERNA_REGISTRY=" VERNA_REGISTRY_FILE};
+    for (const std::string& entry : c.environment) {
+      const std::size_t at = entry.find("FOLDER");
+      environment.push_back(at == std::string::npos ? entry : entry.substr(0, at) + folder +
+                                                                  entry.substr(at + 6));
+    }
+    // The words the questions showed, in order.
+    const auto questions = [](const ChildResult& result) {
+      const std::string end = Dos(" - дефис? (Y/N/#) ");
+      std::vector<std::string> shown;
+      for (std::size_t at = result.output.find(end); at != std::string::npos;
+           at = result.output.find(end, at + 1)) {
+        const std::size_t start = result.output.rfind("\n   ", at) + 4;
+        shown.push_back(Utf8FromCp866(result.output.substr(start, at - start)));
+      }
+      return shown;
+    };
+    // Unanswered questions add nothing: the next run asks them again.
+    for (int run = 1; run <= 2; ++run) {
+      const ChildResult unanswered = RunProgram(ProgramUnderTest(), {"book.txt"}, folder, "",
+                                                environment);
+      EXPECT_EQ(questions(unanswered), asked) << "run " << run;
+      EXPECT_FALSE(std::filesystem::exists(folder + c.list));
+    }
+    const ChildResult answered =
+        RunProgram(ProgramUnderTest(), {"book.txt"}, folder, "nyn", environment);
+    EXPECT_EQ(questions(answered), asked);
+    const std::string out = ReadFileBytes(folder + "/book.out");
+    EXPECT_EQ(out, Dos("Он сказал: кварбляне, шмур-дяк и хлюпдрыж.\r\n"));
+    EXPECT_EQ(ReadFileBytes(folder + c.list), "кварбляне\nшмур-дяк\nхлюпдрыж\n");
+    const ChildResult again = RunProgram(ProgramUnderTest(), {"book.txt"}, folder, "", environment);
+    EXPECT_TRUE(questions(again).empty()) << Utf8FromCp866(again.output);
+    EXPECT_EQ(ReadFileBytes(folder + "/book.out"), out);
+    std::filesystem::remove_all(folder);
+  }
+}
+
+// Two runs answering at the same time into one list lose no word.
+TEST_F(DehyphenationEndToEnd, RunsAnsweringAtOnceLoseNoWord) {
+  if (WindowsProgramUnderTest()) GTEST_SKIP() << "the Windows build has no Russian speller";
+  const std::string letters[] = {"б", "в", "г", "д", "з", "к", "л", "м", "н", "п",
+                                 "р", "с", "т", "ф", "х", "ц", "ч", "ш", "щ", "ж"};
+  std::vector<std::string> words;  // UTF-8, each asked about once
+  std::string books[2];
+  for (int book = 0; book < 2; ++book) {
+    for (int i = 0; i < 5; ++i) {
+      for (const std::string& last : letters) {
+        const std::string left = "хлю" + letters[book * 5 + i] + "ж";
+        books[book] += left + "^дры" + last + " ";
+        words.push_back(left + "дры" + last);
+      }
+    }
+    WriteFileBytes(folder_ + "/book" + std::to_string(book) + ".txt", Dos(books[book] + "\n"));
+  }
+  const std::vector<std::string> environment = {
+      "LC_ALL=C", "VERNA_REGISTRY=" VERNA_REGISTRY_FILE, "XDG_CONFIG_HOME=" + folder_ + "/config"};
+  ChildProcess runs[2];
+  for (int book = 0; book < 2; ++book) {
+    std::string error;
+    ASSERT_TRUE(StartChild({ProgramUnderTest(), "book" + std::to_string(book) + ".txt"}, folder_,
+                           environment, &runs[book], &error))
+        << error;
+  }
+  for (ChildProcess& run : runs) WriteToChild(&run, std::string(100, 'n'));
+  for (ChildProcess& run : runs) EXPECT_EQ(FinishChild(&run).exit_status, 0);
+  std::vector<std::string> listed;
+  std::istringstream list(ReadFileBytes(folder_ + "/config/verna/custom.dic"));
+  for (std::string line; std::getline(list, line);) listed.push_back(line);
+  std::sort(listed.begin(), listed.end());
+  std::sort(words.begin(), words.end());
+  EXPECT_EQ(listed, words);
+}
+#endif
 
 // Ctrl-C (or kill) while the key is awaited: the key is still read and its
 // answer applied, then the run ends in order with an empty output.
