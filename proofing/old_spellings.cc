@@ -20,9 +20,10 @@ struct Tables {
   // Pre-reform spellings: old ending, new ending.
   std::vector<std::pair<std::string, std::string>> old_endings;
   std::vector<std::pair<std::string, std::string>> old_words;
-  std::vector<std::string> old_prefixes;  // whose "з" became "с"
+  std::vector<std::string> old_prefixes;      // whose "з" became "с"
+  std::vector<std::string> leading_prefixes;  // that may stand before them
   std::vector<std::pair<std::string, std::string>> old_word_starts;
-  std::string voiceless;                  // before which it did
+  std::string voiceless;                      // before which it did
 };
 
 std::string Cp1251(const char* utf8) {
@@ -47,6 +48,10 @@ Tables MakeTables() {
   for (const char* prefix : {"без", "воз", "вз", "из", "низ", "раз", "роз", "чрез", "через"}) {
     tables.old_prefixes.push_back(Cp1251(prefix));
   }
+  for (const char* prefix : {"не", "о", "об", "обо", "по", "про", "пре", "при", "до", "за", "на",
+                             "от", "под", "пред", "пере", "со", "у", "вы"}) {
+    tables.leading_prefixes.push_back(Cp1251(prefix));
+  }
   tables.old_word_starts = {{Cp1251("противу"), Cp1251("противо")}};
   tables.voiceless = Cp1251("кпстфхцчшщ");
   return tables;
@@ -70,13 +75,40 @@ std::string WithEnding(const std::string& word, std::size_t old_length,
   return out;
 }
 
+// Where a prefix's "з" stands before a voiceless consonant, as written
+// before 1918 (безпокойный, разсказ): the prefix begins the word or follows
+// other prefixes (обезкуражить, произшествие, безразсудный). npos when none
+// does.
+std::size_t OldPrefixZ(const std::string& lowered) {
+  const Tables& tables = GetTables();
+  // Where the word's letters so far are prefixes one after another.
+  std::vector<bool> after_prefixes(lowered.size() + 1, false);
+  after_prefixes[0] = true;
+  for (std::size_t at = 0; at < lowered.size(); ++at) {
+    if (!after_prefixes[at]) continue;
+    for (const std::string& prefix : tables.old_prefixes) {
+      if (lowered.compare(at, prefix.size(), prefix) != 0) continue;
+      const std::size_t z = at + prefix.size() - 1;
+      if (lowered.size() > z + 3 && tables.voiceless.find(lowered[z + 1]) != std::string::npos) {
+        return z;
+      }
+      after_prefixes[z + 1] = true;
+    }
+    for (const std::string& prefix : tables.leading_prefixes) {
+      if (lowered.compare(at, prefix.size(), prefix) == 0) after_prefixes[at + prefix.size()] = true;
+    }
+  }
+  return std::string::npos;
+}
+
 }  // namespace
 
 // A word in the spelling before 1918 is correct when its modern form is:
 // "і" for "и", no final "ъ", "-аго" for "-ого", "-ыя" for "-ые", "разс-" for
-// "расс-", "противу-" for "противо-". So is an older or colloquial ending
-// beside the dictionary's: "-нье" for "-ние", "-стию" for "-стью",
-// "-вши" for "-в", "-лися" for "-лись".
+// "расс-", "безп-" and "обезк-" for "бесп-" and "обеск-", "противу-" for
+// "противо-". So is an older or colloquial ending beside the dictionary's:
+// "-нье" for "-ние", "-стию" for "-стью", "-вши" for "-в", "-лися" for
+// "-лись".
 bool IsPreReformWord(const Lexicon& lexicon, const std::string& word) {
   if (word.empty()) return false;
   const Tables& tables = GetTables();
@@ -114,13 +146,7 @@ bool IsPreReformWord(const Lexicon& lexicon, const std::string& word) {
       ending_changed = WithEnding(modern, old_end.size(), new_end);
     }
   }
-  std::size_t prefix_z = std::string::npos;
-  for (const std::string& prefix : tables.old_prefixes) {
-    if (lowered.size() > prefix.size() + 2 && StartsWith(lowered, prefix) &&
-        tables.voiceless.find(lowered[prefix.size()]) != std::string::npos) {
-      prefix_z = prefix.size() - 1;
-    }
-  }
+  const std::size_t prefix_z = OldPrefixZ(lowered);
 
   if (modern != word && IsDictionaryWord(lexicon, modern)) return true;
   if (!ending_changed.empty() && IsDictionaryWord(lexicon, ending_changed)) return true;

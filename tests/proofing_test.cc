@@ -106,6 +106,13 @@ TEST_F(ProofingTest, PlainWordsCaseAndOlderSpelling) {
       {"чувствуютъ", true}, {"домъ", true}, {"синяго", true}, {"разсказъ", true},
       {"безпокойство", true}, {"противуположность", true}, {"пленитильнаго", false},
       {"ъ", false},
+      // "з" of a prefix before a voiceless consonant, the prefix first or after
+      // other prefixes; only a prefix's
+      {"безпокойный", true}, {"возпитание", true}, {"изпорченный", true},
+      {"низпосланный", true}, {"розсказни", true}, {"черезполосица", true},
+      {"обезкуражило", true}, {"произшествие", true}, {"Произшествие", true},
+      {"ОБЕЗКУРАЖИЛО", true}, {"безразсудный", true}, {"безпокойнаго", true},
+      {"безкот", false}, {"произкот", false}, {"лизток", false},
       // older and colloquial endings
       {"несчастие", true}, {"бодростию", true}, {"утешенье", true}, {"показавши", true},
       {"трудилися", true},
