@@ -2,7 +2,8 @@
 """Measures the whole program on the corpus books made hard-wrapped and
 hyphenated by the quality tools (mkbook.py): the built verna runs on each book
 with stdin closed (every question it asks is answered by the end of input,
-which joins) and LC_ALL=C, and score.py scores its output.
+which joins and is not remembered), LC_ALL=C and an empty user dictionary,
+and score.py scores its output.
 
 For each book and profile it prints the breaks at a word's own hyphen that
 keep it, the syllable breaks that are joined, the wrong outcomes of each kind,
@@ -56,7 +57,10 @@ def measure(verna, quality, source, profile, max_bytes, folder, examples):
     subprocess.run(['/usr/bin/python3', os.path.join(quality, 'mkbook.py'), source,
                     '--profile', profile, '--max-bytes', str(max_bytes), '--out', folder,
                     '--name', stem], check=True, stdout=subprocess.DEVNULL)
-    env = dict(os.environ, LC_ALL='C')
+    # A user dictionary of its own, empty: the figures never depend on the
+    # words some earlier run remembered.
+    config = os.path.abspath(os.path.join(folder, 'config'))
+    env = dict(os.environ, LC_ALL='C', XDG_CONFIG_HOME=config)
     run = subprocess.run([verna, stem + '.txt'], cwd=folder, env=env, stdin=subprocess.DEVNULL,
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, check=False)
     questions = run.stdout.count(QUESTION)
