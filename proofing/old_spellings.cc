@@ -17,8 +17,8 @@ constexpr uint8_t kHardSignUpper = 0xDA;  // Ъ
 struct Tables {
   // Older and colloquial endings beside the dictionary's: old, dictionary's.
   std::vector<std::pair<std::string, std::string>> variant_endings;
-  // Pre-reform spellings: old ending, new ending.
-  std::vector<std::pair<std::string, std::string>> old_endings;
+  // Pre-reform endings and the modern ones they stand for, longer first.
+  std::vector<std::pair<std::string, std::vector<std::string>>> old_endings;
   std::vector<std::pair<std::string, std::string>> old_words;
   std::vector<std::string> old_prefixes;      // whose "з" became "с"
   std::vector<std::string> leading_prefixes;  // that may stand before them
@@ -42,8 +42,18 @@ Tables MakeTables() {
   for (const auto& pair : variant_endings) {
     tables.variant_endings.emplace_back(Cp1251(pair[0]), Cp1251(pair[1]));
   }
-  tables.old_endings = {{Cp1251("аго"), Cp1251("ого")}, {Cp1251("яго"), Cp1251("его")},
-                        {Cp1251("ыя"), Cp1251("ые")},   {Cp1251("ия"), Cp1251("ие")}};
+  // "-аго" is "-его" after ж, ч, ш, щ and in soft stems (надлежащаго), and
+  // so before the reflexive "-ся" (распоряжавшагося).
+  const char* const old_endings[][3] = {
+      {"агося", "огося", "егося"}, {"ягося", "егося", nullptr}, {"аго", "ого", "его"},
+      {"яго", "его", nullptr},     {"ыя", "ые", nullptr},       {"ия", "ие", nullptr}};
+  for (const auto& row : old_endings) {
+    std::vector<std::string> modern;
+    for (const char* ending : {row[1], row[2]}) {
+      if (ending != nullptr) modern.push_back(Cp1251(ending));
+    }
+    tables.old_endings.emplace_back(Cp1251(row[0]), modern);
+  }
   tables.old_words = {{Cp1251("ея"), Cp1251("её")}, {Cp1251("нея"), Cp1251("неё")}};
   for (const char* prefix : {"без", "воз", "вз", "из", "низ", "раз", "роз", "чрез", "через"}) {
     tables.old_prefixes.push_back(Cp1251(prefix));
@@ -104,11 +114,11 @@ std::size_t OldPrefixZ(const std::string& lowered) {
 }  // namespace
 
 // A word in the spelling before 1918 is correct when its modern form is:
-// "і" for "и", no final "ъ", "-аго" for "-ого", "-ыя" for "-ые", "разс-" for
-// "расс-", "безп-" and "обезк-" for "бесп-" and "обеск-", "противу-" for
-// "противо-". So is an older or colloquial ending beside the dictionary's:
-// "-нье" for "-ние", "-стию" for "-стью", "-вши" for "-в", "-лися" for
-// "-лись".
+// "і" for "и", no final "ъ", "-аго" for "-ого" or "-его" ("-агося" too),
+// "-ыя" for "-ые", "разс-" for "расс-", "безп-" and "обезк-" for "бесп-"
+// and "обеск-", "противу-" for "противо-". So is an older or colloquial
+// ending beside the dictionary's: "-нье" for "-ние", "-стию" for "-стью",
+// "-вши" for "-в", "-лися" for "-лись".
 bool IsPreReformWord(const Lexicon& lexicon, const std::string& word) {
   if (word.empty()) return false;
   const Tables& tables = GetTables();
@@ -121,7 +131,7 @@ bool IsPreReformWord(const Lexicon& lexicon, const std::string& word) {
   if (modern.size() > 1 && (last == kHardSignLower || last == kHardSignUpper)) modern.pop_back();
   const std::string lowered = Cp1251Lowered(modern);
 
-  std::string ending_changed;
+  std::vector<std::string> endings_changed;
   for (const auto& [old_start, new_start] : tables.old_word_starts) {
     if (lowered.size() > old_start.size() + 2 && StartsWith(lowered, old_start)) {
       std::string changed = modern;
@@ -139,17 +149,25 @@ bool IsPreReformWord(const Lexicon& lexicon, const std::string& word) {
     }
   }
   for (const auto& [old_word, new_word] : tables.old_words) {
-    if (lowered == old_word) ending_changed = WithEnding(modern, old_word.size(), new_word);
+    if (lowered == old_word) {
+      endings_changed.push_back(WithEnding(modern, old_word.size(), new_word));
+    }
   }
-  for (const auto& [old_end, new_end] : tables.old_endings) {
-    if (ending_changed.empty() && lowered.size() > old_end.size() + 1 && EndsWith(lowered, old_end)) {
-      ending_changed = WithEnding(modern, old_end.size(), new_end);
+  for (const auto& [old_end, new_ends] : tables.old_endings) {
+    if (!endings_changed.empty() || lowered.size() <= old_end.size() + 1 ||
+        !EndsWith(lowered, old_end)) {
+      continue;
+    }
+    for (const std::string& new_end : new_ends) {
+      endings_changed.push_back(WithEnding(modern, old_end.size(), new_end));
     }
   }
   const std::size_t prefix_z = OldPrefixZ(lowered);
 
   if (modern != word && IsDictionaryWord(lexicon, modern)) return true;
-  if (!ending_changed.empty() && IsDictionaryWord(lexicon, ending_changed)) return true;
+  for (const std::string& changed : endings_changed) {
+    if (IsDictionaryWord(lexicon, changed)) return true;
+  }
   if (prefix_z != std::string::npos) {
     const auto with_s = [&](std::string text) {
       const auto z = static_cast<uint8_t>(text[prefix_z]);
@@ -157,7 +175,9 @@ bool IsPreReformWord(const Lexicon& lexicon, const std::string& word) {
       return text;
     };
     if (IsDictionaryWord(lexicon, with_s(modern))) return true;
-    if (!ending_changed.empty() && IsDictionaryWord(lexicon, with_s(ending_changed))) return true;
+    for (const std::string& changed : endings_changed) {
+      if (IsDictionaryWord(lexicon, with_s(changed))) return true;
+    }
   }
   return false;
 }

@@ -113,6 +113,10 @@ TEST_F(ProofingTest, PlainWordsCaseAndOlderSpelling) {
       {"обезкуражило", true}, {"произшествие", true}, {"Произшествие", true},
       {"ОБЕЗКУРАЖИЛО", true}, {"безразсудный", true}, {"безпокойнаго", true},
       {"безкот", false}, {"произкот", false}, {"лизток", false},
+      // "-аго" for "-ого" or "-его", the reflexive "-агося" too
+      {"надлежащаго", true}, {"содействующаго", true}, {"сделавшаго", true},
+      {"НАДЛЕЖАЩАГО", true}, {"распоряжавшагося", true}, {"начинавшагося", true},
+      {"вчерашняго", true}, {"надлежащого", false}, {"синягося", false},
       // older and colloquial endings
       {"несчастие", true}, {"бодростию", true}, {"утешенье", true}, {"показавши", true},
       {"трудилися", true},
