@@ -2,8 +2,10 @@
 // the user's keys and the speller's answers taken from the input. Its
 // promises: it never writes more than it reads; the output is the input
 // with each "^" dropped or replaced by one byte ("-", "#" or the "^"
-// itself); and searching the book through the index or by scanning gives
-// the same output and the same questions.
+// itself); searching the book through the index or by scanning gives the
+// same output and the same questions, with every question asked and with
+// /few; and with the input ended, /few gives the same output and asks only
+// questions asked without it, in their order.
 //
 // Input: a byte of switches (bit 0: the speller is usable), a byte giving
 // the count of keys (up to 15) and the keys, a byte giving the count of the
@@ -37,17 +39,22 @@ class FuzzAsker final : public Asker {
   std::size_t next_ = 0;
 };
 
-// The speller stands in process: each call takes the next answer byte.
+// The speller stands in process: each word gets one of the answer bytes,
+// chosen by its bytes, so that it is answered alike whenever it is asked.
 // Bit 0 set: the word is misspelt. Bits 1-2: the suggestions are the word
 // itself, the word with its first byte changed, none, or an area with no NUL
 // and a count of 150. Bit 3: the suggest command fails.
 std::string speller_answers;
-std::size_t next_answer = 0;
+
+uint8_t AnswerFor(const char* word, std::size_t length) {
+  if (speller_answers.empty()) return 0;
+  uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<uint8_t>(word[i])) * 16777619u;
+  return static_cast<uint8_t>(speller_answers[hash % speller_answers.size()]);
+}
 
 uint16_t FuzzSpellCheck(uint32_t, uint16_t command, CheckRequest* request, CheckResult* result) {
-  const uint8_t answer =
-      speller_answers.empty() ? 0 : static_cast<uint8_t>(speller_answers[next_answer++ %
-                                                                         speller_answers.size()]);
+  const uint8_t answer = AnswerFor(request->Word, request->Length);
   result->Status = answer & 1;
   result->SuggestionCount = 0;
   if (command != kSuggestCommand) return 0;
@@ -83,12 +90,11 @@ struct PassRun {
 };
 
 PassRun Run(const std::string& text, const std::string& keys, SpellEngine* speller,
-            BookSearch search) {
+            BookSearch search, Questions questions = Questions::kEvery) {
   WorkingTexts texts;
   LoadSource(texts, text);
-  next_answer = 0;
   FuzzAsker asker(keys);
-  RemoveHyphenation(texts, speller, asker, search);
+  RemoveHyphenation(texts, speller, asker, search, questions);
   Require(!texts.MemoryExhausted, "the pass needs no more room than it has");
   Require(texts.Cursor == texts.SourceLength, "the whole text is read");
   Require(texts.TargetLength <= texts.SourceLength, "the pass never writes more than it reads");
@@ -147,5 +153,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Require(indexed.output == scanned.output, "the index and the scan decide alike");
   Require(indexed.questions == scanned.questions, "the index and the scan ask alike");
   RequireMarksOnlyChanged(text, indexed.output);
+
+  const PassRun few_indexed = Run(text, keys, speller, BookSearch::kIndexed, Questions::kPlausible);
+  const PassRun few_scanned = Run(text, keys, speller, BookSearch::kScanned, Questions::kPlausible);
+  Require(few_indexed.output == few_scanned.output, "with /few the index and the scan decide alike");
+  Require(few_indexed.questions == few_scanned.questions, "with /few the index and the scan ask alike");
+  RequireMarksOnlyChanged(text, few_indexed.output);
+
+  const PassRun unanswered = Run(text, "", speller, BookSearch::kIndexed);
+  const PassRun few = Run(text, "", speller, BookSearch::kIndexed, Questions::kPlausible);
+  Require(few.output == unanswered.output, "/few changes no byte of an unanswered run");
+  std::size_t asked = 0;
+  for (const std::string& question : unanswered.questions) {
+    if (asked < few.questions.size() && few.questions[asked] == question) ++asked;
+  }
+  Require(asked == few.questions.size(), "/few asks only what was asked without it");
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "charset/cp866.h"
 #include "charset/tables.h"
+#include "passes/book_pieces.h"
 #include "passes/book_word_index.h"
 #include "passes/find_whole_word.h"
 #include "passes/speller_verdicts.h"
@@ -36,6 +37,9 @@ constexpr auto kNoUserDictionary =
     Cp866("\nОтветы не будут запоминаться: нет словаря пользователя");
 // Ctrl-C at a question comes as a key: it joins, but is no answer to keep.
 constexpr int kCtrlC = 0x03;
+// The Russian words of one letter, in either case: a piece of one letter is
+// a word only if it is one of them.
+constexpr auto kOneLetterWords = Cp866("авиксоуяАВИКСОУЯ");
 
 // --- Marks and words ---
 
@@ -132,14 +136,32 @@ struct PassState {
   WorkingTexts& texts;
   SpellEngine* speller;  // null without a usable speller
   Asker& asker;
+  Questions questions;
   SpellerVerdicts verdicts;
   BookWordIndex index;
   bool scanning;  // the book searched by FindWholeWord instead of the index
+  // Without a speller, /few asks whether the pieces stand in the book.
+  BookPieces pieces;
+  bool pieces_known;  // false when the table could not be had: all are asked
   WordForms forms;
   std::size_t word;  // how many broken words were weighed before this one
 };
 
 const uint8_t* Bytes(const char* text) { return reinterpret_cast<const uint8_t*>(text); }
+
+// Calls `visit` with every broken word the pass will weigh, in order.
+template <typename Visit>
+void ForEachWeighedWord(const WorkingTexts& t, Visit visit) {
+  const auto length = static_cast<std::size_t>(t.SourceLength);
+  for (const void* at = std::memchr(t.SourceText, kHyphenMark, length); at != nullptr;) {
+    const int64_t mark = static_cast<const uint8_t*>(at) - t.SourceText;
+    const auto next = static_cast<std::size_t>(mark + 1);
+    at = std::memchr(t.SourceText + next, kHyphenMark, length - next);
+    if (mark < 1 || ClassifyMarkAt(t, mark) != MarkKind::kBrokenWord) continue;
+    const BrokenWord word = DelimitWord(t, mark);
+    if (WordLength(word) <= kLongestBrokenWord) visit(word);
+  }
+}
 
 // The index knows the two forms of every mark the pass will weigh. False
 // when it cannot serve: memory is short, or the source holds a NUL, where
@@ -157,13 +179,9 @@ bool BuildIndex(PassState& s) {
   if (!s.index.Reserve(marks)) return false;
   uint8_t joined[kLongestBrokenWord];
   uint8_t hyphenated[kLongestBrokenWord + 1];
-  for (const void* at = std::memchr(t.SourceText, kHyphenMark, length); at != nullptr;) {
-    const int64_t mark = static_cast<const uint8_t*>(at) - t.SourceText;
-    const auto next = static_cast<std::size_t>(mark + 1);
-    at = std::memchr(t.SourceText + next, kHyphenMark, length - next);
-    if (mark < 1 || ClassifyMarkAt(t, mark) != MarkKind::kBrokenWord) continue;
-    const BrokenWord word = DelimitWord(t, mark);
-    if (WordLength(word) > kLongestBrokenWord) continue;
+  bool added = true;
+  ForEachWeighedWord(t, [&](const BrokenWord& word) {
+    if (!added) return;
     const auto nl = static_cast<std::size_t>(word.left_length);
     const auto nr = static_cast<std::size_t>(word.right_length);
     std::memcpy(joined, t.SourceText + word.left_start, nl);
@@ -171,10 +189,40 @@ bool BuildIndex(PassState& s) {
     std::memcpy(hyphenated, joined, nl);
     hyphenated[nl] = '-';
     std::memcpy(hyphenated + nl + 1, t.SourceText + word.right_start, nr);
-    if (!s.index.AddWord(joined, WordLength(word), hyphenated, WordLength(word) + 1)) return false;
-  }
+    added = s.index.AddWord(joined, WordLength(word), hyphenated, WordLength(word) + 1);
+  });
+  if (!added) return false;
   s.index.ReadSource(t.SourceText, t.SourceLength);
   return true;
+}
+
+// Calls `visit(start, length)` for each piece of `text`: the bytes between
+// its hyphens, empty ones passed over.
+template <typename Visit>
+void ForEachPiece(const uint8_t* text, int64_t length, Visit visit) {
+  int64_t start = 0;
+  for (int64_t i = 0; i <= length; ++i) {
+    if (i < length && text[i] != '-') continue;
+    if (i > start) visit(start, i - start);
+    start = i + 1;
+  }
+}
+
+// Without a speller, /few needs to know which pieces of the broken words
+// stand as whole words in the book. False when memory is short.
+bool FindPiecesInBook(PassState& s) {
+  const WorkingTexts& t = s.texts;
+  bool added = true;
+  ForEachWeighedWord(t, [&](const BrokenWord& word) {
+    for (const int64_t start : {word.left_start, word.right_start}) {
+      const int64_t part = start == word.left_start ? word.left_length : word.right_length;
+      ForEachPiece(t.SourceText + start, part, [&](int64_t at, int64_t length) {
+        added = added && s.pieces.AddPiece(t.SourceText + start + at, length);
+      });
+    }
+  });
+  if (added) s.pieces.ReadSource(t.SourceText, t.SourceLength);
+  return added;
 }
 
 // The joined form (or the hyphenated one) of the word at the mark as a
@@ -257,8 +305,33 @@ Outcome AskUser(PassState& s, const BrokenWord& word) {
   return outcome;
 }
 
+// A piece of the hyphenated form (cp866 at `start` in the forms) that is a
+// word on its own: the speller accepts it or, without one, it stands in the
+// book. A piece of one letter must be one of the one-letter words too.
+bool IsPieceAWord(PassState& s, int64_t start, int64_t length) {
+  const auto* piece = Bytes(s.forms.hyphenated + start);
+  const bool one_letter_word =
+      std::memchr(kOneLetterWords.text, piece[0], kOneLetterWords.length) != nullptr;
+  if (length == 1 && !one_letter_word) return false;
+  if (s.speller == nullptr) return !s.pieces_known || s.pieces.Found(piece, length);
+  char win[WordForms::kRoom];
+  std::memcpy(win, s.forms.hyphenated_win + start, static_cast<std::size_t>(length));
+  win[length] = 0;
+  return s.speller->CheckWord(win) == 0;
+}
+
+// Where a real hyphenated form may be: every piece a word on its own.
+bool IsHyphenPlausible(PassState& s, const BrokenWord& word) {
+  bool plausible = true;
+  ForEachPiece(Bytes(s.forms.hyphenated), WordLength(word) + 1, [&](int64_t start, int64_t length) {
+    plausible = plausible && IsPieceAWord(s, start, length);
+  });
+  return plausible;
+}
+
 // The speller tries the hyphenated form first, the book the joined one; the
-// user decides what neither settles.
+// user decides what neither settles, with /few only where a hyphen is
+// plausible: elsewhere the word is joined, as without an answer.
 Outcome Decide(PassState& s, const BrokenWord& word) {
   const WordForms& forms = s.forms;
   if (s.speller != nullptr) {
@@ -267,6 +340,7 @@ Outcome Decide(PassState& s, const BrokenWord& word) {
   }
   if (InBook(s, false)) return Outcome::kJoin;
   if (InBook(s, true)) return Outcome::kKeep;
+  if (s.questions == Questions::kPlausible && !IsHyphenPlausible(s, word)) return Outcome::kJoin;
   return AskUser(s, word);
 }
 
@@ -338,9 +412,12 @@ bool CopyUpToNextMark(PassState& s) {
 }  // namespace
 
 void RemoveHyphenation(WorkingTexts& texts, SpellEngine* speller, Asker& asker,
-                       BookSearch search) {
-  PassState s{texts, speller, asker, {}, {}, true, {}, 0};
+                       BookSearch search, Questions questions) {
+  PassState s{texts, speller, asker, questions, {}, {}, true, {}, false, {}, 0};
   s.scanning = search == BookSearch::kScanned || !BuildIndex(s);
+  if (questions == Questions::kPlausible && speller == nullptr) {
+    s.pieces_known = FindPiecesInBook(s);
+  }
   while (!PassMustStop(texts) && texts.Cursor < texts.SourceLength) {
     if (CopyUpToNextMark(s)) continue;
     HandleMark(s);

@@ -41,10 +41,19 @@ class NoAnswers final : public Asker {
 // quadratic on a big book, and serves where the index cannot be had.
 enum class BookSearch { kIndexed, kScanned };
 
+// Which broken words that neither the speller nor the book decides are put
+// to the user: every one, or (/few) only those whose every piece (the
+// parts between its hyphens, «стало- быть») is a word on its own, where a
+// real hyphenated form may be; the others, most of them misreadings of a
+// scanned print or old forms, are joined without a question, as an
+// unanswered question joins them.
+enum class Questions { kEvery, kPlausible };
+
 // Decides every "^" of the source into the target: joined, "-", "#" or left
 // as it is. `speller` is null when it did not pass its self-test.
 void RemoveHyphenation(WorkingTexts& texts, SpellEngine* speller, Asker& asker,
-                       BookSearch search = BookSearch::kIndexed);
+                       BookSearch search = BookSearch::kIndexed,
+                       Questions questions = Questions::kEvery);
 
 // The longest broken word the pass weighs (its two parts together); a mark
 // in a longer run of in-word bytes (a line of data, letters without spaces)

@@ -32,13 +32,13 @@ struct PassResult {
 // the run is asked to stop while a key is awaited.
 PassResult RunPass(const std::string& input, const std::string& keys,
                    BookSearch search = BookSearch::kIndexed, SpellEngine* speller = nullptr,
-                   bool stop_at_question = false) {
+                   bool stop_at_question = false, Questions questions = Questions::kEvery) {
   WorkingTexts texts;
   LoadSourceText(texts, input);
   KeysAsker asker(keys);
   asker.stop_at_question = stop_at_question;
   testing::internal::CaptureStdout();
-  RemoveHyphenation(texts, speller, asker, search);
+  RemoveHyphenation(texts, speller, asker, search, questions);
   PassResult result{TargetString(texts), testing::internal::GetCapturedStdout()};
   questions_asked = asker.questions;
   keys_used = asker.keys_used;
@@ -377,6 +377,72 @@ TEST_F(RemoveHyphenationWithSpeller, AnsweredWordIsTheSpellersLaterInTheBook) {
   EXPECT_EQ(SpellerCalls(), calls);
 }
 
+// With /few a word neither the speller nor the book decides is asked about
+// only when every piece of it is a word on its own: to the speller (a piece
+// of one letter only if it is a one-letter word), or without a speller as
+// a whole word elsewhere in the book. The question, its answer and what is
+// remembered are as without /few; a word not asked is joined, and nothing
+// is remembered of it.
+TEST_F(RemoveHyphenationWithSpeller, FewQuestionsOnlyWhereAHyphenIsPlausible) {
+  struct {
+    const char* name;
+    bool speller;
+    std::string words;  // the speller's list, UTF-8
+    std::string input;  // UTF-8; one word the speller and the book leave open
+    bool asked;         // with /few
+  } cases[] = {
+      {"both pieces words", true, "стало\nбыть\n", " стало^быть", true},
+      {"one piece no word", true, "стало\n", " стало^быть", false},
+      {"a one-letter word", true, "я\nзык\n", " я^зык", true},
+      {"a one-letter word the speller rejects", true, "зык\n", " я^зык", false},
+      {"one letter that is no word", true, "б\nыло\n", " б^ыло", false},
+      {"a one-letter word in capitals", true, "В\nНИЗ\n", " В^НИЗ", true},
+      {"three pieces, all words", true, "северо\nзапад\nный\n", " северо-запад^ный", true},
+      {"three pieces, one no word", true, "северо\nзапад\n", " северо-запад^ный", false},
+      {"no speller: both pieces in the book", false, "",
+       " стало^быть. Стало, быть может, так", true},
+      {"no speller: only the word's own pieces", false, "", " стало^быть", false},
+      {"no speller: a piece beside another break is none", false, "",
+       " стало^быть. Стало пере^быть, перебыть", false},
+      {"no speller: a piece in a hyphenated run is none", false, "",
+       " стало^быть. Стало-то быть", false},
+  };
+  const std::string words = folder_ + "/words.txt";
+  const std::string user = folder_ + "/user.dic";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(words, Cp1251FromUtf8(c.words));
+    // Each run with a speller that has learnt nothing yet.
+    const auto run = [&](BookSearch search, Questions questions, const std::string& keys) {
+      WriteFileBytes(user, "");
+      SpellEngine engine(1049, user.c_str(), VERNA_FAKE_PROOFING, words.c_str());
+      *control_ = {};
+      return RunPass(Dos(c.input), keys, search, c.speller ? &engine : nullptr, false, questions);
+    };
+    const PassResult unanswered = run(BookSearch::kIndexed, Questions::kEvery, "");
+    const PassResult every = run(BookSearch::kIndexed, Questions::kEvery, "y");
+    ASSERT_EQ(questions_asked.size(), 1u) << "the case leaves one word open";
+    for (BookSearch search : {BookSearch::kIndexed, BookSearch::kScanned}) {
+      SCOPED_TRACE(search == BookSearch::kIndexed ? "index" : "scan");
+      const PassResult few = run(search, Questions::kPlausible, "y");
+      EXPECT_EQ(questions_asked.size(), c.asked ? 1u : 0u);
+      int added = 0;
+      for (int i = 0; i < control_->call_count && i < kFakeMaxCalls; ++i) {
+        added += std::string(control_->calls[i].entry) == "SpellAddUdr";
+      }
+      if (c.asked) {
+        EXPECT_EQ(few.output, every.output);
+        EXPECT_EQ(few.console, every.console);
+        EXPECT_EQ(added, c.speller ? 1 : 0);
+      } else {
+        EXPECT_EQ(few.output, unanswered.output);
+        EXPECT_EQ(few.console, "");
+        EXPECT_EQ(added, 0);
+      }
+    }
+  }
+}
+
 // A signal at the question: the answer is applied, then the pass ends before
 // the next byte.
 TEST(RemoveHyphenationTest, StopAtAQuestionAppliesTheAnswerFirst) {
@@ -420,6 +486,38 @@ TEST_F(DehyphenationEndToEnd, QuestionInAUtf8Console) {
             std::string::npos)
       << result.output;
   EXPECT_EQ(ReadFileBytes(folder_ + "/book.out"), Dos("мос-ква\r\n"));
+}
+
+// With the input closed, /few (in any case) changes no byte of the output:
+// it only leaves unasked what the end of the input would have joined. The
+// questions it still asks are among those asked without it.
+TEST_F(DehyphenationEndToEnd, FewQuestionsChangeNoByteOfAnUnansweredRun) {
+  const std::string book = Dos(
+      "Стало быть, он ушёл. И стало^быть так: шмур^дяк, кварб^ляне\n"
+      "и хлюп^дрыж. Так, быть может, и было.\n");
+  WriteFileBytes(folder_ + "/book.txt", book);
+  const auto questions = [](const ChildResult& result) {
+    std::vector<std::string> shown;
+    const std::string end = Dos(" - дефис? (Y/N/#) ");
+    for (std::size_t at = result.output.find(end); at != std::string::npos;
+         at = result.output.find(end, at + 1)) {
+      const std::size_t start = result.output.rfind("\n   ", at) + 4;
+      shown.push_back(Utf8FromCp866(result.output.substr(start, at - start)));
+    }
+    return shown;
+  };
+  const ChildResult every = RunProgram(ProgramUnderTest(), {"book.txt"}, folder_);
+  const std::string out = ReadFileBytes(folder_ + "/book.out");
+  EXPECT_EQ(questions(every),
+            (std::vector<std::string>{"стало- быть", "шмур- дяк", "кварб- ляне", "хлюп- дрыж"}));
+  for (const char* option : {"/few", "/FEW", "/Few"}) {
+    SCOPED_TRACE(option);
+    std::filesystem::remove(folder_ + "/book.out");
+    const ChildResult few = RunProgram(ProgramUnderTest(), {option, "book.txt"}, folder_);
+    EXPECT_EQ(few.exit_status, 0);
+    EXPECT_EQ(questions(few), std::vector<std::string>{"стало- быть"});
+    EXPECT_EQ(ReadFileBytes(folder_ + "/book.out"), out);
+  }
 }
 
 #ifdef VERNA_REGISTRY_FILE
@@ -479,6 +577,19 @@ TEST_F(DehyphenationEndToEnd, AnswersAreRememberedForTheNextRun) {
     EXPECT_EQ(ReadFileBytes(folder + "/book.out"), out);
     std::filesystem::remove_all(folder);
   }
+}
+
+// Pre-reform spellings are read as their modern forms: the speller joins
+// their breaks without a question.
+TEST_F(DehyphenationEndToEnd, PreReformWordsAreTheSpellersToJoin) {
+  if (WindowsProgramUnderTest()) GTEST_SKIP() << "the Windows build has no Russian speller";
+  WriteFileBytes(folder_ + "/book.txt",
+                 Dos("надле^жащаго распоряжав^шагося безпо^койный обез^куражило произ^шествие\n"));
+  const ChildResult result = RunProgram(ProgramUnderTest(), {"book.txt"}, folder_, "",
+                                        {"VERNA_REGISTRY=" VERNA_REGISTRY_FILE});
+  EXPECT_EQ(result.output.find(Dos("дефис?")), std::string::npos) << Utf8FromCp866(result.output);
+  EXPECT_EQ(ReadFileBytes(folder_ + "/book.out"),
+            Dos("надлежащаго распоряжавшагося безпокойный обезкуражило произшествие\r\n"));
 }
 
 // Two runs answering at the same time into one list lose no word.
