@@ -105,7 +105,8 @@ std::size_t OldPrefixZ(const std::string& lowered) {
       after_prefixes[z + 1] = true;
     }
     for (const std::string& prefix : tables.leading_prefixes) {
-      if (lowered.compare(at, prefix.size(), prefix) == 0) after_prefixes[at + prefix.size()] = true;
+      if (lowered.compare(at, prefix.size(), prefix) != 0) continue;
+      after_prefixes[at + prefix.size()] = true;
     }
   }
   return std::string::npos;

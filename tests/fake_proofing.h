@@ -35,7 +35,8 @@ struct FakeCall {
   uint16_t language_or_property;      // SpellOpenMdr: language; SpellOpenUdr: property
   const void* dictionary_out;         // SpellOpenMdr, SpellOpenUdr, SpellCloseMdr
   const void* read_only_out;          // SpellOpenUdr
-  uint32_t number;                    // SpellOptions: options; SpellCloseUdr, SpellAddUdr: dictionary
+  uint32_t number;                    // SpellOptions: options; SpellCloseUdr,
+                                      // SpellAddUdr: dictionary
   int32_t force;                      // SpellTerminate, SpellCloseUdr
   bool start_record_zero;             // SpellInit: the 11 bytes all 0
 };
