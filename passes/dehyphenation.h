@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "charset/cp866.h"
 #include "text/working_texts.h"
 
 class SpellEngine;

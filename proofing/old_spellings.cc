@@ -115,7 +115,7 @@ std::size_t OldPrefixZ(const std::string& lowered) {
 }  // namespace
 
 // A word in the spelling before 1918 is correct when its modern form is:
-// "і" for "и", no final "ъ", "-аго" for "-ого" or "-его" ("-агося" too),
+// "і" (or the Latin "i" for it) for "и", no final "ъ", "-аго" for "-ого" or "-его" ("-агося" too),
 // "-ыя" for "-ые", "разс-" for "расс-", "безп-" and "обезк-" for "бесп-"
 // and "обеск-", "противу-" for "противо-". So is an older or colloquial
 // ending beside the dictionary's: "-нье" for "-ние", "-стию" for "-стью",
@@ -124,9 +124,14 @@ bool IsPreReformWord(const Lexicon& lexicon, const std::string& word) {
   if (word.empty()) return false;
   const Tables& tables = GetTables();
   std::string modern = word;
+  // cp866 has no "і": a book read in cp1251 reaches the speller with the
+  // Latin "i" in its place, among Cyrillic letters.
+  bool cyrillic = false;
+  for (char c : modern) cyrillic = cyrillic || static_cast<uint8_t>(c) >= 0xC0;
   for (char& c : modern) {
-    if (static_cast<uint8_t>(c) == 0xB3) c = static_cast<char>(0xE8);  // і
-    if (static_cast<uint8_t>(c) == 0xB2) c = static_cast<char>(0xC8);  // І
+    const auto b = static_cast<uint8_t>(c);
+    if (b == 0xB3 || (cyrillic && b == 'i')) c = static_cast<char>(0xE8);  // і
+    if (b == 0xB2 || (cyrillic && b == 'I')) c = static_cast<char>(0xC8);  // І
   }
   const auto last = static_cast<uint8_t>(modern.back());
   if (modern.size() > 1 && (last == kHardSignLower || last == kHardSignUpper)) modern.pop_back();

@@ -128,9 +128,13 @@ TEST_F(ProofingTest, PlainWordsCaseAndOlderSpelling) {
       EXPECT_EQ(Accepts(engine_, c.word), c.correct);
     }
   }
-  // "і", the pre-reform "и", which cp1251 holds at 0xB3 and 0xB2.
+  // "і", the pre-reform "и", which cp1251 holds at 0xB3 and 0xB2, and the
+  // Latin "i" that stands for it once a book went through cp866.
   EXPECT_EQ(engine_->CheckWord("\xEC\xB3\xF0"), 0);   // мір
   EXPECT_EQ(engine_->CheckWord("\xD0\xEE\xF1\xF1\xB3\xFF"), 0);  // Россія
+  for (const char* word : {"мiръ", "Россiя", "РОССIЯ", "ученiе", "радостiю"}) {
+    EXPECT_TRUE(Accepts(engine_, word)) << word;
+  }
 }
 
 // Forms the dictionary lacks whose kin it holds, and Russian names by their
