@@ -49,7 +49,9 @@ std::string speller_answers;
 uint8_t AnswerFor(const char* word, std::size_t length) {
   if (speller_answers.empty()) return 0;
   uint32_t hash = 2166136261u;
-  for (std::size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<uint8_t>(word[i])) * 16777619u;
+  for (std::size_t i = 0; i < length; ++i) {
+    hash = (hash ^ static_cast<uint8_t>(word[i])) * 16777619u;
+  }
   return static_cast<uint8_t>(speller_answers[hash % speller_answers.size()]);
 }
 
@@ -154,14 +156,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Require(indexed.questions == scanned.questions, "the index and the scan ask alike");
   RequireMarksOnlyChanged(text, indexed.output);
 
-  const PassRun few_indexed = Run(text, keys, speller, BookSearch::kIndexed, Questions::kPlausible);
-  const PassRun few_scanned = Run(text, keys, speller, BookSearch::kScanned, Questions::kPlausible);
-  Require(few_indexed.output == few_scanned.output, "with /few the index and the scan decide alike");
-  Require(few_indexed.questions == few_scanned.questions, "with /few the index and the scan ask alike");
+  const Questions few_only = Questions::kPlausible;
+  const PassRun few_indexed = Run(text, keys, speller, BookSearch::kIndexed, few_only);
+  const PassRun few_scanned = Run(text, keys, speller, BookSearch::kScanned, few_only);
+  Require(few_indexed.output == few_scanned.output, "/few: the index and the scan decide alike");
+  Require(few_indexed.questions == few_scanned.questions, "/few: the index and the scan ask alike");
   RequireMarksOnlyChanged(text, few_indexed.output);
 
-  const PassRun unanswered = Run(text, "", speller, BookSearch::kIndexed);
-  const PassRun few = Run(text, "", speller, BookSearch::kIndexed, Questions::kPlausible);
+  // Scanned: the index makes its tables afresh at every pass, and the way of
+  // searching is no matter here.
+  const PassRun unanswered = Run(text, "", speller, BookSearch::kScanned);
+  const PassRun few = Run(text, "", speller, BookSearch::kScanned, few_only);
   Require(few.output == unanswered.output, "/few changes no byte of an unanswered run");
   std::size_t asked = 0;
   for (const std::string& question : unanswered.questions) {
