@@ -213,13 +213,14 @@ void ForEachPiece(const uint8_t* text, int64_t length, Visit visit) {
 bool FindPiecesInBook(PassState& s) {
   const WorkingTexts& t = s.texts;
   bool added = true;
+  const auto add_pieces = [&](int64_t start, int64_t length) {
+    ForEachPiece(t.SourceText + start, length, [&](int64_t at, int64_t piece) {
+      added = added && s.pieces.AddPiece(t.SourceText + start + at, piece);
+    });
+  };
   ForEachWeighedWord(t, [&](const BrokenWord& word) {
-    for (const int64_t start : {word.left_start, word.right_start}) {
-      const int64_t part = start == word.left_start ? word.left_length : word.right_length;
-      ForEachPiece(t.SourceText + start, part, [&](int64_t at, int64_t length) {
-        added = added && s.pieces.AddPiece(t.SourceText + start + at, length);
-      });
-    }
+    add_pieces(word.left_start, word.left_length);
+    add_pieces(word.right_start, word.right_length);
   });
   if (added) s.pieces.ReadSource(t.SourceText, t.SourceLength);
   return added;

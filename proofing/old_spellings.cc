@@ -115,11 +115,11 @@ std::size_t OldPrefixZ(const std::string& lowered) {
 }  // namespace
 
 // A word in the spelling before 1918 is correct when its modern form is:
-// "і" (or the Latin "i" for it) for "и", no final "ъ", "-аго" for "-ого" or "-его" ("-агося" too),
-// "-ыя" for "-ые", "разс-" for "расс-", "безп-" and "обезк-" for "бесп-"
-// and "обеск-", "противу-" for "противо-". So is an older or colloquial
-// ending beside the dictionary's: "-нье" for "-ние", "-стию" for "-стью",
-// "-вши" for "-в", "-лися" for "-лись".
+// "і" (or the Latin "i" for it) for "и", no final "ъ", "-аго" for "-ого" or
+// "-его" ("-агося" too), "-ыя" for "-ые", "разс-" for "расс-", "безп-" and
+// "обезк-" for "бесп-" and "обеск-", "противу-" for "противо-". So is an
+// older or colloquial ending beside the dictionary's: "-нье" for "-ние",
+// "-стию" for "-стью", "-вши" for "-в", "-лися" for "-лись".
 bool IsPreReformWord(const Lexicon& lexicon, const std::string& word) {
   if (word.empty()) return false;
   const Tables& tables = GetTables();
