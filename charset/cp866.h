@@ -80,20 +80,23 @@ constexpr Cp866String<N> Cp866(const char (&utf8)[N]) {
   return out;
 }
 
-// What a key reader returns for a key without a cp866 character, and what a
-// byte source returns at its end.
+// What a key reader returns for a key without a cp866 character, and once
+// its input has ended (no key was given at all); what a byte source returns
+// at its end.
 inline constexpr int kNoCharacter = -1;
+inline constexpr int kInputEnded = -2;
 inline constexpr int kNoInputByte = -1;
 
-// One character from a byte source, as a cp866 byte or kNoCharacter. UTF-8
-// is decoded and mapped through the cp866 table; a byte that starts no valid
-// UTF-8 sequence is taken as cp866 itself, so cp866 input answers too ("н"
-// 0xAD, "Н" 0x8D and "№" 0xFC are never UTF-8 lead bytes). Bytes read ahead
-// in vain go back through put_back, the last one first.
+// One character from a byte source, as a cp866 byte or kNoCharacter, or
+// kInputEnded when the source has no byte left. UTF-8 is decoded and mapped
+// through the cp866 table; a byte that starts no valid UTF-8 sequence is
+// taken as cp866 itself, so cp866 input answers too ("н" 0xAD, "Н" 0x8D and
+// "№" 0xFC are never UTF-8 lead bytes). Bytes read ahead in vain go back
+// through put_back, the last one first.
 template <typename NextByte, typename PutBack>
 int ReadCp866Character(NextByte next_byte, PutBack put_back) {
   const int lead = next_byte();
-  if (lead == kNoInputByte) return kNoCharacter;
+  if (lead == kNoInputByte) return kInputEnded;
   if (lead < 0x80) return lead;
   int follow_count = 0;
   char32_t c = 0;

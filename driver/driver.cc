@@ -62,6 +62,17 @@ void CloseFile(std::FILE** file) {
   *file = nullptr;
 }
 
+// An option by its name, in any case; an option the program does not know
+// is passed over.
+bool IsOption(const char* argument, const char* name) {
+  for (; *argument != '\0' || *name != '\0'; ++argument, ++name) {
+    char c = *argument;
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != *name) return false;
+  }
+  return true;
+}
+
 enum class TurnEnd { kNextFile, kEndOfRun };
 
 // What a file's turn needs of the run: the working texts, whose line
@@ -208,6 +219,7 @@ int RunVerna(int argc, char** argv) {
   if (AllocateLines(run.texts)) {
     int first = 1;
     while (!StopRequested && first < argc && IsOptionArgument(argv[first])) {
+      if (IsOption(argv[first], "/few")) run.helpers.questions = Questions::kPlausible;
       ++first;
     }
     RunFileLoop(run, first, argc, argv);

@@ -2,8 +2,10 @@
 // the user's keys and the speller's answers taken from the input. Its
 // promises: it never writes more than it reads; the output is the input
 // with each "^" dropped or replaced by one byte ("-", "#" or the "^"
-// itself); and searching the book through the index or by scanning gives
-// the same output and the same questions.
+// itself); searching the book through the index or by scanning gives the
+// same output and the same questions, with every question asked and with
+// /few; and with the input ended, /few gives the same output and asks only
+// questions asked without it, in their order.
 //
 // Input: a byte of switches (bit 0: the speller is usable), a byte giving
 // the count of keys (up to 15) and the keys, a byte giving the count of the
@@ -27,7 +29,7 @@ class FuzzAsker final : public Asker {
   explicit FuzzAsker(const std::string& keys) : keys_(keys) {}
   int ReadAnswerKey(std::string_view left, std::string_view right) override {
     questions.push_back(std::string(left) + "- " + std::string(right));
-    if (next_ >= keys_.size()) return kNoCharacter;
+    if (next_ >= keys_.size()) return kInputEnded;
     return static_cast<uint8_t>(keys_[next_++]);
   }
 
@@ -38,17 +40,24 @@ class FuzzAsker final : public Asker {
   std::size_t next_ = 0;
 };
 
-// The speller stands in process: each call takes the next answer byte.
+// The speller stands in process: each word gets one of the answer bytes,
+// chosen by its bytes, so that it is answered alike whenever it is asked.
 // Bit 0 set: the word is misspelt. Bits 1-2: the suggestions are the word
 // itself, the word with its first byte changed, none, or an area with no NUL
 // and a count of 150. Bit 3: the suggest command fails.
 std::string speller_answers;
-std::size_t next_answer = 0;
+
+uint8_t AnswerFor(const char* word, std::size_t length) {
+  if (speller_answers.empty()) return 0;
+  uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < length; ++i) {
+    hash = (hash ^ static_cast<uint8_t>(word[i])) * 16777619u;
+  }
+  return static_cast<uint8_t>(speller_answers[hash % speller_answers.size()]);
+}
 
 uint16_t FuzzSpellCheck(uint32_t, uint16_t command, CheckRequest* request, CheckResult* result) {
-  const uint8_t answer =
-      speller_answers.empty() ? 0 : static_cast<uint8_t>(speller_answers[next_answer++ %
-                                                                         speller_answers.size()]);
+  const uint8_t answer = AnswerFor(request->Word, request->Length);
   result->Status = answer & 1;
   result->SuggestionCount = 0;
   if (command != kSuggestCommand) return 0;
@@ -74,18 +83,21 @@ uint16_t FuzzSpellCheck(uint32_t, uint16_t command, CheckRequest* request, Check
   return (answer & 8) != 0 ? 5 : 0;
 }
 
+// Every word offered to the user dictionary is taken, so that the speller's
+// verdicts are asked again after each answer.
+uint16_t FuzzSpellAddUdr(uint32_t, uint32_t, const char*) { return 0; }
+
 struct PassRun {
   std::string output;
   std::vector<std::string> questions;
 };
 
 PassRun Run(const std::string& text, const std::string& keys, SpellEngine* speller,
-            BookSearch search) {
+            BookSearch search, Questions questions = Questions::kEvery) {
   WorkingTexts texts;
   LoadSource(texts, text);
-  next_answer = 0;
   FuzzAsker asker(keys);
-  RemoveHyphenation(texts, speller, asker, search);
+  RemoveHyphenation(texts, speller, asker, search, questions);
   Require(!texts.MemoryExhausted, "the pass needs no more room than it has");
   Require(texts.Cursor == texts.SourceLength, "the whole text is read");
   Require(texts.TargetLength <= texts.SourceLength, "the pass never writes more than it reads");
@@ -135,6 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   engine.SpellCheck = FuzzSpellCheck;
   engine.Result.SuggestionArea = engine.SuggestionText;
   engine.Result.SuggestionAreaSize = kSuggestionAreaSize;
+  engine.UserDictionaryOpen = 1;
+  engine.SpellAddUdr = FuzzSpellAddUdr;
   SpellEngine* speller = speller_usable ? &engine : nullptr;
 
   const PassRun indexed = Run(text, keys, speller, BookSearch::kIndexed);
@@ -142,5 +156,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Require(indexed.output == scanned.output, "the index and the scan decide alike");
   Require(indexed.questions == scanned.questions, "the index and the scan ask alike");
   RequireMarksOnlyChanged(text, indexed.output);
+
+  const Questions few_only = Questions::kPlausible;
+  const PassRun few_indexed = Run(text, keys, speller, BookSearch::kIndexed, few_only);
+  const PassRun few_scanned = Run(text, keys, speller, BookSearch::kScanned, few_only);
+  Require(few_indexed.output == few_scanned.output, "/few: the index and the scan decide alike");
+  Require(few_indexed.questions == few_scanned.questions, "/few: the index and the scan ask alike");
+  RequireMarksOnlyChanged(text, few_indexed.output);
+
+  // Scanned: the index makes its tables afresh at every pass, and the way of
+  // searching is no matter here.
+  const PassRun unanswered = Run(text, "", speller, BookSearch::kScanned);
+  const PassRun few = Run(text, "", speller, BookSearch::kScanned, few_only);
+  Require(few.output == unanswered.output, "/few changes no byte of an unanswered run");
+  std::size_t asked = 0;
+  for (const std::string& question : unanswered.questions) {
+    if (asked < few.questions.size() && few.questions[asked] == question) ++asked;
+  }
+  Require(asked == few.questions.size(), "/few asks only what was asked without it");
   return 0;
 }

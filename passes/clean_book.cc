@@ -29,7 +29,7 @@ bool RunBookStep(BookStep step, WorkingTexts& texts, const BookHelpers& helpers)
       texts.Cursor = texts.TargetLength = 0;
       NoAnswers none;
       RemoveHyphenation(texts, helpers.speller, helpers.asker != nullptr ? *helpers.asker : none,
-                        helpers.book_search);
+                        helpers.book_search, helpers.questions);
       FinishPass(texts);
       break;
     }

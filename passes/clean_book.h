@@ -21,6 +21,7 @@ struct BookHelpers {
   // as at the end of the input.
   Asker* asker = nullptr;
   BookSearch book_search = BookSearch::kIndexed;
+  Questions questions = Questions::kEvery;  // /few: kPlausible
 };
 
 // One step over the texts, with its announcement and its end: the layout

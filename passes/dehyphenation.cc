@@ -12,6 +12,7 @@
 
 #include "charset/cp866.h"
 #include "charset/tables.h"
+#include "passes/book_pieces.h"
 #include "passes/book_word_index.h"
 #include "passes/find_whole_word.h"
 #include "passes/growing_arrays.h"
@@ -19,10 +20,11 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/oem_to_ansi.h"
+#include "spell/spell_engine.h"
 
 int ConsoleAsker::ReadAnswerKey(std::string_view, std::string_view) { return ReadKey(); }
 
-int NoAnswers::ReadAnswerKey(std::string_view, std::string_view) { return kNoCharacter; }
+int NoAnswers::ReadAnswerKey(std::string_view, std::string_view) { return kInputEnded; }
 
 namespace {
 
@@ -31,6 +33,14 @@ constexpr auto kQuestionEnd = Cp866(" - дефис? (Y/N/#) ");
 constexpr auto kKeepEcho = Cp866("Y  -->  ");
 constexpr auto kMarkEcho = Cp866("#  -->  ");
 constexpr auto kJoinEcho = Cp866("N  -->  ");
+constexpr auto kCannotRemember = Cp866("\nОтветы не будут запоминаться: нельзя записать ");
+constexpr auto kNoUserDictionary =
+    Cp866("\nОтветы не будут запоминаться: нет словаря пользователя");
+// Ctrl-C at a question comes as a key: it joins, but is no answer to keep.
+constexpr int kCtrlC = 0x03;
+// The Russian words of one letter, in either case: a piece of one letter is
+// a word only if it is one of them.
+constexpr auto kOneLetterWords = Cp866("авиксоуяАВИКСОУЯ");
 
 // --- Marks and words ---
 
@@ -119,14 +129,32 @@ struct PassState {
   WorkingTexts& texts;
   SpellEngine* speller;  // null without a usable speller
   Asker& asker;
+  Questions questions;
   SpellerVerdicts verdicts;
   BookWordIndex index;
   bool scanning;  // the book searched by FindWholeWord instead of the index
+  // Without a speller, /few asks whether the pieces stand in the book.
+  BookPieces pieces;
+  bool pieces_known;  // false when the table could not be had: all are asked
   WordForms forms;
   std::size_t word;  // how many broken words were weighed before this one
 };
 
 const uint8_t* Bytes(const char* text) { return reinterpret_cast<const uint8_t*>(text); }
+
+// Calls `visit` with every broken word the pass will weigh, in order.
+template <typename Visit>
+void ForEachWeighedWord(const WorkingTexts& t, Visit visit) {
+  const auto length = static_cast<std::size_t>(t.SourceLength);
+  for (const void* at = std::memchr(t.SourceText, kHyphenMark, length); at != nullptr;) {
+    const int64_t mark = static_cast<const uint8_t*>(at) - t.SourceText;
+    const auto next = static_cast<std::size_t>(mark + 1);
+    at = std::memchr(t.SourceText + next, kHyphenMark, length - next);
+    if (mark < 1 || ClassifyMarkAt(t, mark) != MarkKind::kBrokenWord) continue;
+    const BrokenWord word = DelimitWord(t, mark);
+    if (WordLength(word) <= kLongestBrokenWord) visit(word);
+  }
+}
 
 // The index knows the two forms of every mark the pass will weigh. False
 // when it cannot serve: memory is short, or the source holds a NUL, where
@@ -146,19 +174,42 @@ bool BuildIndex(PassState& s) {
   std::size_t capacity = 0;
   if (!GrowArray(&words, &capacity, marks)) return false;
   std::size_t count = 0;
-  for (const void* at = std::memchr(t.SourceText, kHyphenMark, length); at != nullptr;) {
-    const int64_t mark = static_cast<const uint8_t*>(at) - t.SourceText;
-    const auto next = static_cast<std::size_t>(mark + 1);
-    at = std::memchr(t.SourceText + next, kHyphenMark, length - next);
-    if (mark < 1 || ClassifyMarkAt(t, mark) != MarkKind::kBrokenWord) continue;
-    const BrokenWord word = DelimitWord(t, mark);
-    if (WordLength(word) <= kLongestBrokenWord) words[count++] = word;
-  }
+  ForEachWeighedWord(t, [&](const BrokenWord& word) { words[count++] = word; });
   const bool added = s.index.AddWords(t.SourceText, words, count);
   FreeArray(words);
   if (!added) return false;
   s.index.ReadSource(t.SourceText, t.SourceLength);
   return true;
+}
+
+// Calls `visit(start, length)` for each piece of `text`: the bytes between
+// its hyphens, empty ones passed over.
+template <typename Visit>
+void ForEachPiece(const uint8_t* text, int64_t length, Visit visit) {
+  int64_t start = 0;
+  for (int64_t i = 0; i <= length; ++i) {
+    if (i < length && text[i] != '-') continue;
+    if (i > start) visit(start, i - start);
+    start = i + 1;
+  }
+}
+
+// Without a speller, /few needs to know which pieces of the broken words
+// stand as whole words in the book. False when memory is short.
+bool FindPiecesInBook(PassState& s) {
+  const WorkingTexts& t = s.texts;
+  bool added = true;
+  const auto add_pieces = [&](int64_t start, int64_t length) {
+    ForEachPiece(t.SourceText + start, length, [&](int64_t at, int64_t piece) {
+      added = added && s.pieces.AddPiece(t.SourceText + start + at, piece);
+    });
+  };
+  ForEachWeighedWord(t, [&](const BrokenWord& word) {
+    add_pieces(word.left_start, word.left_length);
+    add_pieces(word.right_start, word.right_length);
+  });
+  if (added) s.pieces.ReadSource(t.SourceText, t.SourceLength);
+  return added;
 }
 
 // The joined form (or the hyphenated one) of the word at the mark as a
@@ -189,32 +240,85 @@ std::string_view View(const Cp866String<N>& text) {
   return {text.text, text.length};
 }
 
-// The question shows the word as it was broken and reads one key.
+// The user's answer goes into the user dictionary, so that the speller
+// decides the word from now on, in this book and in every later one: the
+// hyphenated form when the hyphen was kept, else the joined one. A
+// dictionary that takes no word is said once a run; the run goes on.
+void RememberAnswer(PassState& s, Outcome outcome) {
+  SpellEngine* speller = s.speller;
+  if (speller == nullptr || outcome == Outcome::kMark || speller->UserWordsRefused) return;
+  const char* form = outcome == Outcome::kKeep ? s.forms.hyphenated_win : s.forms.joined_win;
+  if (speller->AddWord(form) == 0) {
+    s.verdicts.ForgetAll();
+    return;
+  }
+  const std::string& path = speller->UserDictionaryPath;
+  if (path.empty()) {
+    ConsoleWrite(kNoUserDictionary);
+    return;
+  }
+  ConsoleWrite(kCannotRemember);
+  ConsoleWriteRaw(path.data(), path.size());
+}
+
+// The question shows the word as it was broken and reads one key. A key
+// given is remembered; the end of the input gives no answer to remember.
 Outcome AskUser(PassState& s, const BrokenWord& word) {
   const std::string_view prompt(s.forms.prompt, static_cast<std::size_t>(WordLength(word) + 2));
   WriteInOnePiece({View(kQuestionStart), prompt, View(kQuestionEnd)});
   const std::string_view left = prompt.substr(0, static_cast<std::size_t>(word.left_length));
   const std::string_view right = prompt.substr(static_cast<std::size_t>(word.left_length) + 2);
-  switch (s.asker.ReadAnswerKey(left, right)) {
+  const int key = s.asker.ReadAnswerKey(left, right);
+  Outcome outcome = Outcome::kJoin;
+  switch (key) {
     case 'Y':
     case 'y':
     case 0xAD:  // н
     case 0x8D:  // Н
       WriteInOnePiece({View(kKeepEcho), left, "-", right});
-      return Outcome::kKeep;
+      outcome = Outcome::kKeep;
+      break;
     case '#':
     case 0xFC:  // №
     case '3':
       WriteInOnePiece({View(kMarkEcho), left, "#", right});
-      return Outcome::kMark;
+      outcome = Outcome::kMark;
+      break;
     default:
       WriteInOnePiece({View(kJoinEcho), left, right});
-      return Outcome::kJoin;
+      break;
   }
+  if (key != kInputEnded && key != kCtrlC) RememberAnswer(s, outcome);
+  return outcome;
+}
+
+// A piece of the hyphenated form (cp866 at `start` in the forms) that is a
+// word on its own: the speller accepts it or, without one, it stands in the
+// book. A piece of one letter must be one of the one-letter words too.
+bool IsPieceAWord(PassState& s, int64_t start, int64_t length) {
+  const auto* piece = Bytes(s.forms.hyphenated + start);
+  const bool one_letter_word =
+      std::memchr(kOneLetterWords.text, piece[0], kOneLetterWords.length) != nullptr;
+  if (length == 1 && !one_letter_word) return false;
+  if (s.speller == nullptr) return !s.pieces_known || s.pieces.Found(piece, length);
+  char win[WordForms::kRoom];
+  std::memcpy(win, s.forms.hyphenated_win + start, static_cast<std::size_t>(length));
+  win[length] = 0;
+  return s.speller->CheckWord(win) == 0;
+}
+
+// Where a real hyphenated form may be: every piece a word on its own.
+bool IsHyphenPlausible(PassState& s, const BrokenWord& word) {
+  bool plausible = true;
+  ForEachPiece(Bytes(s.forms.hyphenated), WordLength(word) + 1, [&](int64_t start, int64_t length) {
+    plausible = plausible && IsPieceAWord(s, start, length);
+  });
+  return plausible;
 }
 
 // The speller tries the hyphenated form first, the book the joined one; the
-// user decides what neither settles.
+// user decides what neither settles, with /few only where a hyphen is
+// plausible: elsewhere the word is joined, as without an answer.
 Outcome Decide(PassState& s, const BrokenWord& word) {
   const WordForms& forms = s.forms;
   if (s.speller != nullptr) {
@@ -223,6 +327,7 @@ Outcome Decide(PassState& s, const BrokenWord& word) {
   }
   if (InBook(s, false)) return Outcome::kJoin;
   if (InBook(s, true)) return Outcome::kKeep;
+  if (s.questions == Questions::kPlausible && !IsHyphenPlausible(s, word)) return Outcome::kJoin;
   return AskUser(s, word);
 }
 
@@ -302,9 +407,12 @@ bool CopyUpToNextMark(PassState& s) {
 }  // namespace
 
 void RemoveHyphenation(WorkingTexts& texts, SpellEngine* speller, Asker& asker,
-                       BookSearch search) {
-  PassState s{texts, speller, asker, {}, {}, true, {}, 0};
+                       BookSearch search, Questions questions) {
+  PassState s{texts, speller, asker, questions, {}, {}, true, {}, false, {}, 0};
   s.scanning = search == BookSearch::kScanned || !BuildIndex(s);
+  if (questions == Questions::kPlausible && speller == nullptr) {
+    s.pieces_known = FindPiecesInBook(s);
+  }
   while (!PassMustStop(texts) && texts.Cursor < texts.SourceLength) {
     if (CopyUpToNextMark(s)) continue;
     HandleMark(s);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "charset/cp866.h"
 #include "passes/book_word_index.h"
 #include "text/working_texts.h"
 
@@ -13,9 +14,9 @@ class SpellEngine;
 
 // Reads the user's answer to the question about a broken word, once the
 // question is on the console: one key, as ReadKey gives it (kNoCharacter
-// when there is none). The word's two parts (cp866) tell which question it
-// answers. The driver's reads the console; tests and fuzz targets give
-// their own keys.
+// for a key without a character, kInputEnded when no key came). The word's
+// two parts (cp866) tell which question it answers. The driver's reads the
+// console; tests and fuzz targets give their own keys.
 class Asker {
  public:
   virtual int ReadAnswerKey(std::string_view left, std::string_view right) = 0;
@@ -42,9 +43,18 @@ class NoAnswers final : public Asker {
 // quadratic on a big book, and serves where the index cannot be had.
 enum class BookSearch { kIndexed, kScanned };
 
+// Which broken words that neither the speller nor the book decides are put
+// to the user: every one, or (/few) only those whose every piece (the
+// parts between its hyphens, «стало- быть») is a word on its own, where a
+// real hyphenated form may be; the others, most of them misreadings of a
+// scanned print or old forms, are joined without a question, as an
+// unanswered question joins them.
+enum class Questions { kEvery, kPlausible };
+
 // Decides every "^" of the source into the target: joined, "-", "#" or left
 // as it is. `speller` is null when it did not pass its self-test.
 void RemoveHyphenation(WorkingTexts& texts, SpellEngine* speller, Asker& asker,
-                       BookSearch search = BookSearch::kIndexed);
+                       BookSearch search = BookSearch::kIndexed,
+                       Questions questions = Questions::kEvery);
 
 #endif  // VERNA_PASSES_DEHYPHENATION_H_

@@ -66,7 +66,8 @@ void SpellerVerdicts::Keep(const char* form, std::size_t length, uint32_t hash, 
     return;
   }
   std::memcpy(store_ + store_used_, form, length);
-  verdicts_[count_] = {static_cast<uint32_t>(store_used_), static_cast<uint32_t>(length), settles};
+  verdicts_[count_] = {static_cast<uint32_t>(store_used_), static_cast<uint32_t>(length),
+                       generation_, settles};
   store_used_ += length;
   slots_[Probe(form, length, hash)] = {hash, static_cast<uint32_t>(count_++)};
 }
@@ -76,7 +77,14 @@ bool SpellerVerdicts::Settles(SpellEngine& speller, const char* form) {
   const uint32_t hash = FormHash(form, length);
   if (count_ > 0) {
     const Slot& slot = slots_[Probe(form, length, hash)];
-    if (slot.verdict != kFreeSlot) return verdicts_[slot.verdict].settles;
+    if (slot.verdict != kFreeSlot) {
+      Verdict& verdict = verdicts_[slot.verdict];
+      if (verdict.generation != generation_) {
+        verdict.settles = AskSpeller(speller, form);
+        verdict.generation = generation_;
+      }
+      return verdict.settles;
+    }
   }
   const bool settles = AskSpeller(speller, form);
   Keep(form, length, hash, settles);

@@ -4,6 +4,8 @@
 // to the speller once a book: a word broken in many places is settled again
 // by the verdict it had, at a look in a table instead of two calls into the
 // module. Without memory for the table a verdict is only given, not kept.
+// Once the speller learns a word, any verdict may differ (a form, its other
+// cases, a hyphenated form built on it): all are forgotten and asked again.
 #ifndef VERNA_PASSES_SPELLER_VERDICTS_H_
 #define VERNA_PASSES_SPELLER_VERDICTS_H_
 
@@ -23,10 +25,14 @@ class SpellerVerdicts {
   // offers exactly it, case included, as its first suggestion.
   bool Settles(SpellEngine& speller, const char* form);
 
+  // Every verdict given so far is asked again when next needed.
+  void ForgetAll() { ++generation_; }
+
  private:
   struct Verdict {
     uint32_t bytes;  // where the form begins in the store
     uint32_t length;
+    uint32_t generation;  // the verdict holds while this is the table's
     bool settles;
   };
   struct Slot {
@@ -45,6 +51,7 @@ class SpellerVerdicts {
   char* store_ = nullptr;
   std::size_t store_used_ = 0;
   std::size_t store_capacity_ = 0;
+  uint32_t generation_ = 0;
 };
 
 #endif  // VERNA_PASSES_SPELLER_VERDICTS_H_

@@ -42,6 +42,26 @@ inline bool Cp1251FromUtf8(const std::string& utf8, std::string* cp1251) {
   return true;
 }
 
+// Every cp1251 byte has its UTF-8 form.
+inline std::string Utf8FromCp1251(const std::string& cp1251) {
+  std::string utf8;
+  for (char byte : cp1251) {
+    const auto b = static_cast<uint8_t>(byte);
+    const char32_t c = b < 0x80 ? b : kCp1251ToUnicode[b - 0x80];
+    if (c < 0x80) {
+      utf8.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      utf8.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      utf8.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return utf8;
+}
+
 inline bool IsCp1251Upper(uint8_t b) {
   return (b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDF) || b == 0xA8 || b == 0xB2;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "proofing/cp1251_text.h"
+#include "platform/user_files.h"
 #include "proofing/russian_words.h"
 #include "spell/speller_interface.h"
 
@@ -26,8 +27,13 @@ constexpr uint16_t kFailed = 1;
 constexpr uint16_t kUnknownWord = 1;
 constexpr uint16_t kVersion = 1;
 
+// The user's word list: what it held when opened and every word added
+// since. Each word added is appended to the file as a line of its own,
+// never rewriting it, so that runs adding at the same time lose nothing.
 struct UserDictionary {
   UserWords words;
+  std::string path;
+  bool ends_within_line = false;  // the file's last line has no line feed
 };
 
 // One started speller: its dictionaries, found by their references
@@ -67,12 +73,14 @@ bool FileExists(const std::string& path) {
 
 // A UTF-8 word list, one word a line; lines that cp1251 cannot hold are
 // passed over.
-bool ReadWordList(std::FILE* file, UserWords* words) {
+bool ReadWordList(std::FILE* file, UserDictionary* dictionary) {
+  UserWords* words = &dictionary->words;
   std::string line;
   int c;
   bool first_line = true;
   do {
     c = std::fgetc(file);
+    if (c != EOF) dictionary->ends_within_line = c != '\n';
     if (c != EOF && c != '\n') {
       line.push_back(static_cast<char>(c));
       continue;
@@ -169,7 +177,8 @@ VERNA_EXPORT uint16_t SpellCloseMdr(uint32_t speller_id, MainDictionaryRecord* d
   return kSucceeded;
 }
 
-// The user's word list: a missing file is created empty when `create` asks.
+// The user's word list. A missing file is an empty list when `create`
+// asks; the file, and its folder, are made when the first word is added.
 VERNA_EXPORT uint16_t SpellOpenUdr(uint32_t speller_id, const char* path, int32_t create,
                                    uint16_t, uint32_t* dictionary, int32_t* read_only) {
   Speller* speller = FindSpeller(speller_id);
@@ -177,16 +186,14 @@ VERNA_EXPORT uint16_t SpellOpenUdr(uint32_t speller_id, const char* path, int32_
     return kFailed;
   }
   std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr && create) {
-    std::FILE* created = std::fopen(path, "ab");
-    if (created != nullptr) std::fclose(created);
-    file = std::fopen(path, "rb");
-  }
-  if (file == nullptr) return kFailed;
+  if (file == nullptr && !create) return kFailed;
   auto opened = std::make_unique<UserDictionary>();
-  const bool read = ReadWordList(file, &opened->words);
-  std::fclose(file);
-  if (!read) return kFailed;
+  opened->path = path;
+  if (file != nullptr) {
+    const bool read = ReadWordList(file, opened.get());
+    std::fclose(file);
+    if (!read) return kFailed;
+  }
   *dictionary = AddDictionary(&speller->user_dictionaries, std::move(opened));
   if (read_only != nullptr) *read_only = 0;
   return kSucceeded;
@@ -198,6 +205,28 @@ VERNA_EXPORT uint16_t SpellCloseUdr(uint32_t speller_id, uint32_t dictionary, in
     return kFailed;
   }
   speller->user_dictionaries[dictionary - 1].reset();
+  return kSucceeded;
+}
+
+// The word is correct from now on, and in every later run: one line
+// appended to the list. A word the list already holds is not written again;
+// one that would not read back as itself (a control byte, a space) is
+// refused, and so is every word when the file cannot be written.
+VERNA_EXPORT uint16_t SpellAddUdr(uint32_t speller_id, uint32_t dictionary, const char* word) {
+  Speller* speller = FindSpeller(speller_id);
+  UserDictionary* list =
+      speller != nullptr ? FindDictionary(speller->user_dictionaries, dictionary) : nullptr;
+  if (list == nullptr || word == nullptr || word[0] == '\0') return kFailed;
+  const std::string added = word;
+  for (char c : added) {
+    if (static_cast<uint8_t>(c) <= ' ') return kFailed;
+  }
+  if (list->words.count(added) > 0) return kSucceeded;
+  std::string line = list->ends_within_line ? "\n" : "";
+  line += Utf8FromCp1251(added) + "\n";
+  if (!AppendToFile(list->path.c_str(), line.data(), line.size())) return kFailed;
+  list->ends_within_line = false;
+  list->words.insert(added);
   return kSucceeded;
 }
 

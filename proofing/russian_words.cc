@@ -11,8 +11,6 @@ namespace {
 constexpr char kHyphen = '-';
 
 bool IsWordByDictionaryOrRule(const Lexicon& lexicon, const std::string& word);
-constexpr uint8_t kHardSignLower = 0xFA;  // ъ
-constexpr uint8_t kHardSignUpper = 0xDA;  // Ъ
 
 // The tables in cp1251, made once.
 struct Tables {
@@ -35,14 +33,6 @@ struct Tables {
   // The list's words by all their parts but the last: the last may be
   // inflected (кают-компанию).
   std::unordered_multimap<std::string, std::string> list_last_parts;
-  // Older and colloquial endings beside the dictionary's: old, dictionary's.
-  std::vector<std::pair<std::string, std::string>> variant_endings;
-  // Pre-reform spellings: old ending, new ending.
-  std::vector<std::pair<std::string, std::string>> old_endings;
-  std::vector<std::pair<std::string, std::string>> old_words;
-  std::vector<std::string> old_prefixes;  // whose "з" became "с"
-  std::vector<std::pair<std::string, std::string>> old_word_starts;
-  std::string voiceless;                  // before which it did
   std::string vowels;
 };
 
@@ -77,14 +67,6 @@ Tables MakeTables() {
     tables.list_last_parts.emplace(key.substr(0, last_hyphen), key.substr(last_hyphen + 1));
   }
   for (const char* numeral : kNumerals) tables.numerals.insert(ListKey(Cp1251(numeral)));
-  const char* const variant_endings[][2] = {
-      {"ье", "ие"}, {"ья", "ия"}, {"ью", "ию"}, {"ьи", "ии"}, {"ьем", "ием"}, {"ьям", "иям"},
-      {"ьями", "иями"}, {"ьях", "иях"}, {"ие", "ье"}, {"ия", "ья"}, {"ию", "ью"},
-      {"ии", "ьи"}, {"ием", "ьем"}, {"иям", "ьям"}, {"иями", "ьями"}, {"иях", "ьях"},
-      {"вши", "в"}, {"лися", "лись"}, {"лася", "лась"}, {"тися", "ться"}};
-  for (const auto& pair : variant_endings) {
-    tables.variant_endings.emplace_back(Cp1251(pair[0]), Cp1251(pair[1]));
-  }
   tables.trailing_particles = Cp1251List(kTrailingParticles);
   tables.free_particles = Cp1251List({"то", "либо", "нибудь", "таки"});
   tables.command_particles = Cp1251List({"ка", "тка"});
@@ -104,12 +86,6 @@ Tables MakeTables() {
   tables.adjective_endings = Cp1251List(kAdjectiveEndings);
   tables.compass_first_parts = Cp1251List(kCompassFirstParts);
   tables.compass_stems = Cp1251List(kCompassStems);
-  tables.old_endings = {{Cp1251("аго"), Cp1251("ого")}, {Cp1251("яго"), Cp1251("его")},
-                        {Cp1251("ыя"), Cp1251("ые")},   {Cp1251("ия"), Cp1251("ие")}};
-  tables.old_words = {{Cp1251("ея"), Cp1251("её")}, {Cp1251("нея"), Cp1251("неё")}};
-  tables.old_prefixes = Cp1251List({"без", "воз", "вз", "из", "низ", "раз", "роз", "чрез", "через"});
-  tables.old_word_starts = {{Cp1251("противу"), Cp1251("противо")}};
-  tables.voiceless = Cp1251("кпстфхцчшщ");
   tables.vowels = Cp1251("аеёиоуыэюял");
   return tables;
 }
@@ -133,19 +109,6 @@ bool HasOnlyCapitalsAndHyphens(const std::string& word) {
     if (Cp1251Lower(b) == b && c != kHyphen) return false;
   }
   return true;
-}
-
-// `replacement` written over the end of `word` in the case of the letters it
-// replaces.
-std::string WithEnding(const std::string& word, std::size_t old_length,
-                       const std::string& replacement) {
-  std::string out = word.substr(0, word.size() - old_length);
-  for (std::size_t i = 0; i < replacement.size(); ++i) {
-    const auto old = static_cast<uint8_t>(word[word.size() - old_length + std::min(i, old_length - 1)]);
-    const auto b = static_cast<uint8_t>(replacement[i]);
-    out.push_back(static_cast<char>(IsCp1251Upper(old) ? Cp1251Upper(b) : b));
-  }
-  return out;
 }
 
 bool IsUserWord(const Lexicon& lexicon, const std::string& word) {
@@ -223,75 +186,15 @@ bool DictionaryKnows(MainDictionary* dictionary, const std::string& word) {
   return known;
 }
 
+}  // namespace
+
 bool IsDictionaryWord(const Lexicon& lexicon, const std::string& word) {
   if (word.empty()) return false;
   if (lexicon.dictionary != nullptr && DictionaryKnows(lexicon.dictionary, word)) return true;
   return IsUserWord(lexicon, word);
 }
 
-// A word in the spelling before 1918 is correct when its modern form is:
-// "і" for "и", no final "ъ", "-аго" for "-ого", "-ыя" for "-ые", "разс-" for
-// "расс-", "противу-" for "противо-". So is an older or colloquial ending
-// beside the dictionary's: "-нье" for "-ние", "-стию" for "-стью",
-// "-вши" for "-в", "-лися" for "-лись".
-bool IsPreReformWord(const Lexicon& lexicon, const std::string& word) {
-  if (word.empty()) return false;
-  const Tables& tables = GetTables();
-  std::string modern = word;
-  for (char& c : modern) {
-    if (static_cast<uint8_t>(c) == 0xB3) c = static_cast<char>(0xE8);  // і
-    if (static_cast<uint8_t>(c) == 0xB2) c = static_cast<char>(0xC8);  // І
-  }
-  const auto last = static_cast<uint8_t>(modern.back());
-  if (modern.size() > 1 && (last == kHardSignLower || last == kHardSignUpper)) modern.pop_back();
-  const std::string lowered = Cp1251Lowered(modern);
-
-  std::string ending_changed;
-  for (const auto& [old_start, new_start] : tables.old_word_starts) {
-    if (lowered.size() > old_start.size() + 2 && StartsWith(lowered, old_start)) {
-      std::string changed = modern;
-      for (std::size_t i = 0; i < new_start.size(); ++i) {
-        const auto b = static_cast<uint8_t>(new_start[i]);
-        changed[i] = static_cast<char>(IsCp1251Upper(static_cast<uint8_t>(modern[i])) ? Cp1251Upper(b) : b);
-      }
-      if (IsDictionaryWord(lexicon, changed)) return true;
-    }
-  }
-  for (const auto& [old_end, new_end] : tables.variant_endings) {
-    if (lowered.size() > old_end.size() + 2 && EndsWith(lowered, old_end) &&
-        IsDictionaryWord(lexicon, WithEnding(modern, old_end.size(), new_end))) {
-      return true;
-    }
-  }
-  for (const auto& [old_word, new_word] : tables.old_words) {
-    if (lowered == old_word) ending_changed = WithEnding(modern, old_word.size(), new_word);
-  }
-  for (const auto& [old_end, new_end] : tables.old_endings) {
-    if (ending_changed.empty() && lowered.size() > old_end.size() + 1 && EndsWith(lowered, old_end)) {
-      ending_changed = WithEnding(modern, old_end.size(), new_end);
-    }
-  }
-  std::size_t prefix_z = std::string::npos;
-  for (const std::string& prefix : tables.old_prefixes) {
-    if (lowered.size() > prefix.size() + 2 && StartsWith(lowered, prefix) &&
-        tables.voiceless.find(lowered[prefix.size()]) != std::string::npos) {
-      prefix_z = prefix.size() - 1;
-    }
-  }
-
-  if (modern != word && IsDictionaryWord(lexicon, modern)) return true;
-  if (!ending_changed.empty() && IsDictionaryWord(lexicon, ending_changed)) return true;
-  if (prefix_z != std::string::npos) {
-    const auto with_s = [&](std::string text) {
-      const auto z = static_cast<uint8_t>(text[prefix_z]);
-      text[prefix_z] = static_cast<char>(IsCp1251Upper(z) ? 0xD1 : 0xF1);  // с
-      return text;
-    };
-    if (IsDictionaryWord(lexicon, with_s(modern))) return true;
-    if (!ending_changed.empty() && IsDictionaryWord(lexicon, with_s(ending_changed))) return true;
-  }
-  return false;
-}
+namespace {
 
 bool IsPlainWord(const Lexicon& lexicon, const std::string& word) {
   return IsDictionaryWord(lexicon, word) || IsPreReformWord(lexicon, word);

@@ -70,6 +70,13 @@ bool IsCorrectWord(const Lexicon& lexicon, const std::string& word);
 // no guesses.
 bool IsKnownWord(const Lexicon& lexicon, const std::string& word);
 
+// The dictionary's or the user's word, as it is written.
+bool IsDictionaryWord(const Lexicon& lexicon, const std::string& word);
+
+// A word in the spelling before 1918, or with an older or colloquial
+// ending, whose modern form is a dictionary word (old_spellings.cc).
+bool IsPreReformWord(const Lexicon& lexicon, const std::string& word);
+
 // A form without a hyphen that the dictionary lacks but whose kin it holds,
 // or a Russian name by its ending (guessed_words.cc).
 bool IsGuessedWord(const Lexicon& lexicon, const std::string& word);

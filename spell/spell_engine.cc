@@ -4,10 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/user_files.h"
+
 namespace {
 
 constexpr char kProofingToolsKey[] = "Software\\Microsoft\\Shared Tools\\Proofing Tools";
 constexpr char kUserDictionaryValue[] = "Custom Dictionaries\\1";
+constexpr char kOwnUserDictionary[] = "custom.dic";
+constexpr uint16_t kNotAdded = 1;
 constexpr int kPathBufferSize = 1024;
 
 template <typename Entry>
@@ -59,6 +63,11 @@ void SpellEngine::Initialize(int32_t language_id, const char* user_dictionary_pa
   EnginePath = engine;
   DictionaryPath = dictionary;
   UserDictionaryPath = user_dictionary;
+  // The user's answers are kept somewhere even when the store names no
+  // place: in the user's own list, made when the first word goes in.
+  if (user_dictionary_path == nullptr && UserDictionaryPath.empty()) {
+    UserDictionaryPath = UserSettingsFile(kOwnUserDictionary);
+  }
 
   Ready = 0;
   Status = SpellEngineStatus::kNoLibrary;
@@ -152,6 +161,15 @@ uint16_t SpellEngine::GetSuggestions(const char* word) {
   if (!SetRequestWord(word)) return 1;
   const uint16_t result = SpellCheck(SpellerId, kSuggestCommand, &Request, &Result);
   SplitSuggestions();
+  return result;
+}
+
+uint16_t SpellEngine::AddWord(const char* word) {
+  uint16_t result = kNotAdded;
+  if (Ready && UserDictionaryOpen && !UserWordsRefused && SpellAddUdr != nullptr) {
+    result = SpellAddUdr(SpellerId, UserDictionary, word);
+  }
+  if (result != 0) UserWordsRefused = 1;
   return result;
 }
 

@@ -25,8 +25,9 @@ enum class SpellEngineStatus : int32_t {
 
 class SpellEngine {
  public:
-  // Paths that are null are looked up in the settings store. A language id
-  // of 0 or below leaves the engine not ready.
+  // Paths that are null are looked up in the settings store; a store that
+  // names no user dictionary leaves the user's own (UserSettingsFile). A
+  // language id of 0 or below leaves the engine not ready.
   SpellEngine(int32_t language_id, const char* user_dictionary_path, const char* engine_path,
               const char* dictionary_path);
   ~SpellEngine();
@@ -40,9 +41,17 @@ class SpellEngine {
   // Suggestions then hold its suggestions, valid until the next call.
   uint16_t GetSuggestions(const char* word);
 
+  // Adds the cp1251 word to the open user dictionary, where the speller
+  // knows it at once, and in every later run. 0 when it was added; else the
+  // library's result, or 1 when there is nothing to add to (no user
+  // dictionary open, no SpellAddUdr entry, an engine not ready). After a
+  // refusal UserWordsRefused is set and nothing more is added.
+  uint16_t AddWord(const char* word);
+
   int32_t Ready = 0;
   SpellEngineStatus Status = SpellEngineStatus::kNoLibrary;
   int32_t UserDictionaryOpen = 0;
+  int32_t UserWordsRefused = 0;
   std::string EnginePath;
   std::string DictionaryPath;
   std::string UserDictionaryPath;
@@ -71,7 +80,7 @@ class SpellEngine {
   SpellCloseMdrEntry SpellCloseMdr = nullptr;
   SpellCloseUdrEntry SpellCloseUdr = nullptr;
   SpellOpenUdrEntry SpellOpenUdr = nullptr;
-  SpellUnusedEntry SpellAddUdr = nullptr;
+  SpellAddUdrEntry SpellAddUdr = nullptr;
   SpellUnusedEntry SpellAddChangeUdr = nullptr;
   SpellUnusedEntry SpellDelUdr = nullptr;
   SpellUnusedEntry SpellClearUdr = nullptr;

@@ -66,6 +66,8 @@ using SpellOpenUdrEntry = uint16_t (*)(uint32_t speller_id, const char* path, in
                                        int32_t* read_only);
 using SpellCloseUdrEntry = uint16_t (*)(uint32_t speller_id, uint32_t dictionary,
                                         int32_t force);
+// The NUL-terminated word goes into the user dictionary: correct from then on.
+using SpellAddUdrEntry = uint16_t (*)(uint32_t speller_id, uint32_t dictionary, const char* word);
 // Entries looked up but never called.
 using SpellUnusedEntry = void (*)();
 

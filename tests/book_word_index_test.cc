@@ -32,6 +32,9 @@ PassResult RunPass(const std::string& input, const std::string& keys, BookSearch
   WorkingTexts texts;
   LoadSourceText(texts, input);
   KeysAsker asker(keys);
+  // Each pass as at the start of a run: the speller has no user dictionary,
+  // which is said at the first answer.
+  if (speller != nullptr) speller->UserWordsRefused = 0;
   testing::internal::CaptureStdout();
   RemoveHyphenation(texts, speller, asker, search);
   return {TargetString(texts), testing::internal::GetCapturedStdout(), asker.questions};

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,13 +32,13 @@ struct PassResult {
 // the run is asked to stop while a key is awaited.
 PassResult RunPass(const std::string& input, const std::string& keys,
                    BookSearch search = BookSearch::kIndexed, SpellEngine* speller = nullptr,
-                   bool stop_at_question = false) {
+                   bool stop_at_question = false, Questions questions = Questions::kEvery) {
   WorkingTexts texts;
   LoadSourceText(texts, input);
   KeysAsker asker(keys);
   asker.stop_at_question = stop_at_question;
   testing::internal::CaptureStdout();
-  RemoveHyphenation(texts, speller, asker, search);
+  RemoveHyphenation(texts, speller, asker, search, questions);
   PassResult result{TargetString(texts), testing::internal::GetCapturedStdout()};
   questions_asked = asker.questions;
   keys_used = asker.keys_used;
@@ -270,8 +272,10 @@ TEST_F(RemoveHyphenationWithSpeller, DecisionsWithTheSpeller) {
   for (const SpellerCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string words = folder_ + "/words.txt";
+    const std::string user = folder_ + "/user.dic";
     WriteFileBytes(words, Cp1251FromUtf8(c.words));
-    SpellEngine engine(1049, "", VERNA_FAKE_PROOFING, words.c_str());
+    WriteFileBytes(user, "");
+    SpellEngine engine(1049, user.c_str(), VERNA_FAKE_PROOFING, words.c_str());
     ASSERT_TRUE(engine.Ready);
     *control_ = {};
     control_->suggest_result = c.suggest_result;
@@ -283,6 +287,159 @@ TEST_F(RemoveHyphenationWithSpeller, DecisionsWithTheSpeller) {
     std::vector<std::string> expected_calls;
     for (const std::string& call : c.calls) expected_calls.push_back(Cp1251FromUtf8(call));
     EXPECT_EQ(SpellerCalls(), expected_calls);
+  }
+}
+
+// An answer goes into the user dictionary: the hyphenated form for Y, the
+// joined one for N, as the book has them; a later book of the same run is
+// then decided by the speller without a question. "#", the end of the input
+// and Ctrl-C add nothing. A dictionary that takes no word is said once a run.
+TEST_F(RemoveHyphenationWithSpeller, AnswersGoIntoTheUserDictionary) {
+  const std::string book = " Квар^бляне шмур^дяк хлюп^дрыж";
+  const std::string cannot = "\nОтветы не будут запоминаться: нельзя записать ";
+  const std::string none = "\nОтветы не будут запоминаться: нет словаря пользователя";
+  struct {
+    const char* name;
+    bool user_dictionary;  // else the engine has none open
+    uint16_t add_result;
+    std::string keys;                // the first book's; the second's are all "n"
+    std::vector<std::string> added;  // UTF-8
+    std::vector<std::string> asked_again;
+    std::string said;  // UTF-8, after the first echo; the path follows
+  } cases[] = {
+      {"N and Y remembered, # not", true, 0, "ny#", {"Кварбляне", "шмур-дяк", "хлюпдрыж"},
+       {"хлюп- дрыж"}, ""},
+      {"the end of the input", true, 0, "", {"Кварбляне", "шмурдяк", "хлюпдрыж"},
+       {"Квар- бляне", "шмур- дяк", "хлюп- дрыж"}, ""},
+      {"Ctrl-C", true, 0, "\x03y", {"шмур-дяк", "Кварбляне", "хлюпдрыж"},
+       {"Квар- бляне", "хлюп- дрыж"}, ""},
+      {"the dictionary refuses", true, 5, "nyn", {}, {"Квар- бляне", "шмур- дяк", "хлюп- дрыж"},
+       cannot},
+      {"no user dictionary", false, 0, "nyn", {}, {"Квар- бляне", "шмур- дяк", "хлюп- дрыж"},
+       none},
+  };
+  const std::string words = folder_ + "/words.txt";
+  const std::string user = folder_ + "/user.dic";
+  WriteFileBytes(words, "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(user, "");
+    SpellEngine engine(1049, c.user_dictionary ? user.c_str() : "", VERNA_FAKE_PROOFING,
+                       words.c_str());
+    ASSERT_TRUE(engine.Ready);
+    *control_ = {};
+    control_->add_user_result = c.add_result;
+    const PassResult first = RunPass(Dos(book), c.keys, BookSearch::kIndexed, &engine);
+    EXPECT_EQ(questions_asked.size(), 3u);
+    const PassResult second = RunPass(Dos(book), "nnn", BookSearch::kIndexed, &engine);
+    std::vector<std::string> asked_again;
+    for (const std::string& question : c.asked_again) asked_again.push_back(Dos(question));
+    EXPECT_EQ(questions_asked, asked_again);
+    std::vector<std::string> added;
+    for (int i = 0; i < control_->call_count && i < kFakeMaxCalls; ++i) {
+      const FakeCall& call = control_->calls[i];
+      if (std::string(call.entry) == "SpellAddUdr" && c.add_result == 0) added.push_back(call.word);
+    }
+    std::vector<std::string> expected_added;
+    for (const std::string& word : c.added) expected_added.push_back(Cp1251FromUtf8(word));
+    EXPECT_EQ(added, expected_added);
+    const std::string said = c.said.empty() ? "" : Dos(c.said) + (c.said == cannot ? user : "");
+    const std::string first_echo = Dos(Question("Квар- бляне", "N  -->  Кварбляне"));
+    if (!said.empty()) {
+      EXPECT_EQ(first.console.substr(0, first_echo.size() + said.size()), first_echo + said);
+    }
+    for (const std::string& message : {cannot, none}) {
+      EXPECT_EQ(first.console.find(Dos(message), 1) == std::string::npos, message != c.said);
+      EXPECT_EQ(first.console.find(Dos(message), first_echo.size() + 1), std::string::npos);
+      EXPECT_EQ(second.console.find(Dos(message)), std::string::npos);
+    }
+  }
+}
+
+// Once the speller learns a word, its earlier verdicts in the same book are
+// asked again: the second break of the word is the speller's to decide.
+TEST_F(RemoveHyphenationWithSpeller, AnsweredWordIsTheSpellersLaterInTheBook) {
+  const std::string words = folder_ + "/words.txt";
+  const std::string user = folder_ + "/user.dic";
+  WriteFileBytes(words, "");
+  WriteFileBytes(user, "");
+  SpellEngine engine(1049, user.c_str(), VERNA_FAKE_PROOFING, words.c_str());
+  *control_ = {};
+  const PassResult result =
+      RunPass(Dos(" шмур^дяк и шмур^дяк"), "n", BookSearch::kIndexed, &engine);
+  EXPECT_EQ(result.output, Dos(" шмурдяк и шмурдяк"));
+  EXPECT_EQ(questions_asked.size(), 1u);
+  std::vector<std::string> calls;
+  for (const char* call : {"check шмур-дяк", "check шмурдяк", "check шмур-дяк", "check шмурдяк",
+                           "suggest шмурдяк"}) {
+    calls.push_back(Cp1251FromUtf8(call));
+  }
+  EXPECT_EQ(SpellerCalls(), calls);
+}
+
+// With /few a word neither the speller nor the book decides is asked about
+// only when every piece of it is a word on its own: to the speller (a piece
+// of one letter only if it is a one-letter word), or without a speller as
+// a whole word elsewhere in the book. The question, its answer and what is
+// remembered are as without /few; a word not asked is joined, and nothing
+// is remembered of it.
+TEST_F(RemoveHyphenationWithSpeller, FewQuestionsOnlyWhereAHyphenIsPlausible) {
+  struct {
+    const char* name;
+    bool speller;
+    std::string words;  // the speller's list, UTF-8
+    std::string input;  // UTF-8; one word the speller and the book leave open
+    bool asked;         // with /few
+  } cases[] = {
+      {"both pieces words", true, "стало\nбыть\n", " стало^быть", true},
+      {"one piece no word", true, "стало\n", " стало^быть", false},
+      {"a one-letter word", true, "я\nзык\n", " я^зык", true},
+      {"a one-letter word the speller rejects", true, "зык\n", " я^зык", false},
+      {"one letter that is no word", true, "б\nыло\n", " б^ыло", false},
+      {"a one-letter word in capitals", true, "В\nНИЗ\n", " В^НИЗ", true},
+      {"three pieces, all words", true, "северо\nзапад\nный\n", " северо-запад^ный", true},
+      {"three pieces, one no word", true, "северо\nзапад\n", " северо-запад^ный", false},
+      {"no speller: both pieces in the book", false, "",
+       " стало^быть. Стало, быть может, так", true},
+      {"no speller: only the word's own pieces", false, "", " стало^быть", false},
+      {"no speller: a piece beside another break is none", false, "",
+       " стало^быть. Стало пере^быть, перебыть", false},
+      {"no speller: a piece in a hyphenated run is none", false, "",
+       " стало^быть. Стало-то быть", false},
+  };
+  const std::string words = folder_ + "/words.txt";
+  const std::string user = folder_ + "/user.dic";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(words, Cp1251FromUtf8(c.words));
+    // Each run with a speller that has learnt nothing yet.
+    const auto run = [&](BookSearch search, Questions questions, const std::string& keys) {
+      WriteFileBytes(user, "");
+      SpellEngine engine(1049, user.c_str(), VERNA_FAKE_PROOFING, words.c_str());
+      *control_ = {};
+      return RunPass(Dos(c.input), keys, search, c.speller ? &engine : nullptr, false, questions);
+    };
+    const PassResult unanswered = run(BookSearch::kIndexed, Questions::kEvery, "");
+    const PassResult every = run(BookSearch::kIndexed, Questions::kEvery, "y");
+    ASSERT_EQ(questions_asked.size(), 1u) << "the case leaves one word open";
+    for (BookSearch search : {BookSearch::kIndexed, BookSearch::kScanned}) {
+      SCOPED_TRACE(search == BookSearch::kIndexed ? "index" : "scan");
+      const PassResult few = run(search, Questions::kPlausible, "y");
+      EXPECT_EQ(questions_asked.size(), c.asked ? 1u : 0u);
+      int added = 0;
+      for (int i = 0; i < control_->call_count && i < kFakeMaxCalls; ++i) {
+        added += std::string(control_->calls[i].entry) == "SpellAddUdr";
+      }
+      if (c.asked) {
+        EXPECT_EQ(few.output, every.output);
+        EXPECT_EQ(few.console, every.console);
+        EXPECT_EQ(added, c.speller ? 1 : 0);
+      } else {
+        EXPECT_EQ(few.output, unanswered.output);
+        EXPECT_EQ(few.console, "");
+        EXPECT_EQ(added, 0);
+      }
+    }
   }
 }
 
@@ -330,6 +487,147 @@ TEST_F(DehyphenationEndToEnd, QuestionInAUtf8Console) {
       << result.output;
   EXPECT_EQ(ReadFileBytes(folder_ + "/book.out"), Dos("мос-ква\r\n"));
 }
+
+// With the input closed, /few (in any case) changes no byte of the output:
+// it only leaves unasked what the end of the input would have joined. The
+// questions it still asks are among those asked without it.
+TEST_F(DehyphenationEndToEnd, FewQuestionsChangeNoByteOfAnUnansweredRun) {
+  const std::string book = Dos(
+      "Стало быть, он ушёл. И стало^быть так: шмур^дяк, кварб^ляне\n"
+      "и хлюп^дрыж. Так, быть может, и было.\n");
+  WriteFileBytes(folder_ + "/book.txt", book);
+  const auto questions = [](const ChildResult& result) {
+    std::vector<std::string> shown;
+    const std::string end = Dos(" - дефис? (Y/N/#) ");
+    for (std::size_t at = result.output.find(end); at != std::string::npos;
+         at = result.output.find(end, at + 1)) {
+      const std::size_t start = result.output.rfind("\n   ", at) + 4;
+      shown.push_back(Utf8FromCp866(result.output.substr(start, at - start)));
+    }
+    return shown;
+  };
+  const ChildResult every = RunProgram(ProgramUnderTest(), {"book.txt"}, folder_);
+  const std::string out = ReadFileBytes(folder_ + "/book.out");
+  EXPECT_EQ(questions(every),
+            (std::vector<std::string>{"стало- быть", "шмур- дяк", "кварб- ляне", "хлюп- дрыж"}));
+  for (const char* option : {"/few", "/FEW", "/Few"}) {
+    SCOPED_TRACE(option);
+    std::filesystem::remove(folder_ + "/book.out");
+    const ChildResult few = RunProgram(ProgramUnderTest(), {option, "book.txt"}, folder_);
+    EXPECT_EQ(few.exit_status, 0);
+    EXPECT_EQ(questions(few), std::vector<std::string>{"стало- быть"});
+    EXPECT_EQ(ReadFileBytes(folder_ + "/book.out"), out);
+  }
+}
+
+#ifdef VERNA_REGISTRY_FILE
+// With the built speller, whose store names no user dictionary: the answers
+// go into the user's own list, in the folder the environment gives, and the
+// next run of the same book asks nothing and writes the same output.
+TEST_F(DehyphenationEndToEnd, AnswersAreRememberedForTheNextRun) {
+  if (WindowsProgramUnderTest()) GTEST_SKIP() << "the Windows build has no Russian speller";
+  const std::string book = Dos("Он сказал: кварб^ляне, шмур^дяк и хлюп^дрыж.\n");
+  const std::vector<std::string> asked = {"кварб- ляне", "шмур- дяк", "хлюп- дрыж"};
+  struct {
+    const char* name;
+    std::vector<std::string> environment;  // FOLDER stands for the test's folder
+    std::string list;                      // where the answers go, in the test's folder
+  } cases[] = {
+      {"the configuration folder", {"XDG_CONFIG_HOME=FOLDER/config"},
+       "/config/verna/custom.dic"},
+      {"the home's", {"XDG_CONFIG_HOME=", "HOME=FOLDER/home"},
+       "/home/.config/verna/custom.dic"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = MakeTempFolder();
+    WriteFileBytes(folder + "/book.txt", book);
+    std::vector<std::string> environment = {"VERNA_REGISTRY=" VERNA_REGISTRY_FILE};
+    for (const std::string& entry : c.environment) {
+      const std::size_t at = entry.find("FOLDER");
+      environment.push_back(at == std::string::npos ? entry : entry.substr(0, at) + folder +
+                                                                  entry.substr(at + 6));
+    }
+    // The words the questions showed, in order.
+    const auto questions = [](const ChildResult& result) {
+      const std::string end = Dos(" - дефис? (Y/N/#) ");
+      std::vector<std::string> shown;
+      for (std::size_t at = result.output.find(end); at != std::string::npos;
+           at = result.output.find(end, at + 1)) {
+        const std::size_t start = result.output.rfind("\n   ", at) + 4;
+        shown.push_back(Utf8FromCp866(result.output.substr(start, at - start)));
+      }
+      return shown;
+    };
+    // Unanswered questions add nothing: the next run asks them again.
+    for (int run = 1; run <= 2; ++run) {
+      const ChildResult unanswered = RunProgram(ProgramUnderTest(), {"book.txt"}, folder, "",
+                                                environment);
+      EXPECT_EQ(questions(unanswered), asked) << "run " << run;
+      EXPECT_FALSE(std::filesystem::exists(folder + c.list));
+    }
+    const ChildResult answered =
+        RunProgram(ProgramUnderTest(), {"book.txt"}, folder, "nyn", environment);
+    EXPECT_EQ(questions(answered), asked);
+    const std::string out = ReadFileBytes(folder + "/book.out");
+    EXPECT_EQ(out, Dos("Он сказал: кварбляне, шмур-дяк и хлюпдрыж.\r\n"));
+    EXPECT_EQ(ReadFileBytes(folder + c.list), "кварбляне\nшмур-дяк\nхлюпдрыж\n");
+    const ChildResult again = RunProgram(ProgramUnderTest(), {"book.txt"}, folder, "", environment);
+    EXPECT_TRUE(questions(again).empty()) << Utf8FromCp866(again.output);
+    EXPECT_EQ(ReadFileBytes(folder + "/book.out"), out);
+    std::filesystem::remove_all(folder);
+  }
+}
+
+// Pre-reform spellings are read as their modern forms: the speller joins
+// their breaks without a question.
+TEST_F(DehyphenationEndToEnd, PreReformWordsAreTheSpellersToJoin) {
+  if (WindowsProgramUnderTest()) GTEST_SKIP() << "the Windows build has no Russian speller";
+  WriteFileBytes(folder_ + "/book.txt",
+                 Dos("надле^жащаго распоряжав^шагося безпо^койный обез^куражило произ^шествие\n"));
+  const ChildResult result = RunProgram(ProgramUnderTest(), {"book.txt"}, folder_, "",
+                                        {"VERNA_REGISTRY=" VERNA_REGISTRY_FILE});
+  EXPECT_EQ(result.output.find(Dos("дефис?")), std::string::npos) << Utf8FromCp866(result.output);
+  EXPECT_EQ(ReadFileBytes(folder_ + "/book.out"),
+            Dos("надлежащаго распоряжавшагося безпокойный обезкуражило произшествие\r\n"));
+}
+
+// Two runs answering at the same time into one list lose no word.
+TEST_F(DehyphenationEndToEnd, RunsAnsweringAtOnceLoseNoWord) {
+  if (WindowsProgramUnderTest()) GTEST_SKIP() << "the Windows build has no Russian speller";
+  const std::string letters[] = {"б", "в", "г", "д", "з", "к", "л", "м", "н", "п",
+                                 "р", "с", "т", "ф", "х", "ц", "ч", "ш", "щ", "ж"};
+  std::vector<std::string> words;  // UTF-8, each asked about once
+  std::string books[2];
+  for (int book = 0; book < 2; ++book) {
+    for (int i = 0; i < 5; ++i) {
+      for (const std::string& last : letters) {
+        const std::string left = "хлю" + letters[book * 5 + i] + "ж";
+        books[book] += left + "^дры" + last + " ";
+        words.push_back(left + "дры" + last);
+      }
+    }
+    WriteFileBytes(folder_ + "/book" + std::to_string(book) + ".txt", Dos(books[book] + "\n"));
+  }
+  const std::vector<std::string> environment = {
+      "LC_ALL=C", "VERNA_REGISTRY=" VERNA_REGISTRY_FILE, "XDG_CONFIG_HOME=" + folder_ + "/config"};
+  ChildProcess runs[2];
+  for (int book = 0; book < 2; ++book) {
+    std::string error;
+    ASSERT_TRUE(StartChild({ProgramUnderTest(), "book" + std::to_string(book) + ".txt"}, folder_,
+                           environment, &runs[book], &error))
+        << error;
+  }
+  for (ChildProcess& run : runs) WriteToChild(&run, std::string(100, 'n'));
+  for (ChildProcess& run : runs) EXPECT_EQ(FinishChild(&run).exit_status, 0);
+  std::vector<std::string> listed;
+  std::istringstream list(ReadFileBytes(folder_ + "/config/verna/custom.dic"));
+  for (std::string line; std::getline(list, line);) listed.push_back(line);
+  std::sort(listed.begin(), listed.end());
+  std::sort(words.begin(), words.end());
+  EXPECT_EQ(listed, words);
+}
+#endif
 
 // Ctrl-C (or kill) while the key is awaited: the key is still read and its
 // answer applied, then the run ends in order with an empty output.

@@ -160,6 +160,18 @@ FAKE_EXPORT uint16_t SpellCloseUdr(uint32_t speller_id, uint32_t dictionary, int
   return 0;
 }
 
+FAKE_EXPORT uint16_t SpellAddUdr(uint32_t speller_id, uint32_t dictionary, const char* word) {
+  FakeCall* call = Log("SpellAddUdr", speller_id);
+  if (call != nullptr) {
+    call->number = dictionary;
+    std::snprintf(call->word, sizeof call->word, "%s", word);
+  }
+  if (control.add_user_result != 0) return control.add_user_result;
+  if (dictionary <= 100 || dictionary - 100 > user_lists.size()) return 1;
+  user_lists[dictionary - 101][word] = word;
+  return 0;
+}
+
 FAKE_EXPORT uint16_t SpellCloseMdr(uint32_t speller_id, MainDictionaryRecord* dictionary) {
   FakeCall* call = Log("SpellCloseMdr", speller_id);
   if (call != nullptr) {

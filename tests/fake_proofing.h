@@ -3,7 +3,7 @@
 // dictionary path names, one word a line, each correct; "word<TAB>first"
 // makes "first" its first suggestion instead of the word itself. Words not
 // listed are misspelt and get no suggestions. A user dictionary is a list
-// of the same form.
+// of the same form; SpellAddUdr adds to it in memory.
 //
 // A test that needs more reaches the library's control record through
 // FindLibraryEntry(LoadDynamicLibrary(path), kFakeProofingControlName):
@@ -25,7 +25,7 @@ struct FakeCall {
   uint32_t speller_id;
   uint16_t command;          // SpellCheck
   CheckRequest request;      // SpellCheck: the request as it arrived
-  char word[kFakeTextSize];  // SpellCheck: the request's word
+  char word[kFakeTextSize];  // SpellCheck: the request's word; SpellAddUdr: the word
   CheckResult result;        // SpellCheck: the result as it arrived
   char path[kFakeTextSize];  // SpellOpenMdr, SpellOpenUdr
   bool path_given;
@@ -35,7 +35,8 @@ struct FakeCall {
   uint16_t language_or_property;      // SpellOpenMdr: language; SpellOpenUdr: property
   const void* dictionary_out;         // SpellOpenMdr, SpellOpenUdr, SpellCloseMdr
   const void* read_only_out;          // SpellOpenUdr
-  uint32_t number;                    // SpellOptions: options; SpellCloseUdr: dictionary
+  uint32_t number;                    // SpellOptions: options; SpellCloseUdr,
+                                      // SpellAddUdr: dictionary
   int32_t force;                      // SpellTerminate, SpellCloseUdr
   bool start_record_zero;             // SpellInit: the 11 bytes all 0
 };
@@ -45,6 +46,7 @@ struct FakeProofingControl {
   uint16_t init_result;
   uint16_t open_main_result;
   uint16_t open_user_result;
+  uint16_t add_user_result;  // SpellAddUdr; the word is added only on success
   // When set, the suggest command copies `suggestion_area` (all of it, up to
   // the area's size) and gives `suggestion_count` and `suggest_result`.
   bool answer_with_area;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "spell/spell_engine.h"
 #include "tests/test_support.h"
@@ -105,6 +106,17 @@ TEST_F(ProofingTest, PlainWordsCaseAndOlderSpelling) {
       {"чувствуютъ", true}, {"домъ", true}, {"синяго", true}, {"разсказъ", true},
       {"безпокойство", true}, {"противуположность", true}, {"пленитильнаго", false},
       {"ъ", false},
+      // "з" of a prefix before a voiceless consonant, the prefix first or after
+      // other prefixes; only a prefix's
+      {"безпокойный", true}, {"возпитание", true}, {"изпорченный", true},
+      {"низпосланный", true}, {"розсказни", true}, {"черезполосица", true},
+      {"обезкуражило", true}, {"произшествие", true}, {"Произшествие", true},
+      {"ОБЕЗКУРАЖИЛО", true}, {"безразсудный", true}, {"безпокойнаго", true},
+      {"безкот", false}, {"произкот", false}, {"лизток", false},
+      // "-аго" for "-ого" or "-его", the reflexive "-агося" too
+      {"надлежащаго", true}, {"содействующаго", true}, {"сделавшаго", true},
+      {"НАДЛЕЖАЩАГО", true}, {"распоряжавшагося", true}, {"начинавшагося", true},
+      {"вчерашняго", true}, {"надлежащого", false}, {"синягося", false},
       // older and colloquial endings
       {"несчастие", true}, {"бодростию", true}, {"утешенье", true}, {"показавши", true},
       {"трудилися", true},
@@ -116,9 +128,13 @@ TEST_F(ProofingTest, PlainWordsCaseAndOlderSpelling) {
       EXPECT_EQ(Accepts(engine_, c.word), c.correct);
     }
   }
-  // "і", the pre-reform "и", which cp1251 holds at 0xB3 and 0xB2.
+  // "і", the pre-reform "и", which cp1251 holds at 0xB3 and 0xB2, and the
+  // Latin "i" that stands for it once a book went through cp866.
   EXPECT_EQ(engine_->CheckWord("\xEC\xB3\xF0"), 0);   // мір
   EXPECT_EQ(engine_->CheckWord("\xD0\xEE\xF1\xF1\xB3\xFF"), 0);  // Россія
+  for (const char* word : {"мiръ", "Россiя", "РОССIЯ", "ученiе", "радостiю"}) {
+    EXPECT_TRUE(Accepts(engine_, word)) << word;
+  }
 }
 
 // Forms the dictionary lacks whose kin it holds, and Russian names by their
@@ -188,7 +204,6 @@ TEST_F(ProofingTest, MisspeltWordGetsTheDictionarySuggestions) {
 TEST_F(ProofingTest, UserDictionary) {
   const std::string folder = MakeTempFolder();
   const std::string missing = folder + "/new/custom.dic";
-  const std::string created = folder + "/custom.dic";
   const std::string listed = folder + "/words.dic";
   WriteFileBytes(listed, "\xEF\xBB\xBFверналия\r\nАхтырцев\nшто-то\n");
   struct {
@@ -196,8 +211,8 @@ TEST_F(ProofingTest, UserDictionary) {
     std::string path;
     SpellEngineStatus status;
   } cases[] = {
-      {"created when missing", created, SpellEngineStatus::kAllOpen},
-      {"in a folder that does not exist", missing, SpellEngineStatus::kNoUserDictionary},
+      // Made, with its folder, only when a word is added.
+      {"missing, in a folder that does not exist", missing, SpellEngineStatus::kAllOpen},
       {"a word list", listed, SpellEngineStatus::kAllOpen},
   };
   for (const auto& c : cases) {
@@ -207,8 +222,7 @@ TEST_F(ProofingTest, UserDictionary) {
     EXPECT_TRUE(engine.Ready);
     EXPECT_TRUE(Accepts(&engine, "эксперт"));
   }
-  EXPECT_TRUE(std::filesystem::exists(created));
-  EXPECT_EQ(ReadFileBytes(created), "");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/new"));
   SpellEngine engine(1049, listed.c_str(), VERNA_PROOFING, VERNA_PROOFING_DICTIONARY);
   struct {
     const char* word;
@@ -220,6 +234,68 @@ TEST_F(ProofingTest, UserDictionary) {
   for (const auto& w : words) {
     SCOPED_TRACE(w.word);
     EXPECT_EQ(Accepts(&engine, w.word), w.correct);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// Words added to the user's list: correct at once and after a restart,
+// each a line appended to the file (made with its folder when missing).
+TEST_F(ProofingTest, WordsAddedToTheUserDictionary) {
+  const std::string folder = MakeTempFolder();
+  const std::string fresh = folder + "/new/custom.dic";
+  const std::string unfinished = folder + "/unfinished.dic";
+  WriteFileBytes(unfinished, "верналия");  // no line feed after the last word
+  struct {
+    const char* name;
+    std::string path;
+    std::vector<std::string> added;  // UTF-8
+    std::string file;                // UTF-8, after the words went in
+  } cases[] = {
+      {"a list not yet made", fresh, {"шмурдяк", "Гофф-ман", "шмурдяк"}, "шмурдяк\nГофф-ман\n"},
+      {"a last line without its line feed", unfinished, {"шмурдяк"}, "верналия\nшмурдяк\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      SpellEngine engine(1049, c.path.c_str(), VERNA_PROOFING, VERNA_PROOFING_DICTIONARY);
+      EXPECT_FALSE(Accepts(&engine, "шмурдяк"));
+      for (const std::string& word : c.added) {
+        EXPECT_EQ(engine.AddWord(Cp1251FromUtf8(word).c_str()), 0) << word;
+        EXPECT_TRUE(Accepts(&engine, word)) << word;
+      }
+      // The joined form known, its halves with a hyphen are no word.
+      EXPECT_FALSE(Accepts(&engine, "шмур-дяк"));
+    }
+    EXPECT_EQ(ReadFileBytes(c.path), c.file);
+    SpellEngine restarted(1049, c.path.c_str(), VERNA_PROOFING, VERNA_PROOFING_DICTIONARY);
+    for (const std::string& word : c.added) EXPECT_TRUE(Accepts(&restarted, word)) << word;
+    EXPECT_TRUE(Accepts(&restarted, "Шмурдяк"));
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// A list that cannot be written, or a word that would not read back as
+// itself: nothing is added, and the engine adds nothing more.
+TEST_F(ProofingTest, WordsTheUserDictionaryRefuses) {
+  const std::string folder = MakeTempFolder();
+  WriteFileBytes(folder + "/file", "");
+  struct {
+    const char* name;
+    std::string path;
+    std::string word;  // UTF-8
+  } cases[] = {
+      {"a file where its folder should be", folder + "/file/custom.dic", "шмурдяк"},
+      {"a word with a space", folder + "/custom.dic", "шмур дяк"},
+      {"a word with a line feed", folder + "/custom.dic", "шмур\nдяк"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpellEngine engine(1049, c.path.c_str(), VERNA_PROOFING, VERNA_PROOFING_DICTIONARY);
+    EXPECT_EQ(engine.Status, SpellEngineStatus::kAllOpen);
+    EXPECT_NE(engine.AddWord(Cp1251FromUtf8(c.word).c_str()), 0);
+    EXPECT_FALSE(Accepts(&engine, c.word));
+    EXPECT_TRUE(engine.UserWordsRefused);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/custom.dic"));
   }
   std::filesystem::remove_all(folder);
 }

@@ -318,6 +318,78 @@ TEST_F(SpellEngineTest, PathsComeFromTheSettingsStore) {
   EXPECT_EQ(given.Status, SpellEngineStatus::kNoUserDictionary);
 }
 
+// A store that names no user dictionary: the user's own, in the folder the
+// environment gives.
+TEST_F(SpellEngineTest, UserDictionaryOfTheUserWhenTheStoreNamesNone) {
+#ifdef _WIN32
+  const char* variable = "APPDATA";
+  const std::string own = folder_ + "\\verna\\custom.dic";
+#else
+  const char* variable = "XDG_CONFIG_HOME";
+  const std::string own = folder_ + "/verna/custom.dic";
+#endif
+  const char* before = std::getenv(variable);
+  const std::string saved = before != nullptr ? before : "";
+  SetEnvironmentEntry(variable, folder_.c_str());
+  UseSettingsStore(store_, "REGEDIT4\n\n" + kLanguageKey + "\n\"Engine\"=\"" VERNA_FAKE_PROOFING
+                           "\"\n\"Dictionary\"=\"" + RegistryText(words_) + "\"\n");
+  {
+    SpellEngine engine(1049, nullptr, nullptr, nullptr);
+    EXPECT_EQ(engine.UserDictionaryPath, own);
+    EXPECT_EQ(std::string(Find("SpellOpenUdr")->path), own);
+  }
+  if (before != nullptr) {
+    SetEnvironmentEntry(variable, saved.c_str());
+  } else {
+    RemoveEnvironmentEntry(variable);
+  }
+}
+
+TEST_F(SpellEngineTest, AddWordGoesToTheOpenUserDictionary) {
+  struct {
+    const char* name;
+    const char* library;
+    uint16_t open_user_result, add_user_result;
+    uint16_t added;  // what AddWord gives
+    bool library_asked;
+  } cases[] = {
+      {"added", VERNA_FAKE_PROOFING, 0, 0, 0, true},
+      {"the library refuses", VERNA_FAKE_PROOFING, 0, 5, 5, true},
+      {"no user dictionary open", VERNA_FAKE_PROOFING, 7, 0, 1, false},
+      {"no SpellAddUdr entry", VERNA_FAKE_PROOFING_MINIMAL, 0, 0, 1, false},
+      {"an engine not ready", "/nonexistent/lib.so", 0, 0, 1, false},
+  };
+  const std::string word = Cp1251FromUtf8("кварбляне");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LibraryHandle library = LoadDynamicLibrary(VERNA_FAKE_PROOFING_MINIMAL);
+    FakeProofingControl* minimal = Control(library);
+    for (FakeProofingControl* control : {control_, minimal}) {
+      *control = {};
+      control->open_user_result = c.open_user_result;
+      control->add_user_result = c.add_user_result;
+    }
+    SpellEngine engine(1049, user_words_.c_str(), c.library, words_.c_str());
+    const bool known_before = engine.Ready && engine.CheckWord(word.c_str()) == 0;
+    EXPECT_FALSE(known_before);
+    EXPECT_EQ(engine.AddWord(word.c_str()), c.added);
+    const FakeCall* call = Find("SpellAddUdr");
+    ASSERT_EQ(call != nullptr, c.library_asked);
+    if (call != nullptr) {
+      EXPECT_EQ(call->speller_id, 0x5E11u);
+      EXPECT_EQ(call->number, engine.UserDictionary);
+      EXPECT_EQ(std::string(call->word), word);
+    }
+    // Known at once when added; after a refusal nothing more is asked.
+    EXPECT_EQ(engine.Ready && engine.CheckWord(word.c_str()) == 0, c.added == 0);
+    EXPECT_EQ(static_cast<bool>(engine.UserWordsRefused), c.added != 0);
+    const int calls = control_->call_count;
+    EXPECT_EQ(engine.AddWord(Cp1251FromUtf8("шмурдяк").c_str()), c.added == 0 ? 0 : 1);
+    EXPECT_EQ(control_->call_count - calls, c.added == 0 ? 1 : 0);
+    ReleaseDynamicLibrary(library);
+  }
+}
+
 TEST_F(SpellEngineTest, NoStoreOrNoKeyLeavesTheEngineNotReady) {
   for (const std::string& store : {std::string("missing"), std::string("REGEDIT4\n\n") + kCustomKey +
                                                                  "\n\"1\"=\"x\"\n"}) {

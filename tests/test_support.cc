@@ -192,7 +192,10 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
                        const std::vector<std::string>& environment) {
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> env = {"LC_ALL=C", "VERNA_REGISTRY=/nonexistent/verna.reg"};
+  // The user's own settings in the test's folder: answers a run remembers
+  // never reach the real user's list, nor does that list decide a test.
+  std::vector<std::string> env = {"LC_ALL=C", "VERNA_REGISTRY=/nonexistent/verna.reg",
+                                  "XDG_CONFIG_HOME=" + folder + "/.config"};
   env.insert(env.end(), environment.begin(), environment.end());
   ChildProcess child;
   std::string error;
@@ -235,7 +238,7 @@ std::string RandomWordText(std::mt19937* random, std::size_t max_length) {
 int KeysAsker::ReadAnswerKey(std::string_view left, std::string_view right) {
   questions.push_back(std::string(left) + "- " + std::string(right));
   if (stop_at_question) StopRequested = true;
-  if (keys_used >= keys_.size()) return kNoCharacter;
+  if (keys_used >= keys_.size()) return kInputEnded;
   return static_cast<uint8_t>(keys_[keys_used++]);
 }
 

@@ -47,8 +47,8 @@ void RemoveSettingsStore(const std::string& path);
 std::string RegistryText(const std::string& text);
 
 // Runs `program` with `args` in `folder`, feeding `input` and closing its
-// standard input, with LC_ALL=C and no settings store unless `environment`
-// says otherwise.
+// standard input, with LC_ALL=C, no settings store and the user's settings
+// folder under `folder` unless `environment` says otherwise.
 ChildResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                        const std::string& folder, const std::string& input = "",
                        const std::vector<std::string>& environment = {});

@@ -2,7 +2,8 @@
 """Measures the whole program on the corpus books made hard-wrapped and
 hyphenated by the quality tools (mkbook.py): the built verna runs on each book
 with stdin closed (every question it asks is answered by the end of input,
-which joins) and LC_ALL=C, and score.py scores its output.
+which joins and is not remembered), LC_ALL=C and an empty user dictionary,
+and score.py scores its output.
 
 For each book and profile it prints the breaks at a word's own hyphen that
 keep it, the syllable breaks that are joined, the wrong outcomes of each kind,
@@ -11,10 +12,13 @@ over all.
 
   tools/measure_books.py BUILD_DIR [--shared DIR] [--max-bytes N]
                          [--profiles libru,dense-hyphens] [--examples N]
-                         [--keep DIR] [BOOK ...]
+                         [--keep DIR] [--few] [BOOK ...]
 
 BOOK is a corpus number (02, 03, 06, 08, 09, 10, 14 by default). --examples N
 prints up to N of the questions asked and of the wrong breaks of each book.
+--few runs each book again with /few and adds its questions (and per 1000)
+at the end of the line, with a note where its output differs in any byte or
+where it asks a question the run without it did not ask (in that order).
 Needs /usr/bin/python3 with python3-pyphen and hyphen-ru (tools/setup installs
 them).
 """
@@ -51,15 +55,40 @@ def asked_words(console):
     return words
 
 
-def measure(verna, quality, source, profile, max_bytes, folder, examples):
+def is_subsequence(part, whole):
+    rest = iter(whole)
+    return all(item in rest for item in part)
+
+
+def run_verna(verna, folder, stem, options=()):
+    """The console and the .out of one run, with stdin closed."""
+    # A user dictionary of its own, empty: the figures never depend on the
+    # words some earlier run remembered.
+    config = os.path.abspath(os.path.join(folder, 'config'))
+    env = dict(os.environ, LC_ALL='C', XDG_CONFIG_HOME=config)
+    run = subprocess.run([verna] + list(options) + [stem + '.txt'], cwd=folder, env=env,
+                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                         stderr=subprocess.STDOUT, check=False)
+    with open(os.path.join(folder, stem + '.out'), 'rb') as out:
+        return run.stdout, out.read()
+
+
+def measure_few(verna, folder, stem, console, output, counts):
+    """Counts the questions of a run with /few, and notes what it may not do."""
+    few_console, few_output = run_verna(verna, folder, stem, ['/few'])
+    counts['few'] = few_console.count(QUESTION)
+    counts['few output differs'] = int(few_output != output)
+    counts['few new questions'] = int(
+        not is_subsequence(asked_words(few_console), asked_words(console)))
+
+
+def measure(verna, quality, source, profile, max_bytes, folder, examples, few):
     stem = '%s-%s' % (os.path.basename(source)[:2], profile)
     subprocess.run(['/usr/bin/python3', os.path.join(quality, 'mkbook.py'), source,
                     '--profile', profile, '--max-bytes', str(max_bytes), '--out', folder,
                     '--name', stem], check=True, stdout=subprocess.DEVNULL)
-    env = dict(os.environ, LC_ALL='C')
-    run = subprocess.run([verna, stem + '.txt'], cwd=folder, env=env, stdin=subprocess.DEVNULL,
-                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, check=False)
-    questions = run.stdout.count(QUESTION)
+    console, output = run_verna(verna, folder, stem)
+    questions = console.count(QUESTION)
     scored = subprocess.run(
         ['/usr/bin/python3', os.path.join(quality, 'score.py'),
          os.path.join(folder, stem + '.truth.json'), os.path.join(folder, stem + '.out'),
@@ -76,7 +105,9 @@ def measure(verna, quality, source, profile, max_bytes, folder, examples):
             counts[kind, 'wrong'] += n
             counts[kind, wrong] += n
     counts['questions'] = questions
-    notes = ['asked: ' + w for w in asked_words(run.stdout)[:examples]]
+    if few:
+        measure_few(verna, folder, stem, console, output, counts)
+    notes = ['asked: ' + w for w in asked_words(console)[:examples]]
     notes += [line[len('example breaks'):].strip() for line in lines
               if line.startswith('example breaks')]
     return counts, notes
@@ -88,13 +119,19 @@ def wrong_kinds(c, kind):
     return ','.join('%s %d' % (k, c[kind, k]) for k in kinds if c[kind, k]) or '-'
 
 
-def report(name, c):
+def report(name, c, few):
     h, s = c['hyphen'], c['syllable']
-    print('%-22s %5d %7.2f%% %5d %8.2f%% %6d %6.1f  %s | %s' % (
+    line = '%-22s %5d %7.2f%% %5d %8.2f%% %6d %6.1f  %s | %s' % (
         name, h, 100.0 * c['hyphen', 'ok'] / max(h, 1), s,
         100.0 * c['syllable', 'ok'] / max(s, 1), c['questions'],
         1000.0 * c['questions'] / max(h + s, 1),
-        wrong_kinds(c, 'hyphen'), wrong_kinds(c, 'syllable')))
+        wrong_kinds(c, 'hyphen'), wrong_kinds(c, 'syllable'))
+    if few:
+        line += ' | /few %d %.1f' % (c['few'], 1000.0 * c['few'] / max(h + s, 1))
+        for note in ('few output differs', 'few new questions'):
+            if c[note]:
+                line += ', %s: %d' % (note[4:], c[note])
+    print(line)
     sys.stdout.flush()
 
 
@@ -109,6 +146,7 @@ def main():
     ap.add_argument('--profiles', default='libru,dense-hyphens')
     ap.add_argument('--examples', type=int, default=0)
     ap.add_argument('--keep', help='make the books and outputs in this folder and keep them')
+    ap.add_argument('--few', action='store_true', help='each book again with /few')
     ap.add_argument('books', nargs='*', default=BOOKS)
     a = ap.parse_intermixed_args()
     verna = os.path.abspath(os.path.join(a.build, 'verna'))
@@ -128,14 +166,14 @@ def main():
             for book in a.books:
                 source = find_book(a.shared, book)
                 counts, notes = measure(verna, quality, source, profile, a.max_bytes,
-                                        folder, a.examples)
+                                        folder, a.examples, a.few)
                 per_profile.update(counts)
-                report('%s %s' % (book, profile), counts)
+                report('%s %s' % (book, profile), counts, a.few)
                 for note in notes:
                     print('    ' + note)
-            report('all %s' % profile, per_profile)
+            report('all %s' % profile, per_profile, a.few)
             totals.update(per_profile)
-        report('all', totals)
+        report('all', totals, a.few)
     finally:
         if not a.keep:
             shutil.rmtree(folder, ignore_errors=True)

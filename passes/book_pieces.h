@@ -1,0 +1,60 @@
+// Which pieces of the book's broken words stand as whole words elsewhere in
+// the book, for asking only where a hyphen is plausible without a speller.
+//
+// A piece is what lies between the hyphens of a broken word's hyphenated
+// form ("стало" and "быть" of «стало^быть»). It stands as a whole word in
+// the book when some run of in-word bytes that no "^" touches folds to the
+// same bytes, as the book search compares them. A run beside a "^" is a
+// part of a broken word, the piece itself among them, and proves nothing.
+// The pieces the pass may ask about are known before it starts, so the
+// table holds only those, and one scan of the source settles them all.
+#ifndef VERNA_PASSES_BOOK_PIECES_H_
+#define VERNA_PASSES_BOOK_PIECES_H_
+
+#include <cstddef>
+#include <cstdint>
+
+class BookPieces {
+ public:
+  BookPieces() = default;
+  ~BookPieces();
+  BookPieces(const BookPieces&) = delete;
+  BookPieces& operator=(const BookPieces&) = delete;
+
+  // Notes a piece (cp866 in-word bytes) the pass may ask about. False when
+  // memory is short: the table is then of no use.
+  bool AddPiece(const uint8_t* piece, int64_t length);
+
+  // Reads the source (`length` bytes) once, after the last AddPiece.
+  void ReadSource(const uint8_t* source, int64_t length);
+
+  // Whether the piece, one noted before, stands as a whole word in the
+  // source.
+  bool Found(const uint8_t* piece, int64_t length) const;
+
+ private:
+  struct Entry {
+    uint32_t bytes;  // where its folded bytes begin in the store
+    uint32_t length;
+    uint32_t hash;
+    bool found;
+  };
+
+  // The slot of the entry that folds like `bytes`, or the free slot where it
+  // would go.
+  std::size_t Probe(const uint8_t* bytes, int64_t length, uint32_t hash) const;
+  bool GrowSlots(std::size_t capacity);
+
+  Entry* entries_ = nullptr;
+  std::size_t entry_count_ = 0;
+  std::size_t entry_capacity_ = 0;
+  uint32_t* slots_ = nullptr;  // entry index + 1, 0 when free
+  std::size_t slot_capacity_ = 0;  // a power of two
+  uint8_t* store_ = nullptr;
+  std::size_t store_used_ = 0;
+  std::size_t store_capacity_ = 0;
+  int64_t shortest_ = INT64_MAX;
+  int64_t longest_ = 0;
+};
+
+#endif  // VERNA_PASSES_BOOK_PIECES_H_
