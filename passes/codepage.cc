@@ -2,6 +2,7 @@
 
 #include "charset/cp866.h"
 #include "charset/tables.h"
+#include "passes/cp1251_signs.h"
 #include "platform/console.h"
 
 namespace {
@@ -11,10 +12,6 @@ constexpr auto kWinVerdict = Cp866(" [WIN]...");
 constexpr auto kDosVerdict = Cp866(" [DOS]...");
 constexpr auto kXezVerdict = Cp866(" [XEZ]...");
 constexpr auto kConvertingMessage = Cp866("\nСмена кодировки на DOS...");
-
-void AppendText(WorkingTexts& texts, const char* text) {
-  while (*text != '\0') AppendToTarget(texts, static_cast<uint8_t>(*text++));
-}
 
 // How often each byte value occurs, four tallies taken in turn so that
 // equal neighbours do not wait for each other; then each value's count
@@ -54,10 +51,6 @@ struct ByteTables {
   uint8_t image[256];
 };
 
-constexpr bool HasOwnRule(int b) {
-  return b == 0x85 || b == 0x97 || b == 0x99 || b == 0xA9 || b == 0xAE || b == 0xB1;
-}
-
 constexpr bool IsDropped(int b) { return b == 0x00 || b == 0x0D; }
 
 // cp1251: ASCII as it is, the rest through kCp1251ToDos, six signs by
@@ -65,7 +58,7 @@ constexpr bool IsDropped(int b) { return b == 0x00 || b == 0x0D; }
 constexpr ByteTables MakeWinTables() {
   ByteTables tables{};
   for (int b = 0; b < 256; ++b) {
-    tables.kind[b] = IsDropped(b) ? kDropped : HasOwnRule(b) ? kOwnRule : kOneByte;
+    tables.kind[b] = IsDropped(b) ? kDropped : IsCp1251Sign(b) ? kOwnRule : kOneByte;
     tables.image[b] = static_cast<uint8_t>(b < 0x80 ? b : kCp1251ToDos[b - 0x80]);
   }
   return tables;
@@ -114,33 +107,8 @@ void CopyByTables(WorkingTexts& texts, const ByteTables& tables) {
 
 // A cp1251 sign spelled out in what cp866 can show.
 void ConvertSign(WorkingTexts& texts, uint8_t b) {
-  switch (b) {
-    case 0x85:  // ellipsis
-      AppendText(texts, "...");
-      break;
-    case 0x97: {  // em dash, set off by spaces
-      if (texts.TargetLength > 0 && LastWritten(texts) != ' ') AppendToTarget(texts, ' ');
-      AppendToTarget(texts, '-');
-      const bool last = texts.Cursor + 1 >= texts.SourceLength;
-      const uint8_t next = last ? 0 : texts.SourceText[texts.Cursor + 1];
-      if (!last && next != 0x0D && next != 0x0A && next != 0x20 && next != 0x09) {
-        AppendToTarget(texts, ' ');
-      }
-      break;
-    }
-    case 0x99:  // trade mark sign
-      AppendText(texts, "TM");
-      break;
-    case 0xA9:  // copyright sign
-      AppendText(texts, "(C)");
-      break;
-    case 0xAE:  // registered sign
-      AppendText(texts, "(R)");
-      break;
-    case 0xB1:  // plus-minus sign
-      AppendText(texts, "+-");
-      break;
-  }
+  const bool last = texts.Cursor + 1 >= texts.SourceLength;
+  AppendCp1251Sign(texts, b, last || IsBlankAfterDash(texts.SourceText[texts.Cursor + 1]));
 }
 
 void Convert(WorkingTexts& texts, const ByteTables& tables) {
