@@ -3,6 +3,8 @@
 #include "charset/cp866.h"
 #include "charset/tables.h"
 #include "passes/cp1251_signs.h"
+#include "passes/encoding_detection.h"
+#include "passes/other_encodings.h"
 #include "platform/console.h"
 
 namespace {
@@ -127,21 +129,26 @@ void Convert(WorkingTexts& texts, const ByteTables& tables) {
 
 }  // namespace
 
-CodePageVerdict DetectCodePage(const WorkingTexts& texts) {
-  ConsoleWrite(kCheckingMessage);
+CodePageVerdict CountCodePage(const WorkingTexts& texts) {
   int64_t dos = 0;
   int64_t win = 0;
   CountHints(texts, &dos, &win);
-  if (win > dos) {
-    ConsoleWrite(kWinVerdict);
-    return CodePageVerdict::kWin;
-  }
-  if (win < dos) {
-    ConsoleWrite(kDosVerdict);
-    return CodePageVerdict::kDos;
-  }
-  ConsoleWrite(kXezVerdict);
+  if (win > dos) return CodePageVerdict::kWin;
+  if (win < dos) return CodePageVerdict::kDos;
   return CodePageVerdict::kXez;
+}
+
+CodePageVerdict DetectCodePage(const WorkingTexts& texts) {
+  ConsoleWrite(kCheckingMessage);
+  const CodePageVerdict verdict = CountCodePage(texts);
+  if (verdict == CodePageVerdict::kWin) {
+    ConsoleWrite(kWinVerdict);
+  } else if (verdict == CodePageVerdict::kDos) {
+    ConsoleWrite(kDosVerdict);
+  } else {
+    ConsoleWrite(kXezVerdict);
+  }
+  return verdict;
 }
 
 void ConvertWinText(WorkingTexts& texts) { Convert(texts, kWinBytes); }
@@ -154,10 +161,24 @@ void ConvertToDos(WorkingTexts& texts) {
 void CopyDosText(WorkingTexts& texts) { Convert(texts, kDosBytes); }
 
 void RunCodePageStep(WorkingTexts& texts) {
-  if (DetectCodePage(texts) == CodePageVerdict::kWin) {
-    ConvertToDos(texts);
-  } else {
-    CopyDosText(texts);
+  ConsoleWrite(kCheckingMessage);
+  const TextEncoding encoding = DetectTextEncoding(texts);
+  switch (encoding) {
+    case TextEncoding::kCp1251:
+      ConsoleWrite(kWinVerdict);
+      ConvertToDos(texts);
+      break;
+    case TextEncoding::kCp866:
+      ConsoleWrite(kDosVerdict);
+      CopyDosText(texts);
+      break;
+    case TextEncoding::kUndecided:
+      ConsoleWrite(kXezVerdict);
+      CopyDosText(texts);
+      break;
+    default:  // UTF-8, UTF-16, KOI8-R
+      ConvertOtherEncoding(texts, encoding);
+      break;
   }
   SwapTexts(texts);
   texts.SourceLength = texts.TargetLength;
