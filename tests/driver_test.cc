@@ -173,6 +173,51 @@ TEST_F(DriverTest, OneBookInEveryEncoding) {
   }
 }
 
+// "/utf8" in any case writes every output of the run in UTF-8, without a
+// mark, with CR LF; another option changes nothing.
+TEST_F(DriverTest, Utf8OutputOption) {
+  AddInput("win.txt", Cp1251FromUtf8("Глава первая\r\nЖили-были—дед и баба.\r\n"));
+  AddInput("dos.txt", Dos("Ёлочка в лесу ╔═╗\r\n"));
+  const struct {
+    std::vector<std::string> options;
+    bool utf8;
+  } cases[] = {
+      {{"/utf8"}, true},
+      {{"/q", "/UTF8"}, true},
+      {{"/Utf8", "/q"}, true},
+      {{"/utf"}, false},
+      {{}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.options));
+    std::vector<std::string> args = c.options;
+    args.push_back("win.txt");
+    args.push_back("dos.txt");
+    const ChildResult result = Run(args);
+    EXPECT_EQ(result.output, kBanner + FileTurnConsole("win.txt", "WIN") +
+                                 FileTurnConsole("dos.txt", "DOS") + "\n");
+    const std::string win = "Глава первая Жили-были - дед и баба.\n";
+    const std::string dos = "Ёлочка в лесу ╔═╗\n";
+    EXPECT_EQ(Output("win.out"), WithCrLf(c.utf8 ? win : Dos(win)));
+    EXPECT_EQ(Output("dos.out"), WithCrLf(c.utf8 ? dos : Dos(dos)));
+  }
+}
+
+TEST_F(DriverTest, HelpShowsUsage) {
+  if (WindowsProgramUnderTest()) GTEST_SKIP() << "on Windows \"-h\" is a file's name";
+  AddInput("book.txt", "text");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"/utf8", "-h", "book.txt"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const ChildResult result = Run(args);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output, kBanner + kUsage);
+    EXPECT_FALSE(Exists("book.out"));
+  }
+  // After a file, "-h" is a file's name like any other.
+  EXPECT_EQ(Run({"book.txt", "-h"}).output, kBanner + FileTurnConsole("book.txt", "XEZ") + "\n");
+}
+
 TEST_F(DriverTest, OutputNames) {
   struct {
     const char* input;
