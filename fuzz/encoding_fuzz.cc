@@ -4,7 +4,9 @@
 // UTF-16 ("©" is "(C)"), one for one of KOI8-R or cp866, under two for one
 // of cp1251. And the same bytes read as cp1251 text, saved in UTF-8 (with
 // and without the mark) and in UTF-16 of either order, come out of the
-// Unicode conversions as the cp1251 conversion makes them.
+// Unicode conversions as the cp1251 conversion makes them. The fast test
+// for UTF-8 with a Cyrillic letter agrees with decoding one character at a
+// time.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -71,6 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       Require(output.size() <= input.size(), "KOI8-R and cp866 texts never grow");
       break;
   }
+
+  bool valid = true;
+  bool cyrillic = false;
+  for (int64_t i = 0; valid && i < static_cast<int64_t>(size);) {
+    const DecodedCharacter c = DecodeUtf8(data, i, static_cast<int64_t>(size));
+    valid = c.valid;
+    cyrillic = cyrillic || (c.code >= 0x0400 && c.code < 0x0480);
+    i += c.length;
+  }
+  Require(IsUtf8WithCyrillic(data, static_cast<int64_t>(size)) == (valid && cyrillic),
+          "the fast UTF-8 test agrees with the decoder");
 
   std::string cp1251;
   std::string utf8;

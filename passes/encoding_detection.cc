@@ -8,12 +8,6 @@
 
 namespace {
 
-// Cyrillic letters: U+0400 to U+04FF but for the thousands sign and the
-// combining marks U+0482 to U+0489.
-bool IsCyrillicLetter(char32_t c) {
-  return c >= 0x0400 && c <= 0x04FF && (c < 0x0482 || c > 0x0489);
-}
-
 // The share of each letter in Russian text as 8 times its natural log, in
 // the order а to я, then ё; a letter that is not Russian at all counts as
 // far rarer than the rarest.
@@ -65,35 +59,6 @@ constexpr Koi8rGains MakeKoi8rGains() {
 constexpr Koi8rGains kKoi8rGains = MakeKoi8rGains();
 
 }  // namespace
-
-bool IsUtf8WithCyrillic(const uint8_t* text, int64_t length) {
-  bool cyrillic = false;
-  int64_t i = 0;
-  while (i < length) {
-    // ASCII eight bytes at a time.
-    for (; i + 8 <= length; i += 8) {
-      uint64_t word;
-      std::memcpy(&word, text + i, sizeof word);
-      if ((word & 0x8080808080808080u) != 0) break;
-    }
-    if (i >= length) break;
-    const uint8_t b = text[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    // Cyrillic takes two bytes, D0 to D3 and one continuation byte.
-    if (b >= 0xD0 && b <= 0xD3 && i + 1 < length && (text[i + 1] & 0xC0) == 0x80) {
-      cyrillic = cyrillic || IsCyrillicLetter(((b & 0x1Fu) << 6) | (text[i + 1] & 0x3Fu));
-      i += 2;
-      continue;
-    }
-    const DecodedCharacter c = DecodeUtf8(text, i, length);
-    if (!c.valid) return false;
-    i += c.length;
-  }
-  return cyrillic;
-}
 
 bool ReadsAsKoi8r(const uint8_t* text, int64_t length) {
   // How often each byte occurs, four tallies in turn as the code-page count

@@ -25,11 +25,6 @@ enum class TextEncoding {
 // letters read as KOI8-R is KOI8-R. Prints nothing.
 TextEncoding DetectTextEncoding(const WorkingTexts& texts);
 
-// True when every byte belongs to a valid UTF-8 sequence and some sequence
-// is a Cyrillic letter. Stops at the first broken sequence, so a text in
-// either code page costs a few bytes' look.
-bool IsUtf8WithCyrillic(const uint8_t* text, int64_t length);
-
 // True when the letters of a text read as cp1251 fit Russian far better
 // read as KOI8-R. KOI8-R has the small letters where cp1251 has the
 // capitals and the other way round, each set in another order, so a KOI8-R

@@ -183,15 +183,46 @@ int64_t StretchFromCursor(const WorkingTexts& texts) {
   return left < kStretch ? left : kStretch;
 }
 
+// The fast path over UTF-8 takes a byte at a time and carries no more
+// from one byte to the next than which lead byte came before it, so that no
+// byte waits for the width of the character before: the image of each byte
+// is looked up in the row of the lead before it. After a character's end
+// (row 0), an ASCII byte gives its image and the lead of a two-byte
+// character gives nothing yet; after the lead C1 + r (row r), a
+// continuation byte gives the image of the two. Any other byte, and a
+// character with a rule of its own or none, stops the fast path ("?" kind).
+constexpr int kPairRows = 31;
+
+struct PairTables {
+  uint8_t lead_row[256];
+  CharImage image[kPairRows][256];
+};
+
+constexpr PairTables MakePairTables() {
+  PairTables tables{};
+  for (int b = 0; b < 256; ++b) {
+    const bool lead = b >= 0xC2 && b <= 0xDF;
+    tables.lead_row[b] = static_cast<uint8_t>(lead ? b - 0xC1 : 0);
+    if (b < 0x80) tables.image[0][b] = kImages.low[b];
+    if (lead) tables.image[0][b] = {kDropped, 0};
+  }
+  for (int row = 1; row < kPairRows; ++row) {
+    const int lead = 0xC1 + row;
+    for (int b = 0x80; b < 0xC0; ++b) tables.image[row][b] = kImages.low[((lead & 0x1F) << 6) | (b & 0x3F)];
+  }
+  return tables;
+}
+
+constexpr PairTables kPairs = MakePairTables();
+
 // The characters from Cursor on that become one byte or none, ASCII and
-// two-byte UTF-8, up to the first other one: one table look a character. A
-// character writes at most one byte and takes at least one, so the room of
-// the stretch's length does.
+// two-byte UTF-8, up to the first other one. A byte writes at most one, so
+// the room of the stretch's length does; a lead byte writes a byte it does
+// not count.
 void CopyUtf8Stretch(WorkingTexts& texts) {
-  const int64_t length = texts.SourceLength;
   const int64_t count = StretchFromCursor(texts);
   if (!TargetHasRoom(texts, static_cast<std::size_t>(count))) {
-    texts.Cursor = length;
+    texts.Cursor = texts.SourceLength;
     return;
   }
   const uint8_t* in = texts.SourceText;
@@ -199,25 +230,18 @@ void CopyUtf8Stretch(WorkingTexts& texts) {
   int64_t written = texts.TargetLength;
   int64_t i = texts.Cursor;
   const int64_t end = i + count;
-  while (i < end) {
-    const uint8_t b = in[i];
-    CharImage image;
-    int width = 1;
-    if (b < 0x80) {
-      image = kImages.low[b];
-    } else if (b >= 0xC2 && b <= 0xDF && i + 1 < length && (in[i + 1] & 0xC0) == 0x80) {
-      image = kImages.low[((b & 0x1Fu) << 6) | (in[i + 1] & 0x3Fu)];
-      width = 2;
-    } else {
-      break;
-    }
+  uint32_t row = 0;
+  for (; i < end; ++i) {
+    const uint32_t b = in[i];
+    const CharImage image = kPairs.image[row][b];
     if (image.kind > kOneByte) break;
     out[written] = image.image;
     written += image.kind;
-    i += width;
+    row = kPairs.lead_row[b];
   }
   texts.TargetLength = written;
-  texts.Cursor = i;
+  // A lead read last belongs to the character read next.
+  texts.Cursor = i - (row != 0);
 }
 
 bool HasUtf8Mark(const WorkingTexts& texts) {
@@ -332,6 +356,27 @@ DecodedCharacter DecodeUtf8(const uint8_t* text, int64_t at, int64_t length) {
     code = (code << 6) | (b & 0x3Fu);
   }
   return {code, follow_count + 1, true};
+}
+
+bool IsUtf8WithCyrillic(const uint8_t* text, int64_t length) {
+  uint32_t cyrillic = 0;
+  int64_t i = 0;
+  while (i < length) {
+    // The fast path's bytes, then one character of any other kind.
+    uint32_t row = 0;
+    for (; i < length; ++i) {
+      const uint32_t b = text[i];
+      if (kPairs.image[row][b].kind > kOneByte) break;
+      cyrillic |= static_cast<uint32_t>((b & 0xFEu) == 0xD0u);
+      row = kPairs.lead_row[b];
+    }
+    i -= row != 0;
+    if (i >= length) break;
+    const DecodedCharacter c = DecodeUtf8(text, i, length);
+    if (!c.valid) return false;
+    i += c.length;
+  }
+  return cyrillic != 0;
 }
 
 int64_t ConvertUtf8Text(WorkingTexts& texts) {

@@ -25,6 +25,13 @@ struct DecodedCharacter {
 // sequence, at least one.
 DecodedCharacter DecodeUtf8(const uint8_t* text, int64_t at, int64_t length);
 
+// True when every byte belongs to a valid UTF-8 sequence and some sequence
+// is a Cyrillic letter of U+0400 to U+047F (lead byte D0 or D1: the Russian
+// alphabet, the other Slavonic ones and the pre-reform letters). Stops at
+// the first broken sequence, so a text in either code page costs a few
+// bytes' look.
+bool IsUtf8WithCyrillic(const uint8_t* text, int64_t length);
+
 // The source, UTF-8 (a leading byte-order mark passed over), into the target
 // as cp866 from TargetLength 0, CR and NUL dropped. Returns how many
 // characters became "?", broken UTF-8 among them.
