@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "charset/cp866.h"
 #include "fuzz/fuzz_support.h"
 #include "passes/dehyphenation.h"
 #include "spell/spell_engine.h"

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "charset/cp866.h"
 #include "charset/tables.h"
 #include "passes/dehyphenation.h"
 #include "passes/find_whole_word.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "charset/byte_blocks.h"
 #include "charset/tables.h"
 #include "passes/growing_arrays.h"
 
@@ -9,10 +10,11 @@ namespace {
 
 constexpr uint32_t kFreeSlot = UINT32_MAX;
 
-// A million shares: their bits take 128 KB each, in the cache beside the
-// text; the counts, looked at only when a form is added or first found,
-// take 1 MB.
-constexpr std::size_t kShares = std::size_t{1} << 20;
+// Sixteen shares a form, up to a million for a big book: their bits then
+// take 128 KB each, in the cache beside the text; the counts, looked at
+// only when a form is added or first found, 1 MB.
+constexpr std::size_t kFewestShares = std::size_t{1} << 12;
+constexpr std::size_t kMostShares = std::size_t{1} << 20;
 constexpr uint8_t kUnfoundTop = 255;
 
 bool IsInWordFolded(uint8_t folded) { return folded != '*'; }
@@ -26,24 +28,25 @@ uint32_t FinishHash(uint64_t hash, int64_t length) {
   return static_cast<uint32_t>(((hash + static_cast<uint64_t>(length)) * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
-uint32_t FoldedHash(const uint8_t* bytes, int64_t length) {
-  uint64_t hash = 0;
+uint64_t HashOn(uint64_t hash, const uint8_t* bytes, int64_t length) {
   for (int64_t i = 0; i < length; ++i) hash = HashStep(hash, kFoldTable[bytes[i]]);
-  return FinishHash(hash, length);
+  return hash;
 }
 
-// The place of the lowest bit set in `bits`, which is not 0.
-int LowestSetBit(uint64_t bits) {
-#if defined(__GNUC__) || defined(__clang__)
-  return __builtin_ctzll(bits);
-#else
-  int place = 0;
-  while (((bits >> place) & 1) == 0) ++place;
-  return place;
-#endif
+uint32_t FoldedHash(const uint8_t* bytes, int64_t length) {
+  return FinishHash(HashOn(0, bytes, length), length);
 }
 
-std::size_t ShareOf(uint32_t hash) { return (hash >> 7) & (kShares - 1); }
+// The hashes of a broken word's joined and hyphenated form.
+void WordHashes(const uint8_t* source, const BrokenWord& word, uint32_t* joined,
+                uint32_t* hyphenated) {
+  const uint64_t left = HashOn(0, source + word.left_start, word.left_length);
+  const int64_t length = word.left_length + word.right_length;
+  *joined = FinishHash(HashOn(left, source + word.right_start, word.right_length), length);
+  *hyphenated = FinishHash(
+      HashOn(HashStep(left, kFoldTable['-']), source + word.right_start, word.right_length),
+      length + 1);
+}
 
 bool BitIsSet(const uint64_t* bits, std::size_t at) { return ((bits[at / 64] >> (at % 64)) & 1) != 0; }
 void SetBit(uint64_t* bits, std::size_t at) { bits[at / 64] |= uint64_t{1} << (at % 64); }
@@ -107,24 +110,25 @@ bool BookWordIndex::GrowSlots(std::size_t capacity) {
 // made for one form a word at first, and grow if more come.
 bool BookWordIndex::Reserve(std::size_t words) {
   if (form_bits_ == nullptr) {
-    form_bits_ = AllocateFilled<uint64_t>(kShares / 64, 0);
-    unfound_ = AllocateFilled<uint8_t>(kShares, 0);
-    unfound_bits_ = AllocateFilled<uint64_t>(kShares / 64, 0);
+    share_count_ = kFewestShares;
+    while (share_count_ < kMostShares && share_count_ < 8 * words) share_count_ *= 2;
+    form_bits_ = AllocateFilled<uint64_t>(share_count_ / 64, 0);
+    unfound_ = AllocateFilled<uint8_t>(share_count_, 0);
+    unfound_bits_ = AllocateFilled<uint64_t>(share_count_ / 64, 0);
     if (form_bits_ == nullptr || unfound_ == nullptr || unfound_bits_ == nullptr) return false;
   }
   std::size_t slots = slot_capacity_ == 0 ? 4096 : slot_capacity_;
   while (3 * slots < 4 * words) slots *= 2;
   // Most forms are some eight bytes long.
   return (slots == slot_capacity_ || GrowSlots(slots)) &&
-         GrowArray(&entries_, &entry_capacity_, 2 * words) &&
-         GrowArray(&store_, &store_capacity_, 16 * words) &&
+         GrowArray(&entries_, &entry_capacity_, words) &&
+         GrowArray(&store_, &store_capacity_, 8 * words) &&
          GrowArray(&word_forms_, &word_form_capacity_, 2 * words);
 }
 
-int64_t BookWordIndex::AddForm(const uint8_t* form, int64_t length) {
+int64_t BookWordIndex::AddForm(const uint8_t* form, int64_t length, uint32_t hash) {
   // At most three slots in four in use, so that a probe stays short.
   if (4 * (entry_count_ + 1) > 3 * slot_capacity_ && !GrowSlots(2 * slot_capacity_)) return -1;
-  const uint32_t hash = FoldedHash(form, length);
   const std::size_t slot = Probe(form, length, hash);
   if (slots_[slot].entry != kFreeSlot) return slots_[slot].entry;
   const auto size = static_cast<std::size_t>(length);
@@ -146,17 +150,43 @@ int64_t BookWordIndex::AddForm(const uint8_t* form, int64_t length) {
   return static_cast<int64_t>(entry_count_++);
 }
 
-bool BookWordIndex::AddWord(const uint8_t* joined, int64_t joined_length,
-                            const uint8_t* hyphenated, int64_t hyphenated_length) {
-  if (slot_capacity_ == 0 && !Reserve(1)) return false;
-  const int64_t joined_entry = AddForm(joined, joined_length);
-  const int64_t hyphenated_entry = AddForm(hyphenated, hyphenated_length);
-  if (joined_entry < 0 || hyphenated_entry < 0 ||
-      !GrowArray(&word_forms_, &word_form_capacity_, word_form_count_ + 2)) {
-    return false;
+void BookWordIndex::FetchSlotsAhead(const uint8_t* source, const BrokenWord& word) const {
+  uint32_t joined;
+  uint32_t hyphenated;
+  WordHashes(source, word, &joined, &hyphenated);
+  PrefetchForRead(&slots_[joined & (slot_capacity_ - 1)]);
+  PrefetchForRead(&slots_[hyphenated & (slot_capacity_ - 1)]);
+}
+
+// The forms of a word some words on are fetched from memory while those of
+// the words before it are added: the slots of a big table are far apart,
+// and fetched one after another each would wait for memory on its own.
+bool BookWordIndex::AddWords(const uint8_t* source, const BrokenWord* words, std::size_t count) {
+  constexpr std::size_t kFetchAhead = 8;
+  if (!Reserve(count)) return false;
+  uint8_t joined[kLongestBrokenWord];
+  uint8_t hyphenated[kLongestBrokenWord + 1];
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kFetchAhead < count) FetchSlotsAhead(source, words[i + kFetchAhead]);
+    const BrokenWord& word = words[i];
+    if (word.left_length + word.right_length > kLongestBrokenWord) return false;
+    const auto nl = static_cast<std::size_t>(word.left_length);
+    const auto nr = static_cast<std::size_t>(word.right_length);
+    std::memcpy(joined, source + word.left_start, nl);
+    std::memcpy(joined + nl, source + word.right_start, nr);
+    std::memcpy(hyphenated, joined, nl);
+    hyphenated[nl] = '-';
+    std::memcpy(hyphenated + nl + 1, source + word.right_start, nr);
+    uint32_t joined_hash;
+    uint32_t hyphenated_hash;
+    WordHashes(source, word, &joined_hash, &hyphenated_hash);
+    const int64_t length = word.left_length + word.right_length;
+    const int64_t joined_entry = AddForm(joined, length, joined_hash);
+    const int64_t hyphenated_entry = AddForm(hyphenated, length + 1, hyphenated_hash);
+    if (joined_entry < 0 || hyphenated_entry < 0) return false;
+    word_forms_[word_form_count_++] = static_cast<uint32_t>(joined_entry);
+    word_forms_[word_form_count_++] = static_cast<uint32_t>(hyphenated_entry);
   }
-  word_forms_[word_form_count_++] = static_cast<uint32_t>(joined_entry);
-  word_forms_[word_form_count_++] = static_cast<uint32_t>(hyphenated_entry);
   return true;
 }
 
@@ -199,40 +229,65 @@ void BookWordIndex::ReadSource(const uint8_t* source, int64_t length) {
   uint64_t last_in_word = 0;  // 1 when the byte before the block is an in-word byte
   int64_t run_start = -1;     // a run begun and not yet ended
   uint64_t hash_at_start = 0;
+  const int64_t shortest = shortest_;
+  const int64_t longest = longest_;
   const auto end_run = [&](int64_t end, uint64_t hash_at_end) {
     const int64_t run = end - run_start;
-    if (run >= shortest_ && run <= longest_) {
-      const auto turn = static_cast<unsigned>(5 * run) & 63;
-      const uint64_t turned =
-          turn == 0 ? hash_at_start : (hash_at_start << turn) | (hash_at_start >> (64 - turn));
-      NoteSourceRun(source, run_start, end, FinishHash(hash_at_end ^ turned, run));
+    if (run < shortest || run > longest) return;
+    const auto turn = static_cast<unsigned>(5 * run) & 63;
+    const uint64_t turned =
+        turn == 0 ? hash_at_start : (hash_at_start << turn) | (hash_at_start >> (64 - turn));
+    const uint32_t run_hash = FinishHash(hash_at_end ^ turned, run);
+    // Most runs are neither beside a "^" nor of a share with a form not yet
+    // found: they are passed over here.
+    const bool touching =
+        (run_start > 0 && source[run_start - 1] == kHyphenMark) || source[end] == kHyphenMark;
+    if (touching || BitIsSet(unfound_bits_, ShareOf(run_hash))) {
+      NoteSourceRun(source, run_start, end, run_hash);
     }
-    run_start = -1;
   };
   for (int64_t block = 0; block < length; block += kBlock) {
     const int64_t size = length - block < kBlock ? length - block : kBlock;
     const uint8_t* bytes = source + block;
-    uint64_t in_word = 0;
     for (int64_t k = 0; k < size; ++k) {
-      const uint8_t folded = kFoldTable[bytes[k]];
       before[k] = hash;
-      hash = HashStep(hash, folded);
-      in_word |= uint64_t{IsInWordFolded(folded)} << k;
+      hash = HashStep(hash, kFoldTable[bytes[k]]);
+    }
+    uint64_t in_word = 0;
+    if (size == kBlock) {
+      for (int k = 0; k < kBlock; k += kBlockBytes) {
+        in_word |= uint64_t{InWordBytes(bytes + k)} << k;
+      }
+    } else {
+      for (int64_t k = 0; k < size; ++k) {
+        in_word |= uint64_t{IsInWordFolded(kFoldTable[bytes[k]])} << k;
+      }
     }
     before[size] = hash;
-    // A bound where a byte is an in-word byte and the one before is not, or
-    // the reverse: starts and ends take turns, which the processor guesses.
-    uint64_t bounds = in_word ^ ((in_word << 1) | last_in_word);
-    if (size < kBlock) bounds &= (uint64_t{1} << size) - 1;
+    // A run starts at an in-word byte after one that is not, and ends at a
+    // byte that is not after one that is; starts and ends take turns, and a
+    // run may go on into the next block.
+    const uint64_t after_in_word = (in_word << 1) | last_in_word;
+    const uint64_t in_block = size < kBlock ? (uint64_t{1} << size) - 1 : ~uint64_t{0};
+    uint64_t starts = in_word & ~after_in_word & in_block;
+    uint64_t ends = ~in_word & after_in_word & in_block;
     last_in_word = (in_word >> (size - 1)) & 1;
-    for (; bounds != 0; bounds &= bounds - 1) {
-      const int64_t k = LowestSetBit(bounds);
-      if (run_start < 0) {
-        run_start = block + k;
-        hash_at_start = before[k];
-      } else {
-        end_run(block + k, before[k]);
-      }
+    if (run_start >= 0 && ends != 0) {
+      const int k = LowestSetBit(ends);
+      ends &= ends - 1;
+      end_run(block + k, before[k]);
+      run_start = -1;
+    }
+    while (starts != 0) {
+      const int k = LowestSetBit(starts);
+      starts &= starts - 1;
+      run_start = block + k;
+      hash_at_start = before[k];
+      if (ends == 0) break;
+      const int e = LowestSetBit(ends);
+      ends &= ends - 1;
+      end_run(block + e, before[e]);
+      run_start = -1;
     }
   }
   // A run that reaches the end ends at the NUL after the source.
@@ -242,11 +297,21 @@ void BookWordIndex::ReadSource(const uint8_t* source, int64_t length) {
 void BookWordIndex::CloseOpenRun(const uint8_t* written, int64_t end) {
   if (open_run_touched_ && open_run_start_ >= 1 && end > open_run_start_) {
     const int64_t length = end - open_run_start_;
-    const uint8_t* run = written + open_run_start_;
-    Entry* entry = Find(run, length, FoldedHash(run, length));
+    Entry* entry = nullptr;
+    if (open_run_word_ != kNoBrokenWord && end == open_run_word_end_) {
+      // The run is the word's left part, what stood for its mark ("-" or
+      // nothing) and its right part.
+      Entry& joined = entries_[word_forms_[2 * open_run_word_]];
+      entry = length == joined.length ? &joined : &entries_[word_forms_[2 * open_run_word_ + 1]];
+    }
+    if (entry == nullptr) {
+      const uint8_t* run = written + open_run_start_;
+      entry = Find(run, length, FoldedHash(run, length));
+    }
     if (entry != nullptr) entry->in_touched_written_run = true;
   }
   open_run_touched_ = false;
+  open_run_word_ = kNoBrokenWord;
 }
 
 void BookWordIndex::NoteCopiedBytes(const uint8_t* written, int64_t at, int64_t count) {
@@ -261,15 +326,29 @@ void BookWordIndex::NoteCopiedBytes(const uint8_t* written, int64_t at, int64_t 
   open_run_start_ = open;
 }
 
-void BookWordIndex::NoteMarkHandled(const uint8_t* written, int64_t before, int64_t after) {
+void BookWordIndex::NoteMarkHandled(const uint8_t* written, int64_t before, int64_t after,
+                                    std::size_t word, const BrokenWord& parts) {
   // The open run touches the mark's place. What the mark left, "#" or "^",
   // ends it, and then the run that opens after it touches the place too.
   open_run_touched_ = true;
+  // A run that begins before the word's left part is no form of the word.
+  if (word != kNoBrokenWord && open_run_start_ == before - parts.left_length) {
+    open_run_word_ = word;
+    open_run_word_end_ = after + parts.right_length;
+  } else {
+    open_run_word_ = kNoBrokenWord;
+  }
   if (after > before && !IsInWordFolded(kFoldTable[written[before]])) {
     CloseOpenRun(written, before);
     open_run_start_ = after;
     open_run_touched_ = true;
   }
+}
+
+void BookWordIndex::FetchEntriesAhead(std::size_t word) const {
+  if (2 * word + 1 >= word_form_count_) return;
+  PrefetchForRead(&entries_[word_forms_[2 * word]]);
+  PrefetchForRead(&entries_[word_forms_[2 * word + 1]]);
 }
 
 bool BookWordIndex::InBook(std::size_t word, bool hyphenated, const uint8_t* written,

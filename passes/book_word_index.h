@@ -43,6 +43,21 @@
 #include <cstddef>
 #include <cstdint>
 
+// A word broken at a "^": its two parts in the source, the mark between.
+struct BrokenWord {
+  int64_t left_start;
+  int64_t left_length;
+  int64_t right_start;
+  int64_t right_length;
+};
+
+inline constexpr std::size_t kNoBrokenWord = SIZE_MAX;
+
+// The longest broken word weighed (its two parts together); a mark in a
+// longer run of in-word bytes (a line of data, letters without spaces) is
+// no break of a book's word and is left as it stands, without a question.
+inline constexpr int64_t kLongestBrokenWord = 997;
+
 class BookWordIndex {
  public:
   BookWordIndex() = default;
@@ -50,16 +65,11 @@ class BookWordIndex {
   BookWordIndex(const BookWordIndex&) = delete;
   BookWordIndex& operator=(const BookWordIndex&) = delete;
 
-  // Makes room for the forms of `words` broken words at once: a table grown
-  // step by step is copied each time, and all new memory costs its first
-  // touch. False when memory is short: the index is then of no use.
-  bool Reserve(std::size_t words);
-
-  // Notes the joined and the hyphenated form (cp866 in-word bytes) of the
-  // next broken word the pass will weigh, in the order it meets them. False
-  // when memory is short: the index is then of no use.
-  bool AddWord(const uint8_t* joined, int64_t joined_length, const uint8_t* hyphenated,
-               int64_t hyphenated_length);
+  // Notes the joined and the hyphenated form of the `count` broken words of
+  // `source` the pass will weigh, in the order it meets them; the forms are
+  // in-word bytes of cp866. False when memory is short: the index is then of
+  // no use.
+  bool AddWords(const uint8_t* source, const BrokenWord* words, std::size_t count);
 
   // Reads the source (`length` bytes, a NUL after them) once, after the
   // last AddWord: which forms stand there as clean runs, and where the last
@@ -70,8 +80,15 @@ class BookWordIndex {
   void NoteCopiedBytes(const uint8_t* written, int64_t at, int64_t count);
 
   // The pass handled a "^": the written text was `before` bytes long before
-  // it and is `after` bytes long now (at most one byte more).
-  void NoteMarkHandled(const uint8_t* written, int64_t before, int64_t after);
+  // it and is `after` bytes long now (at most one byte more). `word` is the
+  // index of the broken word it weighed there, with its parts' lengths in
+  // `parts`, or kNoBrokenWord.
+  void NoteMarkHandled(const uint8_t* written, int64_t before, int64_t after, std::size_t word,
+                       const BrokenWord& parts);
+
+  // Asks for the entries of the `word`-th broken word's forms ahead of
+  // their use.
+  void FetchEntriesAhead(std::size_t word) const;
 
   // Whether the joined form (or the hyphenated one) of the `word`-th broken
   // word stands as a whole word in the `written_length` bytes written so far
@@ -93,8 +110,13 @@ class BookWordIndex {
     uint32_t entry;  // kFreeSlot when the slot is free
   };
 
+  // Room for the forms of `words` broken words at once: a table grown step
+  // by step is copied each time, and all new memory costs its first touch.
+  bool Reserve(std::size_t words);
   // The entry of the form, added when it is new; -1 when memory is short.
-  int64_t AddForm(const uint8_t* form, int64_t length);
+  int64_t AddForm(const uint8_t* form, int64_t length, uint32_t hash);
+  // Asks for the home slots of the word's forms ahead of their use.
+  void FetchSlotsAhead(const uint8_t* source, const BrokenWord& word) const;
   // The entry that folds like `bytes`, or null.
   Entry* Find(const uint8_t* bytes, int64_t length, uint32_t hash) const;
   // The slot of that entry, or the free slot where it would go.
@@ -121,6 +143,8 @@ class BookWordIndex {
   // each share of its forms no clean run was found for yet (a count that
   // reaches its top stays there), and a bit for each share whose count is
   // not 0.
+  std::size_t ShareOf(uint32_t hash) const { return (hash >> 7) & (share_count_ - 1); }
+  std::size_t share_count_ = 0;  // a power of two
   uint64_t* form_bits_ = nullptr;
   uint8_t* unfound_ = nullptr;
   uint64_t* unfound_bits_ = nullptr;
@@ -129,6 +153,11 @@ class BookWordIndex {
   // and whether it touches the place of a "^".
   int64_t open_run_start_ = 0;
   bool open_run_touched_ = false;
+  // The broken word whose left part the open run begins with, when it does,
+  // and where its right part ends in the written text: a run that ends
+  // there is one of its forms, whose entry is known.
+  std::size_t open_run_word_ = kNoBrokenWord;
+  int64_t open_run_word_end_ = 0;
 };
 
 #endif  // VERNA_PASSES_BOOK_WORD_INDEX_H_

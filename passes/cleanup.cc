@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "charset/byte_blocks.h"
 #include "charset/cp866.h"
 #include "charset/tables.h"
 #include "passes/headings.h"
@@ -168,12 +169,27 @@ constexpr LineTables MakeLineTables() {
 
 constexpr LineTables kLine = MakeLineTables();
 
+// The bytes of a block that a correction may take, given that the byte
+// before each is the source's (in[-1] for the first): as the tables say,
+// sixteen at once.
+uint32_t MayBeCorrected(const uint8_t* in) {
+  const uint32_t closer_before = BytesEqualTo(in - 1, '"', ')');
+  return BytesEqualTo(in, 0, '\n', '-') |
+         (BytesEqualTo(in, ' ') & (BytesEqualTo(in - 1, ' ', '.') | closer_before)) |
+         (BytesEqualTo(in, ',') & closer_before) |
+         (BytesEqualTo(in, '.') &
+          (BytesEqualTo(in - 1, '.', kSmallYe, kSmallPe, kSmallDe, kSmallKa, kSmallE, kSmallA) |
+           closer_before));
+}
+
 // Copies from in[*read] on, up to the first byte a correction may take:
-// rule 15 over a run of bytes, one table look a byte. The first byte's
-// predecessor is the last byte written; after it, the byte before each is
-// the source's own, copied as it was, so no byte waits for the one before
-// it to be looked at.
-void CopyUncorrectedBytes(const uint8_t* in, std::size_t* read, uint8_t* out, std::size_t* written) {
+// rule 15 over a run of bytes. The first byte's predecessor is the last
+// byte written; after it, the byte before each is the source's own, copied
+// as it was, and blocks of sixteen go at once while they lie whole in the
+// line's `length` bytes and in the room `out` has for twice the line and
+// two bytes.
+void CopyUncorrectedBytes(const uint8_t* in, std::size_t length, std::size_t* read, uint8_t* out,
+                          std::size_t* written) {
   std::size_t r = *read;
   std::size_t w = *written;
   // Nothing written: a space is kept (no correction drops a first space).
@@ -183,6 +199,13 @@ void CopyUncorrectedBytes(const uint8_t* in, std::size_t* read, uint8_t* out, st
     out[w++] = first;
     ++r;
     for (;;) {
+      while (r + kBlockBytes <= length && w + kBlockBytes <= 2 * length + 2) {
+        std::memcpy(out + w, in + r, kBlockBytes);
+        const int copied = LeadingUnmarked(MayBeCorrected(in + r));
+        r += copied;
+        w += copied;
+        if (copied < kBlockBytes) break;
+      }
       const uint8_t b = in[r];
       if ((kLine.taken_after[b] & kLine.kind[in[r - 1]]) != 0) break;
       out[w++] = b;
@@ -200,7 +223,7 @@ void CopyUncorrectedBytes(const uint8_t* in, std::size_t* read, uint8_t* out, st
 std::size_t RewriteLine(const uint8_t* in, std::size_t length, uint8_t* out) {
   std::size_t w = 0;
   for (std::size_t r = 0;; ++r) {
-    CopyUncorrectedBytes(in, &r, out, &w);
+    CopyUncorrectedBytes(in, length, &r, out, &w);
     if (r >= length) break;
     const uint8_t i0 = in[r];
     if (i0 == 0) break;

@@ -1,5 +1,8 @@
 #include "passes/codepage.h"
 
+#include <cstring>
+
+#include "charset/byte_blocks.h"
 #include "charset/cp866.h"
 #include "charset/tables.h"
 #include "passes/cp1251_signs.h"
@@ -79,10 +82,22 @@ constexpr ByteTables MakeDosTables() {
 constexpr ByteTables kWinBytes = MakeWinTables();
 constexpr ByteTables kDosBytes = MakeDosTables();
 
+// The bytes of a block that the step does not write as one byte each from
+// ConvertWinLetters (cp1251) or as they stand (cp866); those it does are
+// written to `out`, all sixteen.
+uint32_t ConvertWinBlock(const uint8_t* in, uint8_t* out) { return ConvertWinLetters(in, out); }
+
+uint32_t CopyDosBlock(const uint8_t* in, uint8_t* out) {
+  std::memcpy(out, in, kBlockBytes);
+  return BytesEqualTo(in, 0x00, 0x0D);
+}
+
 // The bytes from Cursor on that stand for one byte or for none, up to the
-// first with a rule of its own: one table look a byte, and no branch on
-// whether it is dropped.
-void CopyByTables(WorkingTexts& texts, const ByteTables& tables) {
+// first with a rule of its own: sixteen at once while they stand for one
+// byte each, else one table look a byte, with no branch on whether a byte
+// is dropped.
+void CopyByTables(WorkingTexts& texts, const ByteTables& tables,
+                  uint32_t (*block)(const uint8_t*, uint8_t*)) {
   // The room is made once for a stretch: no byte in it writes more than one.
   constexpr int64_t kStretch = int64_t{1} << 16;
   const int64_t left = texts.SourceLength - texts.Cursor;
@@ -96,12 +111,21 @@ void CopyByTables(WorkingTexts& texts, const ByteTables& tables) {
   int64_t written = texts.TargetLength;
   int64_t i = texts.Cursor;
   const int64_t end = i + count;
-  for (; i < end; ++i) {
+  while (i < end) {
+    // A block writes all its sixteen bytes: there is room, since no byte
+    // before it took more than its own.
+    if (end - i >= kBlockBytes) {
+      const int plain = LeadingUnmarked(block(in + i, out + written));
+      i += plain;
+      written += plain;
+      if (plain == kBlockBytes) continue;
+    }
     const uint8_t b = in[i];
     const uint8_t kind = tables.kind[b];
     if (kind == kOwnRule) break;
     out[written] = tables.image[b];
     written += kind;
+    ++i;
   }
   texts.TargetLength = written;
   texts.Cursor = i;
@@ -113,11 +137,12 @@ void ConvertSign(WorkingTexts& texts, uint8_t b) {
   AppendCp1251Sign(texts, b, last || IsBlankAfterDash(texts.SourceText[texts.Cursor + 1]));
 }
 
-void Convert(WorkingTexts& texts, const ByteTables& tables) {
+void Convert(WorkingTexts& texts, const ByteTables& tables,
+             uint32_t (*block)(const uint8_t*, uint8_t*)) {
   texts.TargetLength = 0;
   texts.Cursor = 0;
   while (texts.Cursor < texts.SourceLength && !texts.MemoryExhausted) {
-    CopyByTables(texts, tables);
+    CopyByTables(texts, tables, block);
     if (texts.Cursor >= texts.SourceLength) break;
     // A stretch ends before a sign, or after its last byte.
     const uint8_t b = texts.SourceText[texts.Cursor];
@@ -151,14 +176,14 @@ CodePageVerdict DetectCodePage(const WorkingTexts& texts) {
   return verdict;
 }
 
-void ConvertWinText(WorkingTexts& texts) { Convert(texts, kWinBytes); }
+void ConvertWinText(WorkingTexts& texts) { Convert(texts, kWinBytes, ConvertWinBlock); }
 
 void ConvertToDos(WorkingTexts& texts) {
   ConsoleWrite(kConvertingMessage);
   ConvertWinText(texts);
 }
 
-void CopyDosText(WorkingTexts& texts) { Convert(texts, kDosBytes); }
+void CopyDosText(WorkingTexts& texts) { Convert(texts, kDosBytes, CopyDosBlock); }
 
 void RunCodePageStep(WorkingTexts& texts) {
   ConsoleWrite(kCheckingMessage);

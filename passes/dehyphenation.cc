@@ -14,6 +14,7 @@
 #include "charset/tables.h"
 #include "passes/book_word_index.h"
 #include "passes/find_whole_word.h"
+#include "passes/growing_arrays.h"
 #include "passes/speller_verdicts.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -53,14 +54,6 @@ MarkKind ClassifyMarkAt(const WorkingTexts& t, int64_t mark) {
   const uint8_t right = mark + 1 < t.SourceLength ? t.SourceText[mark + 1] : 0;
   return ClassifyMark(t.SourceText[mark - 1], right);
 }
-
-// The two parts of a broken word, in the source.
-struct BrokenWord {
-  int64_t left_start;
-  int64_t left_length;
-  int64_t right_start;
-  int64_t right_length;
-};
 
 int64_t WordLength(const BrokenWord& word) { return word.left_length + word.right_length; }
 
@@ -148,25 +141,22 @@ bool BuildIndex(PassState& s) {
     const auto next = static_cast<std::size_t>(static_cast<const uint8_t*>(at) - t.SourceText + 1);
     at = std::memchr(t.SourceText + next, kHyphenMark, length - next);
   }
-  if (!s.index.Reserve(marks)) return false;
-  uint8_t joined[kLongestBrokenWord];
-  uint8_t hyphenated[kLongestBrokenWord + 1];
+  // The words in the order the pass meets them.
+  BrokenWord* words = nullptr;
+  std::size_t capacity = 0;
+  if (!GrowArray(&words, &capacity, marks)) return false;
+  std::size_t count = 0;
   for (const void* at = std::memchr(t.SourceText, kHyphenMark, length); at != nullptr;) {
     const int64_t mark = static_cast<const uint8_t*>(at) - t.SourceText;
     const auto next = static_cast<std::size_t>(mark + 1);
     at = std::memchr(t.SourceText + next, kHyphenMark, length - next);
     if (mark < 1 || ClassifyMarkAt(t, mark) != MarkKind::kBrokenWord) continue;
     const BrokenWord word = DelimitWord(t, mark);
-    if (WordLength(word) > kLongestBrokenWord) continue;
-    const auto nl = static_cast<std::size_t>(word.left_length);
-    const auto nr = static_cast<std::size_t>(word.right_length);
-    std::memcpy(joined, t.SourceText + word.left_start, nl);
-    std::memcpy(joined + nl, t.SourceText + word.right_start, nr);
-    std::memcpy(hyphenated, joined, nl);
-    hyphenated[nl] = '-';
-    std::memcpy(hyphenated + nl + 1, t.SourceText + word.right_start, nr);
-    if (!s.index.AddWord(joined, WordLength(word), hyphenated, WordLength(word) + 1)) return false;
+    if (WordLength(word) <= kLongestBrokenWord) words[count++] = word;
   }
+  const bool added = s.index.AddWords(t.SourceText, words, count);
+  FreeArray(words);
+  if (!added) return false;
   s.index.ReadSource(t.SourceText, t.SourceLength);
   return true;
 }
@@ -236,19 +226,22 @@ Outcome Decide(PassState& s, const BrokenWord& word) {
   return AskUser(s, word);
 }
 
+// How many words on the index's entries are fetched from memory.
+constexpr std::size_t kWordsFetchedAhead = 4;
+
 // The mark at Cursor between two letters of one case. Its parts are copied
-// like any other bytes; here at most one byte stands for the mark.
-void ResolveBrokenWord(PassState& s) {
+// like any other bytes; here at most one byte stands for the mark. Returns
+// the word weighed, for the index, or none.
+BrokenWord ResolveBrokenWord(PassState& s) {
   WorkingTexts& t = s.texts;
   const BrokenWord word = DelimitWord(t, t.Cursor);
   if (WordLength(word) > kLongestBrokenWord) {
     AppendToTarget(t, kHyphenMark);
-    return;
+    return BrokenWord{};
   }
+  if (!s.scanning) s.index.FetchEntriesAhead(s.word + kWordsFetchedAhead);
   BuildForms(t, word, &s.forms);
-  const Outcome outcome = Decide(s, word);
-  ++s.word;
-  switch (outcome) {
+  switch (Decide(s, word)) {
     case Outcome::kKeep:
       AppendToTarget(t, '-');
       break;
@@ -258,18 +251,20 @@ void ResolveBrokenWord(PassState& s) {
     case Outcome::kJoin:
       break;
   }
+  return word;
 }
 
 // The "^" at Cursor.
 void HandleMark(PassState& s) {
   WorkingTexts& t = s.texts;
   const int64_t before = t.TargetLength;
+  BrokenWord weighed{};
   if (t.Cursor == 0) {
     AppendToTarget(t, kHyphenMark);
   } else {
     switch (ClassifyMarkAt(t, t.Cursor)) {
       case MarkKind::kBrokenWord:
-        ResolveBrokenWord(s);
+        weighed = ResolveBrokenWord(s);
         break;
       case MarkKind::kHyphen:
         AppendToTarget(t, '-');
@@ -279,7 +274,10 @@ void HandleMark(PassState& s) {
         break;
     }
   }
-  if (!s.scanning) s.index.NoteMarkHandled(t.TargetText, before, t.TargetLength);
+  const std::size_t word = weighed.left_length > 0 ? s.word++ : kNoBrokenWord;
+  if (!s.scanning) {
+    s.index.NoteMarkHandled(t.TargetText, before, t.TargetLength, word, weighed);
+  }
 }
 
 // The bytes from Cursor up to the next "^" (at most a stretch of them),

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "passes/book_word_index.h"
 #include "text/working_texts.h"
 
 class SpellEngine;
@@ -45,10 +46,5 @@ enum class BookSearch { kIndexed, kScanned };
 // as it is. `speller` is null when it did not pass its self-test.
 void RemoveHyphenation(WorkingTexts& texts, SpellEngine* speller, Asker& asker,
                        BookSearch search = BookSearch::kIndexed);
-
-// The longest broken word the pass weighs (its two parts together); a mark
-// in a longer run of in-word bytes (a line of data, letters without spaces)
-// is no break of a book's word and is left as it stands, without a question.
-inline constexpr int64_t kLongestBrokenWord = 997;
 
 #endif  // VERNA_PASSES_DEHYPHENATION_H_

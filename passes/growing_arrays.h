@@ -34,6 +34,17 @@ T* AllocateFilled(std::size_t count, uint8_t fill) {
   return reinterpret_cast<T*>(bytes);
 }
 
+// Asks for the memory at `address` ahead of its use, so that looks in a
+// table too big for the cache wait for memory side by side rather than one
+// after another. Only a hint: it reads nothing and cannot fault.
+inline void PrefetchForRead(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
 template <typename T>
 void FreeArray(T* array) {
   FreeTextBuffer(reinterpret_cast<uint8_t*>(array));

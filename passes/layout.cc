@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include <cstring>
+
+#include "charset/byte_blocks.h"
 #include "charset/tables.h"
 
 namespace {
@@ -93,8 +96,24 @@ constexpr LayoutTables MakeLayoutTables() {
 
 constexpr LayoutTables kLayout = MakeLayoutTables();
 
+// The bytes of a block that the three rules do not write as they stand,
+// given that the byte before each is the source's (in[-1] for the first);
+// reads in[16] for the last. A byte is written as it stands unless it is a
+// line feed, a form feed or "*" (another rule's), a tab (written as a
+// space), a space after a blank or "^" (dropped), or a punctuation mark
+// before a letter or "-" (a space added).
+uint32_t NotAsTheyStand(const uint8_t* in) {
+  const uint32_t other = BytesEqualTo(in, '\n', '\f', '*', '\t');
+  const uint32_t dropped = BytesEqualTo(in, ' ') & BytesEqualTo(in - 1, ' ', '\t', kHyphenMark);
+  const uint32_t spaced = BytesEqualTo(in, '!', ',', '.', ':', ';', '?') &
+                          (LetterBytes(in + 1) | BytesEqualTo(in + 1, '-'));
+  return other | dropped | spaced;
+}
+
 // Takes the bytes from the cursor up to the first that another rule
-// handles, at most a stretch of them, each writing at most two bytes.
+// handles, at most a stretch of them, each writing at most two. After the
+// first, whose predecessor is what was written, blocks of sixteen that the
+// rules write as they stand go at once.
 void CopyPlainBytes(WorkingTexts& t) {
   constexpr int64_t kStretch = int64_t{1} << 16;
   const int64_t left = t.SourceLength - t.Cursor;
@@ -106,7 +125,7 @@ void CopyPlainBytes(WorkingTexts& t) {
   uint8_t before = written > 0 ? out[written - 1] : '\n';
   int64_t i = t.Cursor;
   const int64_t end = i + count;
-  for (; i < end; ++i) {
+  while (i < end) {
     const uint8_t b = in[i];
     if (kLayout.other_rule[b]) break;
     out[written] = kLayout.image[b];
@@ -115,6 +134,20 @@ void CopyPlainBytes(WorkingTexts& t) {
     out[written] = ' ';
     written += kLayout.mark[b] & kLayout.space_after_mark[in[i + 1]];
     before = b;
+    ++i;
+    // A block writes all sixteen bytes: there is room, as no byte before it
+    // took more than its two. The byte after the block is at most the NUL.
+    while (end - i >= kBlockBytes) {
+      std::memcpy(out + written, in + i, kBlockBytes);
+      const int copied = LeadingUnmarked(NotAsTheyStand(in + i));
+      i += copied;
+      written += copied;
+      if (copied < kBlockBytes) {
+        if (copied > 0) before = in[i - 1];
+        break;
+      }
+      before = in[i - 1];
+    }
   }
   t.TargetLength = written;
   t.Cursor = i;

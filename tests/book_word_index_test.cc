@@ -37,18 +37,6 @@ PassResult RunPass(const std::string& input, const std::string& keys, BookSearch
   return {TargetString(texts), testing::internal::GetCapturedStdout(), asker.questions};
 }
 
-// Letters of both cases, Latin look-alikes, ё and е, and the signs that
-// bound or bind words: short words collide often.
-const std::string kAlphabet = Dos("аАоОсСеЕёЁ") + "aAoOcC1^^^^--'  \n";
-
-std::string RandomText(std::mt19937* random, std::size_t max_length) {
-  std::uniform_int_distribution<std::size_t> length(0, max_length);
-  std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
-  std::string text(length(*random), ' ');
-  for (char& c : text) c = kAlphabet[pick(*random)];
-  return text;
-}
-
 // Words from a small vocabulary, each letter written in one of its folded
 // variants (mostly the small Cyrillic one), some broken by a mark, between
 // separators: the book holds the forms of its broken words often.
@@ -167,7 +155,7 @@ TEST_F(BookWordIndexTest, DecidesAsTheScanOnRandomTexts) {
   int64_t questions = 0;
   for (int i = 0; i < 6000 && !HasFailure(); ++i) {
     const std::string text =
-        i % 2 == 0 ? RandomBookText(&random) : RandomText(&random, i % 10 == 1 ? 400 : 60);
+        i % 2 == 0 ? RandomBookText(&random) : RandomWordText(&random, i % 10 == 1 ? 400 : 60);
     // Answers in turn keep, join and mark, from a place that varies.
     std::string keys;
     for (int k = 0; k < 200; ++k) keys += "yn#"[(i + k) % 3];

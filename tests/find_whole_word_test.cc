@@ -69,18 +69,6 @@ TEST(FindWholeWordTest, OnlyInWordBytesFoldToWordBytes) {
   }
 }
 
-// Letters of both cases, Latin look-alikes, ё and е, and the signs that
-// bound or bind words: short words collide often.
-const std::string kAlphabet = Dos("аАоОсСеЕёЁ") + "aAoOcC1^^^^--'  \n";
-
-std::string RandomText(std::mt19937* random, std::size_t max_length) {
-  std::uniform_int_distribution<std::size_t> length(0, max_length);
-  std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
-  std::string text(length(*random), ' ');
-  for (char& c : text) c = kAlphabet[pick(*random)];
-  return text;
-}
-
 // The whole-word test as the book's index sees it: a maximal run of in-word
 // bytes, not at index 0, folding to the word.
 int32_t RunFoldsToWord(const std::string& word, const std::string& text) {
@@ -111,7 +99,7 @@ TEST(FindWholeWordTest, WholeWordIsAFoldedMaximalRun) {
   for (int i = 0; i < 20000; ++i) {
     std::string word(word_length(random), ' ');
     for (char& c : word) c = word_alphabet[pick(random)];
-    const std::string text = RandomText(&random, 40);
+    const std::string text = RandomWordText(&random, 40);
     SCOPED_TRACE(testing::PrintToString(word) + " in " + testing::PrintToString(text));
     const int32_t expected = RunFoldsToWord(word, text);
     ASSERT_EQ(FindWholeWord(Bytes(word), Bytes(text)), expected);

@@ -278,6 +278,15 @@ std::string SourceString(const WorkingTexts& texts) {
                      static_cast<std::size_t>(texts.SourceLength));
 }
 
+std::string RandomWordText(std::mt19937* random, std::size_t max_length) {
+  static const std::string alphabet = Cp866FromUtf8("аАоОсСеЕёЁ") + "aAoOcC1^^^^--'  \n";
+  std::uniform_int_distribution<std::size_t> length(0, max_length);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::string text(length(*random), ' ');
+  for (char& c : text) c = alphabet[pick(*random)];
+  return text;
+}
+
 int KeysAsker::ReadAnswerKey(std::string_view left, std::string_view right) {
   questions.push_back(std::string(left) + "- " + std::string(right));
   if (stop_at_question) StopRequested = true;

@@ -3,6 +3,7 @@
 #ifndef VERNA_TESTS_TEST_SUPPORT_H_
 #define VERNA_TESTS_TEST_SUPPORT_H_
 
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,11 @@ class KeysAsker final : public Asker {
  private:
   std::string keys_;
 };
+
+// Up to `max_length` random cp866 bytes of letters of both cases, Latin
+// look-alikes, ё and е, and the signs that bound or bind words ("^", "-",
+// "'", a space, a line feed): short words that collide often.
+std::string RandomWordText(std::mt19937* random, std::size_t max_length);
 
 // Runs the cleanup pass over `text` as the driver does, with the line
 // buffers at their start-up size; the text it wrote.

@@ -1,0 +1,150 @@
+// Sixteen bytes at a time: which bytes of a block are of a kind, as the
+// bits of a number, and the cp1251 letters of a block made cp866.
+//
+// The steps that copy most of a book as it stands (the code-page step,
+// layout, cleanup, dehyphenation's scan of the book) ask of every byte
+// whether a rule takes it; most bytes are letters that none does. Asked of
+// sixteen bytes at once, with the processor's vector instructions (SSE2,
+// which every x86-64 processor has), those steps take a third to half of
+// the time a byte at a time does. This file is the only place such
+// instructions are written; where they are missing, or the build asks for
+// it (VERNA_SCALAR_ONLY, as the sanitizer build of the tests does), the
+// same functions go a byte at a time and give the same bits.
+//
+// Every function reads exactly the sixteen bytes from `bytes` (the callers
+// make sure they are there) and sets bit k for byte k.
+#ifndef VERNA_CHARSET_BYTE_BLOCKS_H_
+#define VERNA_CHARSET_BYTE_BLOCKS_H_
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+#if defined(__SSE2__) && !defined(VERNA_SCALAR_ONLY)
+#define VERNA_BYTE_BLOCKS_SSE2 1
+#include <emmintrin.h>
+#endif
+
+inline constexpr int kBlockBytes = 16;
+
+// The place of the lowest bit set in `bits`, which is not 0.
+inline int LowestSetBit(uint64_t bits) {
+#if defined(__GNUC__) || defined(__clang__)
+  return __builtin_ctzll(bits);
+#else
+  int place = 0;
+  while (((bits >> place) & 1) == 0) ++place;
+  return place;
+#endif
+}
+
+// How many bytes from the first are not marked in `mask` (16 when none is).
+inline int LeadingUnmarked(uint32_t mask) {
+  return mask == 0 ? kBlockBytes : LowestSetBit(mask);
+}
+
+#if defined(VERNA_BYTE_BLOCKS_SSE2)
+
+namespace byte_blocks_sse2 {
+
+inline __m128i Load(const uint8_t* bytes) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
+// Lanes from `low` to `high`: shifted so that the range starts at the
+// signed minimum, one signed compare tells it.
+inline __m128i InRange(__m128i lanes, uint8_t low, uint8_t high) {
+  const __m128i shifted = _mm_add_epi8(lanes, _mm_set1_epi8(static_cast<char>(0x80 - low)));
+  return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(0x80 + high - low + 1)));
+}
+
+inline __m128i EqualToAny(__m128i) { return _mm_setzero_si128(); }
+
+template <typename... Rest>
+inline __m128i EqualToAny(__m128i lanes, uint8_t value, Rest... rest) {
+  return _mm_or_si128(_mm_cmpeq_epi8(lanes, _mm_set1_epi8(static_cast<char>(value))),
+                      EqualToAny(lanes, rest...));
+}
+
+inline uint32_t Bits(__m128i lanes) { return static_cast<uint32_t>(_mm_movemask_epi8(lanes)); }
+
+}  // namespace byte_blocks_sse2
+
+#endif
+
+// Bytes equal to one of `values`.
+template <typename... Values>
+inline uint32_t BytesEqualTo(const uint8_t* bytes, Values... values) {
+#if defined(VERNA_BYTE_BLOCKS_SSE2)
+  using namespace byte_blocks_sse2;
+  return Bits(EqualToAny(Load(bytes), static_cast<uint8_t>(values)...));
+#else
+  uint32_t mask = 0;
+  for (int k = 0; k < kBlockBytes; ++k) {
+    bool equal = false;
+    for (const int value : {static_cast<int>(values)...}) equal = equal || bytes[k] == value;
+    mask |= uint32_t{equal} << k;
+  }
+  return mask;
+#endif
+}
+
+// Bytes from `low` to `high`, both included.
+inline uint32_t BytesInRange(const uint8_t* bytes, uint8_t low, uint8_t high) {
+#if defined(VERNA_BYTE_BLOCKS_SSE2)
+  using namespace byte_blocks_sse2;
+  return Bits(InRange(Load(bytes), low, high));
+#else
+  uint32_t mask = 0;
+  for (int k = 0; k < kBlockBytes; ++k) mask |= uint32_t{bytes[k] >= low && bytes[k] <= high} << k;
+  return mask;
+#endif
+}
+
+// Letters: Latin A to Z and a to z, Russian А to п and р to я, and Ё to ў
+// (the letters of kCharClass).
+inline uint32_t LetterBytes(const uint8_t* bytes) {
+#if defined(VERNA_BYTE_BLOCKS_SSE2)
+  using namespace byte_blocks_sse2;
+  const __m128i lanes = Load(bytes);
+  return Bits(_mm_or_si128(
+      _mm_or_si128(InRange(lanes, 'A', 'Z'), InRange(lanes, 'a', 'z')),
+      _mm_or_si128(InRange(lanes, 0x80, 0xAF), InRange(lanes, 0xE0, 0xF7))));
+#else
+  return BytesInRange(bytes, 'A', 'Z') | BytesInRange(bytes, 'a', 'z') |
+         BytesInRange(bytes, 0x80, 0xAF) | BytesInRange(bytes, 0xE0, 0xF7);
+#endif
+}
+
+// In-word bytes: letters, digits, "'" and "-" (those kFoldTable keeps).
+inline uint32_t InWordBytes(const uint8_t* bytes) {
+  return LetterBytes(bytes) | BytesInRange(bytes, '0', '9') | BytesEqualTo(bytes, '\'', '-');
+}
+
+// cp1251 to cp866 for the bytes that are the same or a letter: ASCII is
+// kept, the letters from 0xC0 go to their cp866 places (0x40 lower for А
+// to п, 0x10 lower for р to я). Writes all sixteen bytes so made to `out`
+// and returns the bytes for which that is not the conversion: NUL, CR and
+// the bytes from 0x80 to 0xBF.
+inline uint32_t ConvertWinLetters(const uint8_t* in, uint8_t* out) {
+#if defined(VERNA_BYTE_BLOCKS_SSE2)
+  using namespace byte_blocks_sse2;
+  const __m128i bytes = Load(in);
+  const __m128i letter = InRange(bytes, 0xC0, 0xFF);
+  const __m128i late = InRange(bytes, 0xF0, 0xFF);
+  const __m128i lower_by = _mm_sub_epi8(_mm_and_si128(letter, _mm_set1_epi8(0x40)),
+                                        _mm_and_si128(late, _mm_set1_epi8(0x30)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_sub_epi8(bytes, lower_by));
+  return Bits(_mm_or_si128(InRange(bytes, 0x80, 0xBF), EqualToAny(bytes, 0x00, 0x0D)));
+#else
+  uint32_t others = 0;
+  for (int k = 0; k < kBlockBytes; ++k) {
+    const uint8_t b = in[k];
+    out[k] = static_cast<uint8_t>(b >= 0xF0 ? b - 0x10 : b >= 0xC0 ? b - 0x40 : b);
+    others |= uint32_t{(b >= 0x80 && b <= 0xBF) || b == 0x00 || b == 0x0D} << k;
+  }
+  return others;
+#endif
+}
+
+#endif  // VERNA_CHARSET_BYTE_BLOCKS_H_
