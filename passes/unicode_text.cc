@@ -191,24 +191,34 @@ int64_t StretchFromCursor(const WorkingTexts& texts) {
 // character gives nothing yet; after the lead C1 + r (row r), a
 // continuation byte gives the image of the two. Any other byte, and a
 // character with a rule of its own or none, stops the fast path ("?" kind).
+// An entry is the image's kind in its low byte and the image above it; the
+// rows lie one after the other, and a byte's row is kept as the offset of
+// its first entry.
 constexpr int kPairRows = 31;
 
 struct PairTables {
-  uint8_t lead_row[256];
-  CharImage image[kPairRows][256];
+  uint16_t row_after[256];
+  uint16_t entry[kPairRows * 256];
 };
+
+constexpr uint16_t PairEntry(CharImage image) {
+  return static_cast<uint16_t>(image.image << 8 | image.kind);
+}
 
 constexpr PairTables MakePairTables() {
   PairTables tables{};
+  for (int i = 0; i < kPairRows * 256; ++i) tables.entry[i] = PairEntry(CharImage{});
   for (int b = 0; b < 256; ++b) {
     const bool lead = b >= 0xC2 && b <= 0xDF;
-    tables.lead_row[b] = static_cast<uint8_t>(lead ? b - 0xC1 : 0);
-    if (b < 0x80) tables.image[0][b] = kImages.low[b];
-    if (lead) tables.image[0][b] = {kDropped, 0};
+    tables.row_after[b] = static_cast<uint16_t>(lead ? (b - 0xC1) * 256 : 0);
+    if (b < 0x80) tables.entry[b] = PairEntry(kImages.low[b]);
+    if (lead) tables.entry[b] = PairEntry({kDropped, 0});
   }
   for (int row = 1; row < kPairRows; ++row) {
     const int lead = 0xC1 + row;
-    for (int b = 0x80; b < 0xC0; ++b) tables.image[row][b] = kImages.low[((lead & 0x1F) << 6) | (b & 0x3F)];
+    for (int b = 0x80; b < 0xC0; ++b) {
+      tables.entry[row * 256 + b] = PairEntry(kImages.low[((lead & 0x1F) << 6) | (b & 0x3F)]);
+    }
   }
   return tables;
 }
@@ -233,11 +243,12 @@ void CopyUtf8Stretch(WorkingTexts& texts) {
   uint32_t row = 0;
   for (; i < end; ++i) {
     const uint32_t b = in[i];
-    const CharImage image = kPairs.image[row][b];
-    if (image.kind > kOneByte) break;
-    out[written] = image.image;
-    written += image.kind;
-    row = kPairs.lead_row[b];
+    const uint32_t entry = kPairs.entry[row + b];
+    const uint32_t kind = entry & 0xFFu;
+    if (kind > kOneByte) break;
+    out[written] = static_cast<uint8_t>(entry >> 8);
+    written += kind;
+    row = kPairs.row_after[b];
   }
   texts.TargetLength = written;
   // A lead read last belongs to the character read next.
@@ -366,9 +377,9 @@ bool IsUtf8WithCyrillic(const uint8_t* text, int64_t length) {
     uint32_t row = 0;
     for (; i < length; ++i) {
       const uint32_t b = text[i];
-      if (kPairs.image[row][b].kind > kOneByte) break;
+      if ((kPairs.entry[row + b] & 0xFFu) > kOneByte) break;
       cyrillic |= static_cast<uint32_t>((b & 0xFEu) == 0xD0u);
-      row = kPairs.lead_row[b];
+      row = kPairs.row_after[b];
     }
     i -= row != 0;
     if (i >= length) break;
