@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "charset/byte_blocks.h"
 #include "charset/cp1251.h"
 #include "charset/cp866.h"
 #include "passes/codepage.h"
@@ -282,8 +283,10 @@ DecodedCharacter DecodeUtf16(const uint8_t* text, int64_t at, int64_t length) {
   return {unit, 2, false};
 }
 
-// The units from Cursor on below U+0800 that become one byte or none. A unit
-// takes two bytes and writes at most one.
+// The units from Cursor on below U+0800 that become one byte or none:
+// sixteen at once while they are ASCII and Russian letters, else one at a
+// time. A unit takes two bytes and writes at most one (a block sixteen, all
+// its own).
 template <bool kBigEndian>
 void CopyUtf16Stretch(WorkingTexts& texts) {
   const int64_t count = StretchFromCursor(texts);
@@ -296,13 +299,20 @@ void CopyUtf16Stretch(WorkingTexts& texts) {
   int64_t written = texts.TargetLength;
   int64_t i = texts.Cursor;
   const int64_t end = i + count;
-  for (; i + 1 < end; i += 2) {
+  while (i + 1 < end) {
+    if (end - i >= 2 * kBlockBytes) {
+      const int taken = LeadingUnmarked(ConvertUtf16Letters(in + i, out + written, kBigEndian));
+      i += 2 * taken;
+      written += taken;
+      if (taken == kBlockBytes) continue;
+    }
     const char32_t unit = Utf16Unit<kBigEndian>(in, i);
     if (unit >= kLowEnd) break;
     const CharImage image = kImages.low[unit];
     if (image.kind > kOneByte) break;
     out[written] = image.image;
     written += image.kind;
+    i += 2;
   }
   texts.TargetLength = written;
   texts.Cursor = i;
@@ -371,23 +381,39 @@ DecodedCharacter DecodeUtf8(const uint8_t* text, int64_t at, int64_t length) {
 
 bool IsUtf8WithCyrillic(const uint8_t* text, int64_t length) {
   uint32_t cyrillic = 0;
+  uint32_t row = 0;
   int64_t i = 0;
   while (i < length) {
-    // The fast path's bytes, then one character of any other kind.
-    uint32_t row = 0;
-    for (; i < length; ++i) {
-      const uint32_t b = text[i];
-      if ((kPairs.entry[row + b] & 0xFFu) > kOneByte) break;
+    // Sixteen bytes of ASCII and two-byte characters at once: every lead
+    // byte is followed by a continuation byte, and every continuation byte
+    // follows a lead. A lead last in the block starts the next block.
+    if (row == 0 && length - i >= kBlockBytes) {
+      const uint8_t* block = text + i;
+      const uint32_t high = BytesInRange(block, 0x80, 0xFF);
+      const uint32_t follower = BytesInRange(block, 0x80, 0xBF);
+      const uint32_t lead = BytesInRange(block, 0xC2, 0xDF);
+      if (high == (follower | lead) && follower == ((lead << 1) & 0xFFFF)) {
+        cyrillic |= BytesEqualTo(block, 0xD0, 0xD1);
+        i += kBlockBytes - (lead >> (kBlockBytes - 1));
+        continue;
+      }
+    }
+    // Else a byte of the fast path's, or one character of any other kind.
+    const uint32_t b = text[i];
+    if ((kPairs.entry[row + b] & 0xFFu) <= kOneByte) {
       cyrillic |= static_cast<uint32_t>((b & 0xFEu) == 0xD0u);
       row = kPairs.row_after[b];
+      ++i;
+      continue;
     }
     i -= row != 0;
-    if (i >= length) break;
+    row = 0;
     const DecodedCharacter c = DecodeUtf8(text, i, length);
     if (!c.valid) return false;
     i += c.length;
   }
-  return cyrillic != 0;
+  // A lead byte last in the text is cut short.
+  return row == 0 && cyrillic != 0;
 }
 
 int64_t ConvertUtf8Text(WorkingTexts& texts) {
