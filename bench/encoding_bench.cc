@@ -42,7 +42,9 @@ std::string ReadBook() {
 }
 
 // KOI8-R's letters from 0xC0: the small ones, then the capitals.
-const char32_t kKoi8rLetters[] = U"юабцдефгхийклмнопярстужвьызшэщчъЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧЪ";
+const char32_t kKoi8rLetters[] =
+    U"юабцдефгхийклмнопярстужвьызшэщчъ"
+    U"ЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧЪ";
 
 char Koi8rByte(char32_t c) {
   if (c < 0x80) return static_cast<char>(c);
@@ -91,7 +93,9 @@ WorkingTexts texts;
 // sixteenth more.
 void LoadCopy(const std::string& copy) {
   const std::size_t room = copy.size() + copy.size() / 16 + 4096;
-  if (texts.SourceCapacity < room + 1 || texts.TargetCapacity < room + 1) AllocateTexts(texts, room);
+  if (texts.SourceCapacity < room + 1 || texts.TargetCapacity < room + 1) {
+    AllocateTexts(texts, room);
+  }
   std::memcpy(texts.SourceText, copy.data(), copy.size());
   texts.SourceLength = static_cast<int64_t>(copy.size());
   texts.SourceText[texts.SourceLength] = 0;
@@ -149,8 +153,10 @@ void Timed(benchmark::internal::Benchmark* benchmark) {
 const bool kRegistered = [] {
   for (int copy = 0; copy < kCopyCount; ++copy) {
     const std::string name = std::string("/") + kCopyNames[copy];
-    Timed(benchmark::RegisterBenchmark(("BM_CodePageStep" + name).c_str(), BM_CodePageStep)->Arg(copy));
-    Timed(benchmark::RegisterBenchmark(("BM_DetectTextEncoding" + name).c_str(), BM_DetectTextEncoding)
+    Timed(benchmark::RegisterBenchmark(("BM_CodePageStep" + name).c_str(), BM_CodePageStep)
+              ->Arg(copy));
+    Timed(benchmark::RegisterBenchmark(("BM_DetectTextEncoding" + name).c_str(),
+                                       BM_DetectTextEncoding)
               ->Arg(copy));
   }
   return true;

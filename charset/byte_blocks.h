@@ -164,8 +164,10 @@ inline uint32_t ConvertUtf16Letters(const uint8_t* in, uint8_t* out, bool big_en
     // Units from `low` to `high` as signed 16-bit lanes: shifted to start at
     // the signed minimum.
     const auto in_range = [units](int low, int high) {
-      const __m128i shifted = _mm_add_epi16(units, _mm_set1_epi16(static_cast<int16_t>(0x8000 - low)));
-      return _mm_cmplt_epi16(shifted, _mm_set1_epi16(static_cast<int16_t>(0x8000 + high - low + 1)));
+      const __m128i shifted =
+          _mm_add_epi16(units, _mm_set1_epi16(static_cast<int16_t>(0x8000 - low)));
+      return _mm_cmplt_epi16(shifted,
+                             _mm_set1_epi16(static_cast<int16_t>(0x8000 + high - low + 1)));
     };
     const __m128i ascii = in_range(0x01, 0x7F);
     const __m128i cr = _mm_cmpeq_epi16(units, _mm_set1_epi16(0x0D));
@@ -179,8 +181,9 @@ inline uint32_t ConvertUtf16Letters(const uint8_t* in, uint8_t* out, bool big_en
         _mm_or_si128(_mm_and_si128(r_to_ya, _mm_sub_epi16(units, _mm_set1_epi16(0x0360))),
                      _mm_or_si128(_mm_and_si128(yo_capital, _mm_set1_epi16(0xF0)),
                                   _mm_and_si128(yo_small, _mm_set1_epi16(0xF1)))));
-    taken[h] = _mm_or_si128(_mm_or_si128(_mm_andnot_si128(cr, ascii), _mm_or_si128(a_to_p, r_to_ya)),
-                            _mm_or_si128(yo_capital, yo_small));
+    taken[h] = _mm_or_si128(
+        _mm_or_si128(_mm_andnot_si128(cr, ascii), _mm_or_si128(a_to_p, r_to_ya)),
+        _mm_or_si128(yo_capital, yo_small));
   }
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(images[0], images[1]));
   return ~Bits(_mm_packs_epi16(taken[0], taken[1])) & 0xFFFF;

@@ -88,7 +88,9 @@ bool ReadsAsKoi8r(const uint8_t* text, int64_t length) {
 TextEncoding DetectTextEncoding(const WorkingTexts& texts) {
   const uint8_t* text = texts.SourceText;
   const int64_t length = texts.SourceLength;
-  if (length >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF) return TextEncoding::kUtf8;
+  if (length >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF) {
+    return TextEncoding::kUtf8;
+  }
   if (length >= 2 && text[0] == 0xFF && text[1] == 0xFE) return TextEncoding::kUtf16LittleEndian;
   if (length >= 2 && text[0] == 0xFE && text[1] == 0xFF) return TextEncoding::kUtf16BigEndian;
   if (IsUtf8WithCyrillic(text, length)) return TextEncoding::kUtf8;

@@ -94,7 +94,9 @@ constexpr char kLatinBases[] =
 
 constexpr UnicodeImages MakeUnicodeImages() {
   UnicodeImages images{};
-  for (int i = 0; i < 128; ++i) Set(images, kCp866ToUnicode[i], {kOneByte, static_cast<uint8_t>(0x80 + i)});
+  for (int i = 0; i < 128; ++i) {
+    Set(images, kCp866ToUnicode[i], {kOneByte, static_cast<uint8_t>(0x80 + i)});
+  }
   // cp1251's own rules where both code pages hold a character. Its 0x98 is
   // unassigned: U+0098, a control, is no character of it.
   for (int b = 0; b < 0x80; ++b) Set(images, static_cast<char32_t>(b), FromCp1251(b));
@@ -102,7 +104,9 @@ constexpr UnicodeImages MakeUnicodeImages() {
     if (i != 0x18) Set(images, kCp1251ToUnicode[i], FromCp1251(0x80 + i));
   }
   for (const StandIn& stand_in : kStandIns) {
-    for (char32_t c = stand_in.first; c <= stand_in.last; ++c) Set(images, c, FromCp1251(stand_in.cp1251));
+    for (char32_t c = stand_in.first; c <= stand_in.last; ++c) {
+      Set(images, c, FromCp1251(stand_in.cp1251));
+    }
   }
   for (char32_t c = 0xC0; c < 0x180; ++c) {
     const char base = kLatinBases[c - 0xC0];
@@ -328,11 +332,12 @@ int64_t ConvertUtf16(WorkingTexts& texts) {
   while (texts.Cursor < texts.SourceLength && !texts.MemoryExhausted) {
     CopyUtf16Stretch<kBigEndian>(texts);
     if (texts.Cursor >= texts.SourceLength) break;
-    const DecodedCharacter c = DecodeUtf16<kBigEndian>(texts.SourceText, texts.Cursor, texts.SourceLength);
+    const uint8_t* text = texts.SourceText;
+    const DecodedCharacter c = DecodeUtf16<kBigEndian>(text, texts.Cursor, texts.SourceLength);
     const int64_t next = texts.Cursor + c.length;
-    const auto blank_follows = [&texts, next] {
+    const auto blank_follows = [&texts, text, next] {
       if (next >= texts.SourceLength) return true;
-      const DecodedCharacter after = DecodeUtf16<kBigEndian>(texts.SourceText, next, texts.SourceLength);
+      const DecodedCharacter after = DecodeUtf16<kBigEndian>(text, next, texts.SourceLength);
       return after.valid && IsBlankCharacter(after.code);
     };
     AppendImage(texts, c.valid ? ImageOf(c.code) : CharImage{}, blank_follows, &unknown);

@@ -25,10 +25,12 @@ constexpr Utf8Forms MakeUtf8Forms() {
     if (c < 0x80) {
       form = {1, {static_cast<uint8_t>(c), 0, 0}};
     } else if (c < 0x800) {
-      form = {2, {static_cast<uint8_t>(0xC0 | (c >> 6)), static_cast<uint8_t>(0x80 | (c & 0x3F)), 0}};
+      form = {2, {static_cast<uint8_t>(0xC0 | (c >> 6)), static_cast<uint8_t>(0x80 | (c & 0x3F)),
+                  0}};
     } else {
       form = {3,
-              {static_cast<uint8_t>(0xE0 | (c >> 12)), static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)),
+              {static_cast<uint8_t>(0xE0 | (c >> 12)),
+               static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)),
                static_cast<uint8_t>(0x80 | (c & 0x3F))}};
     }
   }
