@@ -147,4 +147,63 @@ inline uint32_t ConvertWinLetters(const uint8_t* in, uint8_t* out) {
 #endif
 }
 
+// UTF-16 to cp866 for sixteen units, little-endian or big-endian: ASCII
+// and the Russian letters (U+0410 to U+044F, Ё U+0401 and ё U+0451), as
+// the Unicode conversion makes them. Reads thirty-two bytes and writes the
+// sixteen images to `out`; returns the units that are not such a character
+// or are CR or NUL.
+inline uint32_t ConvertUtf16Letters(const uint8_t* in, uint8_t* out, bool big_endian) {
+#if defined(VERNA_BYTE_BLOCKS_SSE2)
+  using namespace byte_blocks_sse2;
+  __m128i halves[2] = {Load(in), Load(in + kBlockBytes)};
+  __m128i images[2];
+  __m128i taken[2];
+  for (int h = 0; h < 2; ++h) {
+    __m128i units = halves[h];
+    if (big_endian) units = _mm_or_si128(_mm_slli_epi16(units, 8), _mm_srli_epi16(units, 8));
+    // Units from `low` to `high` as signed 16-bit lanes: shifted to start at
+    // the signed minimum.
+    const auto in_range = [units](int low, int high) {
+      const __m128i shifted =
+          _mm_add_epi16(units, _mm_set1_epi16(static_cast<int16_t>(0x8000 - low)));
+      return _mm_cmplt_epi16(shifted,
+                             _mm_set1_epi16(static_cast<int16_t>(0x8000 + high - low + 1)));
+    };
+    const __m128i ascii = in_range(0x01, 0x7F);
+    const __m128i cr = _mm_cmpeq_epi16(units, _mm_set1_epi16(0x0D));
+    const __m128i a_to_p = in_range(0x0410, 0x043F);
+    const __m128i r_to_ya = in_range(0x0440, 0x044F);
+    const __m128i yo_capital = _mm_cmpeq_epi16(units, _mm_set1_epi16(0x0401));
+    const __m128i yo_small = _mm_cmpeq_epi16(units, _mm_set1_epi16(0x0451));
+    images[h] = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(ascii, units),
+                     _mm_and_si128(a_to_p, _mm_sub_epi16(units, _mm_set1_epi16(0x0390)))),
+        _mm_or_si128(_mm_and_si128(r_to_ya, _mm_sub_epi16(units, _mm_set1_epi16(0x0360))),
+                     _mm_or_si128(_mm_and_si128(yo_capital, _mm_set1_epi16(0xF0)),
+                                  _mm_and_si128(yo_small, _mm_set1_epi16(0xF1)))));
+    taken[h] = _mm_or_si128(
+        _mm_or_si128(_mm_andnot_si128(cr, ascii), _mm_or_si128(a_to_p, r_to_ya)),
+        _mm_or_si128(yo_capital, yo_small));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(images[0], images[1]));
+  return ~Bits(_mm_packs_epi16(taken[0], taken[1])) & 0xFFFF;
+#else
+  uint32_t others = 0;
+  for (int k = 0; k < kBlockBytes; ++k) {
+    const int low = in[2 * k + (big_endian ? 1 : 0)];
+    const int high = in[2 * k + (big_endian ? 0 : 1)];
+    const int unit = high << 8 | low;
+    int image = -1;
+    if (unit >= 0x01 && unit <= 0x7F && unit != 0x0D) image = unit;
+    if (unit >= 0x0410 && unit <= 0x043F) image = unit - 0x0390;
+    if (unit >= 0x0440 && unit <= 0x044F) image = unit - 0x0360;
+    if (unit == 0x0401) image = 0xF0;
+    if (unit == 0x0451) image = 0xF1;
+    out[k] = static_cast<uint8_t>(image < 0 ? 0 : image);
+    others |= uint32_t{image < 0} << k;
+  }
+  return others;
+#endif
+}
+
 #endif  // VERNA_CHARSET_BYTE_BLOCKS_H_

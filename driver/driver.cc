@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/interrupt.h"
 #include "spell/spell_engine.h"
+#include "text/utf8_output.h"
 #include "text/working_texts.h"
 
 namespace {
@@ -76,11 +77,19 @@ bool IsOption(const char* argument, const char* name) {
 enum class TurnEnd { kNextFile, kEndOfRun };
 
 // What a file's turn needs of the run: the working texts, whose line
-// buffers serve every turn, and what the steps are run with.
+// buffers serve every turn, what the steps are run with, and the options.
 struct Run {
   WorkingTexts texts;
   BookHelpers helpers;
+  bool utf8_output = false;  // "/utf8": every output in UTF-8
 };
+
+// Whether the first argument after the options asks for the usage text.
+bool AsksForHelp(int argc, char** argv) {
+  int first = 1;
+  while (first < argc && IsOptionArgument(argv[first])) ++first;
+  return first < argc && IsHelpArgument(argv[first]);
+}
 
 // Stops the run with the memory message, leaving this file's output empty.
 TurnEnd MemoryFailure(WorkingTexts& texts) {
@@ -89,16 +98,20 @@ TurnEnd MemoryFailure(WorkingTexts& texts) {
   return TurnEnd::kEndOfRun;
 }
 
-// Writes the cleaned text; after a failed write the output is left empty
-// rather than cut short.
-void SaveOutput(WorkingTexts& texts, std::FILE** output, const std::string& output_name) {
+// Writes the cleaned text, in UTF-8 when asked; after a failed write the
+// output is left empty rather than cut short. False when memory is short for
+// the UTF-8 text.
+bool SaveOutput(WorkingTexts& texts, std::FILE** output, const std::string& output_name,
+                bool utf8) {
   TrimTarget(texts);
+  if (utf8 && !TargetToUtf8(texts)) return false;
   if (WriteOutputText(*output, texts.TargetText, static_cast<std::size_t>(texts.TargetLength))) {
-    return;
+    return true;
   }
   ConsoleWrite(kWriteError);
   CloseFile(output);
   *output = CreateOutputFile(output_name.c_str());
+  return true;
 }
 
 TurnEnd RunFileTurn(Run& run, const FoundFile& file, std::FILE** input, std::FILE** output) {
@@ -154,7 +167,9 @@ TurnEnd RunFileTurn(Run& run, const FoundFile& file, std::FILE** input, std::FIL
   if (!CleanBook(texts, run.helpers)) return MemoryFailure(texts);
 
   ConsoleWrite(kSavingMessage);
-  if (!StopRequested) SaveOutput(texts, output, output_name);
+  if (!StopRequested && !SaveOutput(texts, output, output_name, run.utf8_output)) {
+    return MemoryFailure(texts);
+  }
   FreeTexts(texts);
   return TurnEnd::kNextFile;
 }
@@ -205,6 +220,10 @@ int RunVerna(int argc, char** argv) {
     PrintBanner(true);
     return 1;
   }
+  if (AsksForHelp(argc, argv)) {
+    PrintBanner(true);
+    return 0;
+  }
   PrintBanner(false);
 
   SpellEngine engine(kRussian, nullptr, nullptr, nullptr);
@@ -220,6 +239,7 @@ int RunVerna(int argc, char** argv) {
     int first = 1;
     while (!StopRequested && first < argc && IsOptionArgument(argv[first])) {
       if (IsOption(argv[first], "/few")) run.helpers.questions = Questions::kPlausible;
+      if (IsOption(argv[first], "/utf8")) run.utf8_output = true;
       ++first;
     }
     RunFileLoop(run, first, argc, argv);

@@ -10,6 +10,7 @@
 #include "charset/tables.h"
 #include "fuzz/fuzz_support.h"
 #include "passes/codepage.h"
+#include "passes/encoding_detection.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string input = AsString(data, size);
@@ -27,6 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                       : win < dos ? CodePageVerdict::kDos
                                   : CodePageVerdict::kXez),
           "the verdict follows the counts");
+  // UTF-8, UTF-16 and KOI8-R are found first; encoding_fuzz checks those.
+  const TextEncoding encoding = DetectTextEncoding(texts);
+  if (encoding != TextEncoding::kCp1251 && encoding != TextEncoding::kCp866 &&
+      encoding != TextEncoding::kUndecided) {
+    return 0;
+  }
   RunCodePageStep(texts);
   Require(!texts.MemoryExhausted, "the step needs no memory beyond its buffers");
   const std::string output = SourceString(texts);

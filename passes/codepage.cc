@@ -5,6 +5,9 @@
 #include "charset/byte_blocks.h"
 #include "charset/cp866.h"
 #include "charset/tables.h"
+#include "passes/cp1251_signs.h"
+#include "passes/encoding_detection.h"
+#include "passes/other_encodings.h"
 #include "platform/console.h"
 
 namespace {
@@ -14,10 +17,6 @@ constexpr auto kWinVerdict = Cp866(" [WIN]...");
 constexpr auto kDosVerdict = Cp866(" [DOS]...");
 constexpr auto kXezVerdict = Cp866(" [XEZ]...");
 constexpr auto kConvertingMessage = Cp866("\nСмена кодировки на DOS...");
-
-void AppendText(WorkingTexts& texts, const char* text) {
-  while (*text != '\0') AppendToTarget(texts, static_cast<uint8_t>(*text++));
-}
 
 // How often each byte value occurs, four tallies taken in turn so that
 // equal neighbours do not wait for each other; then each value's count
@@ -57,10 +56,6 @@ struct ByteTables {
   uint8_t image[256];
 };
 
-constexpr bool HasOwnRule(int b) {
-  return b == 0x85 || b == 0x97 || b == 0x99 || b == 0xA9 || b == 0xAE || b == 0xB1;
-}
-
 constexpr bool IsDropped(int b) { return b == 0x00 || b == 0x0D; }
 
 // cp1251: ASCII as it is, the rest through kCp1251ToDos, six signs by
@@ -68,7 +63,7 @@ constexpr bool IsDropped(int b) { return b == 0x00 || b == 0x0D; }
 constexpr ByteTables MakeWinTables() {
   ByteTables tables{};
   for (int b = 0; b < 256; ++b) {
-    tables.kind[b] = IsDropped(b) ? kDropped : HasOwnRule(b) ? kOwnRule : kOneByte;
+    tables.kind[b] = IsDropped(b) ? kDropped : IsCp1251Sign(b) ? kOwnRule : kOneByte;
     tables.image[b] = static_cast<uint8_t>(b < 0x80 ? b : kCp1251ToDos[b - 0x80]);
   }
   return tables;
@@ -138,33 +133,8 @@ void CopyByTables(WorkingTexts& texts, const ByteTables& tables,
 
 // A cp1251 sign spelled out in what cp866 can show.
 void ConvertSign(WorkingTexts& texts, uint8_t b) {
-  switch (b) {
-    case 0x85:  // ellipsis
-      AppendText(texts, "...");
-      break;
-    case 0x97: {  // em dash, set off by spaces
-      if (texts.TargetLength > 0 && LastWritten(texts) != ' ') AppendToTarget(texts, ' ');
-      AppendToTarget(texts, '-');
-      const bool last = texts.Cursor + 1 >= texts.SourceLength;
-      const uint8_t next = last ? 0 : texts.SourceText[texts.Cursor + 1];
-      if (!last && next != 0x0D && next != 0x0A && next != 0x20 && next != 0x09) {
-        AppendToTarget(texts, ' ');
-      }
-      break;
-    }
-    case 0x99:  // trade mark sign
-      AppendText(texts, "TM");
-      break;
-    case 0xA9:  // copyright sign
-      AppendText(texts, "(C)");
-      break;
-    case 0xAE:  // registered sign
-      AppendText(texts, "(R)");
-      break;
-    case 0xB1:  // plus-minus sign
-      AppendText(texts, "+-");
-      break;
-  }
+  const bool last = texts.Cursor + 1 >= texts.SourceLength;
+  AppendCp1251Sign(texts, b, last || IsBlankAfterDash(texts.SourceText[texts.Cursor + 1]));
 }
 
 void Convert(WorkingTexts& texts, const ByteTables& tables,
@@ -184,21 +154,26 @@ void Convert(WorkingTexts& texts, const ByteTables& tables,
 
 }  // namespace
 
-CodePageVerdict DetectCodePage(const WorkingTexts& texts) {
-  ConsoleWrite(kCheckingMessage);
+CodePageVerdict CountCodePage(const WorkingTexts& texts) {
   int64_t dos = 0;
   int64_t win = 0;
   CountHints(texts, &dos, &win);
-  if (win > dos) {
-    ConsoleWrite(kWinVerdict);
-    return CodePageVerdict::kWin;
-  }
-  if (win < dos) {
-    ConsoleWrite(kDosVerdict);
-    return CodePageVerdict::kDos;
-  }
-  ConsoleWrite(kXezVerdict);
+  if (win > dos) return CodePageVerdict::kWin;
+  if (win < dos) return CodePageVerdict::kDos;
   return CodePageVerdict::kXez;
+}
+
+CodePageVerdict DetectCodePage(const WorkingTexts& texts) {
+  ConsoleWrite(kCheckingMessage);
+  const CodePageVerdict verdict = CountCodePage(texts);
+  if (verdict == CodePageVerdict::kWin) {
+    ConsoleWrite(kWinVerdict);
+  } else if (verdict == CodePageVerdict::kDos) {
+    ConsoleWrite(kDosVerdict);
+  } else {
+    ConsoleWrite(kXezVerdict);
+  }
+  return verdict;
 }
 
 void ConvertWinText(WorkingTexts& texts) { Convert(texts, kWinBytes, ConvertWinBlock); }
@@ -211,10 +186,24 @@ void ConvertToDos(WorkingTexts& texts) {
 void CopyDosText(WorkingTexts& texts) { Convert(texts, kDosBytes, CopyDosBlock); }
 
 void RunCodePageStep(WorkingTexts& texts) {
-  if (DetectCodePage(texts) == CodePageVerdict::kWin) {
-    ConvertToDos(texts);
-  } else {
-    CopyDosText(texts);
+  ConsoleWrite(kCheckingMessage);
+  const TextEncoding encoding = DetectTextEncoding(texts);
+  switch (encoding) {
+    case TextEncoding::kCp1251:
+      ConsoleWrite(kWinVerdict);
+      ConvertToDos(texts);
+      break;
+    case TextEncoding::kCp866:
+      ConsoleWrite(kDosVerdict);
+      CopyDosText(texts);
+      break;
+    case TextEncoding::kUndecided:
+      ConsoleWrite(kXezVerdict);
+      CopyDosText(texts);
+      break;
+    default:  // UTF-8, UTF-16, KOI8-R
+      ConvertOtherEncoding(texts, encoding);
+      break;
   }
   SwapTexts(texts);
   texts.SourceLength = texts.TargetLength;

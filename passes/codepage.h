@@ -9,8 +9,10 @@
 enum class CodePageVerdict { kWin, kDos, kXez };
 
 // Counts the bytes typical of each code page in the source and says which
-// one wins; a tie (plain ASCII among them) is undecided. Prints the check
-// and the verdict.
+// one wins; a tie (plain ASCII among them) is undecided.
+CodePageVerdict CountCodePage(const WorkingTexts& texts);
+
+// CountCodePage, printing the check and the verdict.
 CodePageVerdict DetectCodePage(const WorkingTexts& texts);
 
 // cp1251 to cp866, typographic signs spelled out in plain characters.
@@ -22,7 +24,8 @@ void ConvertWinText(WorkingTexts& texts);
 // cp866 or undecided text copied as it is.
 void CopyDosText(WorkingTexts& texts);
 
-// The whole step: the verdict, the conversion or the copy, CR and NUL
+// The whole step: the verdict (UTF-8, UTF-16 and KOI8-R found before the
+// count of either code page), the conversion or the copy, CR and NUL
 // dropped, then the texts swap and the source is NUL-terminated.
 void RunCodePageStep(WorkingTexts& texts);
 

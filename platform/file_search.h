@@ -18,4 +18,9 @@ std::vector<FoundFile> FindFiles(const std::string& mask);
 // True for a leading argument that is an option rather than a file name.
 bool IsOptionArgument(const char* argument);
 
+// True for the argument after the options that asks for the usage text
+// instead of naming a file: "--help" or "-h" on POSIX, as its programs take
+// them; none on Windows, where such a name is a file's.
+bool IsHelpArgument(const char* argument);
+
 #endif  // VERNA_PLATFORM_FILE_SEARCH_H_

@@ -79,3 +79,7 @@ bool IsOptionArgument(const char* argument) {
   if (strchr(argument + 1, '/') != nullptr) return false;
   return FindFiles(argument).empty();
 }
+
+bool IsHelpArgument(const char* argument) {
+  return strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0;
+}

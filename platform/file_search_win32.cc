@@ -26,3 +26,5 @@ std::vector<FoundFile> FindFiles(const std::string& mask) {
 }
 
 bool IsOptionArgument(const char* argument) { return argument[0] == '/'; }
+
+bool IsHelpArgument(const char*) { return false; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "charset/cp866.h"
 #include "charset/tables.h"
 
 namespace {
@@ -61,6 +62,41 @@ TEST(ByteBlocksTest, LeadingUnmarked) {
   EXPECT_EQ(LeadingUnmarked(1), 0);
   EXPECT_EQ(LeadingUnmarked(0x8000), 15);
   EXPECT_EQ(LeadingUnmarked(0x0110), 4);
+}
+
+// Every unit of the edges of the ranges at every place of a block, in both
+// byte orders: ASCII but CR and NUL and the Russian letters are taken, as
+// their cp866 bytes, and every other unit is told.
+TEST(ByteBlocksTest, ConvertUtf16Letters) {
+  const char16_t units[] = {0x0000, 0x0001, 0x000A, 0x000D, 0x0041, 0x007F, 0x0080, 0x00A0,
+                            0x00FF, 0x0100, 0x0400, 0x0401, 0x040F, 0x0410, 0x043F, 0x0440,
+                            0x044F, 0x0450, 0x0451, 0x0452, 0x0510, 0x2014, 0xD83D, 0xFFFF};
+  const char16_t fillers[] = {0x0061, 0x0430, 0x044F, 0x0020, 0x0410, 0x0401, 0x007E, 0x0451};
+  for (const bool big_endian : {false, true}) {
+    for (const char16_t unit : units) {
+      for (int at = 0; at < kBlockBytes; ++at) {
+        char16_t block[kBlockBytes];
+        for (int k = 0; k < kBlockBytes; ++k) block[k] = fillers[(k + at) % 8];
+        block[at] = unit;
+        uint8_t in[2 * kBlockBytes];
+        for (int k = 0; k < kBlockBytes; ++k) {
+          in[2 * k + (big_endian ? 1 : 0)] = static_cast<uint8_t>(block[k] & 0xFF);
+          in[2 * k + (big_endian ? 0 : 1)] = static_cast<uint8_t>(block[k] >> 8);
+        }
+        uint8_t out[kBlockBytes];
+        const uint32_t others = ConvertUtf16Letters(in, out, big_endian);
+        for (int k = 0; k < kBlockBytes; ++k) {
+          const char16_t u = block[k];
+          const bool taken = (u >= 0x01 && u <= 0x7F && u != 0x0D) || (u >= 0x0410 && u <= 0x044F) ||
+                             u == 0x0401 || u == 0x0451;
+          ASSERT_EQ(((others >> k) & 1) == 0, taken) << "unit " << u << " at " << k;
+          if (taken) {
+            ASSERT_EQ(out[k], UnicodeToCp866(u)) << "unit " << u << " at " << k;
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

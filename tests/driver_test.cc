@@ -92,6 +92,132 @@ TEST_F(DriverTest, CodePagesAreDetectedAndConverted) {
   }
 }
 
+// Books saved today: UTF-8 with or without its mark, UTF-16 of either byte
+// order, and KOI8-R, each reported and converted to cp866.
+TEST_F(DriverTest, EncodingsOfToday) {
+  const std::string paragraph = RussianParagraph();
+  const std::string paragraph_out = WithCrLf(Dos(paragraph + "\n"));
+  struct {
+    const char* name;
+    std::string input;
+    const char* verdict;
+    std::string output;
+  } cases[] = {
+      {"line.txt", "Вѣра и міръ\n", "UTF", WithCrLf(Dos("Вера и миръ\n"))},
+      {"marked.txt", "\xEF\xBB\xBF" + paragraph, "UTF", paragraph_out},
+      {"little.txt", "\xFF\xFE" + Utf16FromUtf8(paragraph + "\r\n", false), "UTF", paragraph_out},
+      {"big.txt", "\xFE\xFF" + Utf16FromUtf8(paragraph, true), "UTF", paragraph_out},
+      {"koi.txt", Koi8rFromUtf8(paragraph + "\r\n"), "KOI", paragraph_out},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AddInput(c.name, c.input);
+    const ChildResult result = Run({c.name});
+    EXPECT_EQ(result.output, kBanner + FileTurnConsole(c.name, c.verdict) + "\n");
+    const std::string out_name = std::string(c.name).substr(0, strlen(c.name) - 4) + ".out";
+    EXPECT_EQ(Output(out_name), c.output);
+  }
+}
+
+TEST_F(DriverTest, UnknownCharactersAreCounted) {
+  AddInput("signs.txt", "Ответ: 日本 \xF0\x9F\x98\x80\n");
+  const ChildResult result = Run({"signs.txt"});
+  const std::string turn = FileTurnConsole("signs.txt", "UTF");
+  const std::string converting = Dos("\nСмена кодировки на DOS...");
+  const std::size_t after = turn.find(converting) + converting.size();
+  EXPECT_EQ(result.output, kBanner + turn.substr(0, after) + Dos("\nЗаменено на \"?\" символов: 3") +
+                               turn.substr(after) + "\n");
+  EXPECT_EQ(Output("signs.out"), WithCrLf(Dos("Ответ: ?? ?\n")));
+}
+
+// The sample book, hard-wrapped and hyphenated, saved in cp1251, in UTF-8
+// with and without the mark and in UTF-16 with the mark, gives one output;
+// without its typographic signs, saved in cp866 and in KOI8-R, one output.
+TEST_F(DriverTest, OneBookInEveryEncoding) {
+  const std::string cp1251 = ReadFileBytes(VERNA_SAMPLES "/book.txt");
+  ASSERT_FALSE(cp1251.empty());
+  const std::string utf8 = Utf8FromCp1251(cp1251);
+  std::string plain;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const std::string sign = utf8.substr(i, 3) == "—" ? "—" : utf8.substr(i, 2);
+    if (sign == "—") {
+      plain += "-";
+    } else if (sign == "«" || sign == "»") {
+      plain += "\"";
+    } else {
+      plain += utf8[i];
+      continue;
+    }
+    i += sign.size() - 1;
+  }
+  const std::vector<std::pair<std::string, std::string>> groups[] = {
+      {{"win.txt", cp1251},
+       {"utf8.txt", utf8},
+       {"marked.txt", "\xEF\xBB\xBF" + utf8},
+       {"little.txt", "\xFF\xFE" + Utf16FromUtf8(utf8, false)},
+       {"big.txt", "\xFE\xFF" + Utf16FromUtf8(utf8, true)}},
+      {{"dos.txt", Dos(plain)}, {"koi.txt", Koi8rFromUtf8(plain)}},
+  };
+  for (const auto& group : groups) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : group) {
+      AddInput(name, bytes);
+      names.push_back(name);
+    }
+    EXPECT_EQ(Run(names).exit_status, 0);
+    const std::string first = Output(names[0].substr(0, names[0].size() - 4) + ".out");
+    EXPECT_NE(first.find(Dos("Старый смотритель")), std::string::npos);
+    for (const std::string& name : names) {
+      EXPECT_TRUE(Output(name.substr(0, name.size() - 4) + ".out") == first) << name;
+    }
+  }
+}
+
+// "/utf8" in any case writes every output of the run in UTF-8, without a
+// mark, with CR LF; another option changes nothing.
+TEST_F(DriverTest, Utf8OutputOption) {
+  AddInput("win.txt", Cp1251FromUtf8("Глава первая\r\nЖили-были—дед и баба.\r\n"));
+  AddInput("dos.txt", Dos("Ёлочка в лесу ╔═╗\r\n"));
+  const struct {
+    std::vector<std::string> options;
+    bool utf8;
+  } cases[] = {
+      {{"/utf8"}, true},
+      {{"/q", "/UTF8"}, true},
+      {{"/Utf8", "/q"}, true},
+      {{"/utf"}, false},
+      {{}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.options));
+    std::vector<std::string> args = c.options;
+    args.push_back("win.txt");
+    args.push_back("dos.txt");
+    const ChildResult result = Run(args);
+    EXPECT_EQ(result.output, kBanner + FileTurnConsole("win.txt", "WIN") +
+                                 FileTurnConsole("dos.txt", "DOS") + "\n");
+    const std::string win = "Глава первая Жили-были - дед и баба.\n";
+    const std::string dos = "Ёлочка в лесу ╔═╗\n";
+    EXPECT_EQ(Output("win.out"), WithCrLf(c.utf8 ? win : Dos(win)));
+    EXPECT_EQ(Output("dos.out"), WithCrLf(c.utf8 ? dos : Dos(dos)));
+  }
+}
+
+TEST_F(DriverTest, HelpShowsUsage) {
+  if (WindowsProgramUnderTest()) GTEST_SKIP() << "on Windows \"-h\" is a file's name";
+  AddInput("book.txt", "text");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"/utf8", "-h", "book.txt"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const ChildResult result = Run(args);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output, kBanner + kUsage);
+    EXPECT_FALSE(Exists("book.out"));
+  }
+  // After a file, "-h" is a file's name like any other.
+  EXPECT_EQ(Run({"book.txt", "-h"}).output, kBanner + FileTurnConsole("book.txt", "XEZ") + "\n");
+}
+
 TEST_F(DriverTest, OutputNames) {
   struct {
     const char* input;

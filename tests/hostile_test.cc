@@ -57,8 +57,10 @@ Checksum FileChecksum(const std::string& path) {
   return sum;
 }
 
-void WriteRepeated(const std::string& path, const std::string& unit, std::size_t count) {
+void WriteRepeated(const std::string& path, const std::string& unit, std::size_t count,
+                   const std::string& start = "") {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(start.data(), static_cast<std::streamsize>(start.size()));
   const std::string block = Repeated(unit, 4096);
   for (; count >= 4096; count -= 4096) out.write(block.data(), static_cast<std::streamsize>(block.size()));
   for (; count > 0; --count) out.write(unit.data(), static_cast<std::streamsize>(unit.size()));
@@ -105,19 +107,31 @@ class HostileTest : public testing::Test {
 // --- Contents ---
 
 // 200 MB of paragraphs, each with a word broken at its line end that the
-// paragraph itself settles: one run, the output compared by its checksum.
+// paragraph itself settles, in cp866 and in UTF-16 with its mark: one run
+// each, the output compared by its checksum.
 TEST_F(HostileTest, BookOf200Megabytes) {
-  const std::string paragraph = Dos("  Строка большой книги, в которой слово сло-\nво стоит дважды.\n");
+  const std::string paragraph = "  Строка большой книги, в которой слово сло-\nво стоит дважды.\n";
   const std::string cleaned = Dos("Строка большой книги, в которой слово слово стоит дважды.\r\n");
-  const std::size_t count = (200u << 20) / paragraph.size() + 1;
-  WriteRepeated(Path("big.txt"), paragraph, count);
-  Remember("big.txt");
-  const ChildResult result = Run({"big.txt"});
-  ExpectOrderlyEnd(result);
-  EXPECT_EQ(result.output, kBanner + FileTurnConsole("big.txt", "DOS") + "\n");
-  Checksum expected;
-  for (std::size_t i = 0; i < count; ++i) expected.Add(cleaned);
-  EXPECT_TRUE(FileChecksum(Path("big.out")) == expected);
+  const struct {
+    const char* verdict;
+    std::string start;
+    std::string unit;
+  } cases[] = {
+      {"DOS", "", Dos(paragraph)},
+      {"UTF", "\xFF\xFE", Utf16FromUtf8(paragraph, false)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.verdict);
+    const std::size_t count = (200u << 20) / c.unit.size() + 1;
+    WriteRepeated(Path("big.txt"), c.unit, count, c.start);
+    Remember("big.txt");
+    const ChildResult result = Run({"big.txt"});
+    ExpectOrderlyEnd(result);
+    EXPECT_EQ(result.output, kBanner + FileTurnConsole("big.txt", c.verdict) + "\n");
+    Checksum expected;
+    for (std::size_t i = 0; i < count; ++i) expected.Add(cleaned);
+    EXPECT_TRUE(FileChecksum(Path("big.out")) == expected);
+  }
 }
 
 TEST_F(HostileTest, HostileContents) {

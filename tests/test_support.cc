@@ -35,6 +35,23 @@ std::vector<char32_t> DecodeUtf8(const std::string& utf8) {
   return out;
 }
 
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// KOI8-R's letters from 0xC0, the small ones, then from 0xE0 the capitals
+// in the same order.
+const char32_t kKoi8rLetters[] = U"юабцдефгхийклмнопярстужвьызшэщчъЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧЪ";
+
 }  // namespace
 
 std::string Cp866FromUtf8(const std::string& utf8) {
@@ -72,7 +89,9 @@ std::string FileTurnConsole(const std::string& name, const std::string& verdict)
   std::string text = Cp866FromUtf8("\n Файл ") + name +
                      Cp866FromUtf8(" ->\nЗагрузка файла...\nПроверка кодировки...") + " [" +
                      verdict + "]...";
-  if (verdict == "WIN") text += Cp866FromUtf8("\nСмена кодировки на DOS...");
+  if (verdict == "WIN" || verdict == "UTF" || verdict == "KOI") {
+    text += Cp866FromUtf8("\nСмена кодировки на DOS...");
+  }
   return text + Cp866FromUtf8(
                     "\nУдаление форматирования пробелами...\nУдаление переносов слов..."
                     "\nУдаление мусора и корректировка знаков препинания..."
@@ -92,19 +111,55 @@ std::string Utf8FromCp866(const std::string& cp866) {
   std::string out;
   for (char ch : cp866) {
     const auto b = static_cast<unsigned char>(ch);
-    const char32_t c = b < 0x80 ? b : kCp866ToUnicode[b - 0x80];
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    AppendUtf8(out, b < 0x80 ? b : kCp866ToUnicode[b - 0x80]);
   }
   return out;
+}
+
+std::string Utf8FromCp1251(const std::string& cp1251) {
+  std::string out;
+  for (char ch : cp1251) {
+    const auto b = static_cast<unsigned char>(ch);
+    AppendUtf8(out, b < 0x80 ? b : kCp1251ToUnicode[b - 0x80]);
+  }
+  return out;
+}
+
+std::string Koi8rFromUtf8(const std::string& utf8) {
+  std::string out;
+  for (char32_t c : DecodeUtf8(utf8)) {
+    int b = c < 0x80 ? static_cast<int>(c) : -1;
+    for (int i = 0; i < 64 && b < 0; ++i) {
+      if (kKoi8rLetters[i] == c) b = 0xC0 + i;
+    }
+    if (c == U'ё') b = 0xA3;
+    if (c == U'Ё') b = 0xB3;
+    if (c == 0x00A0) b = 0x9A;
+    if (b < 0) ADD_FAILURE() << "no KOI8-R form for U+" << std::hex << static_cast<uint32_t>(c);
+    out.push_back(static_cast<char>(b));
+  }
+  return out;
+}
+
+std::string Utf16FromUtf8(const std::string& utf8, bool big_endian) {
+  std::string out;
+  for (char32_t c : DecodeUtf8(utf8)) {
+    const char high = static_cast<char>(c >> 8);
+    const char low = static_cast<char>(c & 0xFF);
+    out += big_endian ? std::string{high, low} : std::string{low, high};
+  }
+  return out;
+}
+
+std::string RussianParagraph() {
+  return "Утром над рекой стоял густой туман, и старый паромщик долго прислушивался к "
+         "плеску воды, прежде чем отвязать лодку. Он знал здесь каждый камень и каждую "
+         "мель, но в такую погоду даже опытный человек мог сбиться с пути. На другом берегу "
+         "его уже ждали: две женщины с корзинами, мальчик с удочкой и почтальон, который "
+         "всегда торопился и всегда опаздывал. Паромщик не спешил. Он медленно греб, считая "
+         "удары весел, и думал о том, что зима в этом году придет рано, что крышу на сарае "
+         "надо бы починить до первого снега и что внук обещал приехать на праздники. Туман "
+         "понемногу редел, и вдали уже показалась пристань.";
 }
 
 std::string ReadFileBytes(const std::string& path) {

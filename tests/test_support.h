@@ -15,9 +15,16 @@
 std::string Cp866FromUtf8(const std::string& utf8);
 std::string Cp1251FromUtf8(const std::string& utf8);
 std::string Utf8FromCp866(const std::string& cp866);
+std::string Utf8FromCp1251(const std::string& cp1251);
+std::string Koi8rFromUtf8(const std::string& utf8);
+// Characters of the 16-bit plane only, without a byte-order mark.
+std::string Utf16FromUtf8(const std::string& utf8, bool big_endian);
+
+// A paragraph of ordinary Russian prose of our own, 600 characters, in UTF-8.
+std::string RussianParagraph();
 
 // The program's console, cp866: the banner, and one file's whole turn with
-// its code-page verdict ("WIN", "DOS" or "XEZ").
+// its encoding's verdict ("WIN", "DOS", "XEZ", "UTF" or "KOI").
 std::string BannerConsole();
 std::string FileTurnConsole(const std::string& name, const std::string& verdict);
 

@@ -1,0 +1,106 @@
+#include "passes/encoding_detection.h"
+
+#include <cstring>
+
+#include "charset/koi8r.h"
+#include "passes/codepage.h"
+#include "passes/unicode_text.h"
+
+namespace {
+
+// The share of each letter in Russian text as 8 times its natural log, in
+// the order а to я, then ё; a letter that is not Russian at all counts as
+// far rarer than the rarest.
+constexpr int kRussianLetterWeights[33] = {
+    -20, -33, -25, -33, -28, -20, -37, -33, -21, -35, -27, -25, -28, -22, -18, -29,  // а-п
+    -24, -23, -22, -29, -48, -37, -43, -34, -39, -45, -63, -32, -32, -46, -40, -31,  // р-я
+    -63,                                                                             // ё
+};
+constexpr int kForeignLetterWeight = -74;
+
+// The margin, in the same units: 12 in natural log. A KOI8-R text gains
+// about 0.7 a letter: a hundred letters of Russian prose always clear the
+// margin, a paragraph of 300 clears it by 100. A cp1251 text loses about as
+// much, and the short ones that gain at all (fewer than 50 letters) gain
+// less than 7.
+constexpr int64_t kKoi8rMargin = 96;
+
+// The position in the alphabet of a cp866 letter (ё last), or -1.
+constexpr int AlphabetIndex(uint8_t dos) {
+  if (dos >= 0x80 && dos <= 0x9F) return dos - 0x80;
+  if (dos >= 0xA0 && dos <= 0xAF) return dos - 0xA0;
+  if (dos >= 0xE0 && dos <= 0xEF) return dos - 0xE0 + 16;
+  if (dos == 0xF0 || dos == 0xF1) return 32;
+  return -1;
+}
+
+constexpr int WeightOf(uint8_t dos) {
+  const int index = AlphabetIndex(dos);
+  return index < 0 ? kForeignLetterWeight : kRussianLetterWeights[index];
+}
+
+// For each byte, what reading it as KOI8-R rather than cp1251 gains: for the
+// bytes that are Russian letters in either reading, 0 for the rest.
+struct Koi8rGains {
+  int gain[256];
+};
+
+constexpr Koi8rGains MakeKoi8rGains() {
+  Koi8rGains gains{};
+  for (int b = 0x80; b < 0x100; ++b) {
+    const uint8_t as_win = kCp1251ToDos[b - 0x80];
+    const uint8_t as_koi = kKoi8rToDos[b - 0x80];
+    if (AlphabetIndex(as_win) < 0 && AlphabetIndex(as_koi) < 0) continue;
+    gains.gain[b] = WeightOf(as_koi) - WeightOf(as_win);
+  }
+  return gains;
+}
+
+constexpr Koi8rGains kKoi8rGains = MakeKoi8rGains();
+
+}  // namespace
+
+bool ReadsAsKoi8r(const uint8_t* text, int64_t length) {
+  // How often each byte occurs, four tallies in turn as the code-page count
+  // takes them; each holds less than 2^32 of a slice.
+  uint32_t tallies[4][256] = {};
+  int64_t gain = 0;
+  int64_t i = 0;
+  while (i < length) {
+    constexpr int64_t kSlice = int64_t{1} << 30;
+    const int64_t end = length - i > kSlice ? i + kSlice : length;
+    for (; i + 4 <= end; i += 4) {
+      ++tallies[0][text[i]];
+      ++tallies[1][text[i + 1]];
+      ++tallies[2][text[i + 2]];
+      ++tallies[3][text[i + 3]];
+    }
+    for (; i < end; ++i) ++tallies[0][text[i]];
+    for (int b = 0x80; b < 0x100; ++b) {
+      const int64_t count = int64_t{tallies[0][b]} + tallies[1][b] + tallies[2][b] + tallies[3][b];
+      gain += count * kKoi8rGains.gain[b];
+    }
+    for (auto& tally : tallies) std::memset(tally, 0, sizeof tally);
+  }
+  return gain > kKoi8rMargin;
+}
+
+TextEncoding DetectTextEncoding(const WorkingTexts& texts) {
+  const uint8_t* text = texts.SourceText;
+  const int64_t length = texts.SourceLength;
+  if (length >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF) {
+    return TextEncoding::kUtf8;
+  }
+  if (length >= 2 && text[0] == 0xFF && text[1] == 0xFE) return TextEncoding::kUtf16LittleEndian;
+  if (length >= 2 && text[0] == 0xFE && text[1] == 0xFF) return TextEncoding::kUtf16BigEndian;
+  if (IsUtf8WithCyrillic(text, length)) return TextEncoding::kUtf8;
+  switch (CountCodePage(texts)) {
+    case CodePageVerdict::kWin:
+      return ReadsAsKoi8r(text, length) ? TextEncoding::kKoi8r : TextEncoding::kCp1251;
+    case CodePageVerdict::kDos:
+      return TextEncoding::kCp866;
+    case CodePageVerdict::kXez:
+      break;
+  }
+  return TextEncoding::kUndecided;
+}

@@ -1,0 +1,65 @@
+#include "text/utf8_output.h"
+
+#include <cstddef>
+
+#include "charset/cp866.h"
+
+namespace {
+
+// The UTF-8 bytes of every cp866 byte: one for ASCII, two for the letters,
+// three for the box drawing and a few signs.
+struct Utf8Form {
+  uint8_t length;
+  uint8_t bytes[3];
+};
+
+struct Utf8Forms {
+  Utf8Form form[256];
+};
+
+constexpr Utf8Forms MakeUtf8Forms() {
+  Utf8Forms forms{};
+  for (int b = 0; b < 256; ++b) {
+    const char32_t c = b < 0x80 ? static_cast<char32_t>(b) : kCp866ToUnicode[b - 0x80];
+    Utf8Form& form = forms.form[b];
+    if (c < 0x80) {
+      form = {1, {static_cast<uint8_t>(c), 0, 0}};
+    } else if (c < 0x800) {
+      form = {2, {static_cast<uint8_t>(0xC0 | (c >> 6)), static_cast<uint8_t>(0x80 | (c & 0x3F)),
+                  0}};
+    } else {
+      form = {3,
+              {static_cast<uint8_t>(0xE0 | (c >> 12)),
+               static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)),
+               static_cast<uint8_t>(0x80 | (c & 0x3F))}};
+    }
+  }
+  return forms;
+}
+
+constexpr Utf8Forms kUtf8Forms = MakeUtf8Forms();
+
+}  // namespace
+
+bool TargetToUtf8(WorkingTexts& texts) {
+  const uint8_t* text = texts.TargetText;
+  const int64_t length = texts.TargetLength;
+  std::size_t utf8_length = 0;
+  for (int64_t i = 0; i < length; ++i) utf8_length += kUtf8Forms.form[text[i]].length;
+  if (utf8_length + 1 > texts.SourceCapacity &&
+      !GrowText(&texts.SourceText, &texts.SourceCapacity, 0, utf8_length)) {
+    texts.MemoryExhausted = true;
+    return false;
+  }
+  uint8_t* out = texts.SourceText;
+  std::size_t written = 0;
+  for (int64_t i = 0; i < length; ++i) {
+    const Utf8Form& form = kUtf8Forms.form[text[i]];
+    for (int k = 0; k < form.length; ++k) out[written + k] = form.bytes[k];
+    written += form.length;
+  }
+  out[written] = 0;
+  SwapTexts(texts);
+  texts.TargetLength = static_cast<int64_t>(written);
+  return true;
+}
