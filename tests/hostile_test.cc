@@ -305,10 +305,18 @@ TEST_F(HostileTest, BrokenStoreOrSpeller) {
            "\"\n\"Dictionary\"=\"" + RegistryText(Path("words.txt")) + "\"\n";
   };
   const std::string working = store_naming(VERNA_FAKE_PROOFING);
+  // A store that is no file would have held the start for good, or read
+  // without end.
+  ASSERT_EQ(std::system(("mkfifo '" + Path("fifo.reg") + "'").c_str()), 0);
+  std::filesystem::create_directory(Path("folder.reg"));
   struct {
     const char* name;
     std::string store;
+    std::string store_path = "";  // a store that is no text file
   } cases[] = {
+      {"a store that is a FIFO", "", Path("fifo.reg")},
+      {"a store that is a device", "", "/dev/zero"},
+      {"a store that is a folder", "", Path("folder.reg")},
       {"a store cut in the middle of the engine's path",
        working.substr(0, working.find(".so") - 3)},
       {"a store of random bytes", noise},
@@ -327,7 +335,8 @@ TEST_F(HostileTest, BrokenStoreOrSpeller) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     AddInput("store.reg", c.store);
-    const ChildResult result = Run({"book.txt"}, "", {"VERNA_REGISTRY=" + Path("store.reg")});
+    const std::string store = c.store_path.empty() ? Path("store.reg") : c.store_path;
+    const ChildResult result = Run({"book.txt"}, "", {"VERNA_REGISTRY=" + store});
     ExpectOrderlyEnd(result);
     EXPECT_EQ(result.output, kBanner + FileTurnConsole("book.txt", "WIN") + "\n");
     EXPECT_EQ(Output("book.out"), Dos("Глава первая Жили-были дед и баба.\r\n"));
