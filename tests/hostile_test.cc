@@ -3,7 +3,7 @@
 // cannot be read, folders in the way, a full disk, a broken settings store,
 // a speller module that is no library, and signals at every stage. Each
 // case: no crash and no hang, exit status 0, the message the case calls
-// for, and every input's bytes unchanged.
+// for, every input's bytes unchanged, and no new file of a save left.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -31,32 +31,6 @@ std::string Repeated(const std::string& unit, std::size_t count) {
   return text;
 }
 
-// FNV-1a, fed a piece at a time, so that big files are never held whole.
-struct Checksum {
-  uint64_t hash = 14695981039346656037ull;
-  uint64_t size = 0;
-  void Add(const char* bytes, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
-      hash = (hash ^ static_cast<uint8_t>(bytes[i])) * 1099511628211ull;
-    }
-    size += length;
-  }
-  void Add(const std::string& bytes) { Add(bytes.data(), bytes.size()); }
-  bool operator==(const Checksum& other) const {
-    return hash == other.hash && size == other.size;
-  }
-};
-
-Checksum FileChecksum(const std::string& path) {
-  Checksum sum;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> block(1 << 20);
-  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
-    sum.Add(block.data(), static_cast<std::size_t>(in.gcount()));
-  }
-  return sum;
-}
-
 void WriteRepeated(const std::string& path, const std::string& unit, std::size_t count) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   const std::string block = Repeated(unit, 4096);
@@ -79,6 +53,7 @@ class HostileTest : public testing::Test {
     for (const auto& [path, sum] : inputs_) {
       EXPECT_TRUE(FileChecksum(path) == sum) << path << " was changed";
     }
+    EXPECT_EQ(SaveTemporaryFiles(folder_), std::vector<std::string>());
     std::filesystem::remove_all(folder_);
   }
 
@@ -264,11 +239,12 @@ TEST_F(HostileTest, ReadOnlyCurrentFolder) {
 }
 
 // The disk fills while the output is written (a file size limit stands in
-// for it): the output is left empty, the next file is saved.
+// for it): the earlier output stays as it was, the next file is saved.
 TEST_F(HostileTest, DiskFullWhileSaving) {
   if (WindowsProgramUnderTest()) GTEST_SKIP() << "the size limit is set through a POSIX shell";
   AddInput("big.txt", Repeated("a line of a big book\n", 10000));
   AddInput("small.txt", "small");
+  AddInput("big.out", "the earlier output\r\n");
   const ChildResult result = RunProgram(
       "/bin/sh", {"-c", std::string("ulimit -f 10; exec '") + VERNA_BINARY + "' big.txt small.txt"},
       folder_);
@@ -277,7 +253,6 @@ TEST_F(HostileTest, DiskFullWhileSaving) {
                                FileTurnConsole("small.txt", "XEZ") + "\n"),
             std::string::npos)
       << Utf8FromCp866(result.output);
-  EXPECT_EQ(Output("big.out"), "");
   EXPECT_EQ(Output("small.out"), "small\r\n");
 }
 
