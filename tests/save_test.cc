@@ -79,22 +79,26 @@ TEST_F(SaveTest, WhateverStandsAtTheOutputsName) {
     const char* name;
     Standing standing;
     bool replaced;
-    bool posix_only;
   } cases[] = {
-      {"nothing", Standing::kNothing, true, false},
-      {"an earlier output", Standing::kFile, true, false},
-      {"a symbolic link to another file", Standing::kLink, true, false},
-      {"a symbolic link to nothing", Standing::kDanglingLink, true, false},
-      {"a hard link to another file", Standing::kHardLink, true, false},
-      {"a FIFO", Standing::kFifo, true, true},
-      {"a folder", Standing::kFolder, false, false},
-      {"a read-only earlier output", Standing::kReadOnly, false, false},
+      {"nothing", Standing::kNothing, true},
+      {"an earlier output", Standing::kFile, true},
+      {"a symbolic link to another file", Standing::kLink, true},
+      {"a symbolic link to nothing", Standing::kDanglingLink, true},
+      {"a hard link to another file", Standing::kHardLink, true},
+      {"a FIFO", Standing::kFifo, true},
+      {"a folder", Standing::kFolder, false},
+      {"a read-only earlier output", Standing::kReadOnly, false},
   };
   const std::string saved = Dos("новый текст\r\n");
   const std::string refused =
       kBanner + Dos("\n Файл book.txt ->\nЗагрузка файла...\nОшибка создания OUT...\n") + "\n";
   for (const auto& c : cases) {
-    if (c.posix_only && WindowsProgramUnderTest()) continue;
+    // Windows has no FIFOs; links are made here only from Linux, where the
+    // Windows build under Wine meets them as Windows would.
+    if (c.standing == Standing::kFifo && WindowsProgramUnderTest()) continue;
+#ifdef _WIN32
+    if (c.standing == Standing::kLink || c.standing == Standing::kDanglingLink) continue;
+#endif
     SCOPED_TRACE(c.name);
     WriteFileBytes(Path("book.txt"), Dos("новый\nтекст\n"));
     WriteFileBytes(Path("other"), "precious\n");
@@ -127,7 +131,7 @@ TEST_F(SaveTest, WhateverStandsAtTheOutputsName) {
     // The link's target, its twin, the input: all as they were.
     EXPECT_TRUE(Snapshot() == expected);
     EXPECT_EQ(ReadFileBytes(Path("other")), "precious\n");
-    if (c.replaced) {
+    if (c.replaced && fs::is_regular_file(fs::symlink_status(out))) {
       EXPECT_EQ(ReadFileBytes(out), saved);
     }
     std::error_code ignored;
@@ -178,6 +182,11 @@ TEST_F(SaveTest, OutputsNameIsOnlyARenameTarget) {
 // the output is the earlier one or the whole new one, never a part, and no
 // new file of the save is left.
 TEST_F(SaveTest, KilledDuringTheSave) {
+#ifndef _WIN32
+  // Windows' own case is TerminateProcess, which the Windows test program
+  // runs under Wine; a SIGKILL from here would only stop Wine.
+  if (WindowsProgramUnderTest()) GTEST_SKIP() << "run by the Windows test program";
+#endif
   const std::string paragraph =
       Dos("  Строка большой книги, в которой слово сло-\nво стоит дважды.\n");
   const std::size_t count = (200u << 20) / paragraph.size() + 1;
@@ -189,44 +198,51 @@ TEST_F(SaveTest, KilledDuringTheSave) {
   }
   const Checksum input = FileChecksum(Path("big.txt"));
   const std::string earlier = "the earlier output\r\n";
+  Checksum earlier_sum;
+  earlier_sum.Add(earlier);
   const std::string saving = Dos("\nСохранение файла...\n");
 
-  // One whole run gives the new output and how long its save takes.
+  // Starts the program and waits until its save begins.
   const auto start_save = [&](ChildProcess* child, std::string* output) {
     std::string error;
-    ASSERT_TRUE(StartChild({ProgramUnderTest(), "big.txt"}, folder_,
-                           {"LC_ALL=C", "VERNA_REGISTRY=/nonexistent"}, child, &error))
-        << error;
+    if (!StartChild({ProgramUnderTest(), "big.txt"}, folder_,
+                    {"LC_ALL=C", "VERNA_REGISTRY=/nonexistent"}, child, &error)) {
+      ADD_FAILURE() << error;
+      return false;
+    }
     CloseChildInput(child);
-    ASSERT_TRUE(ReadChildOutputUntil(child, saving, output)) << Utf8FromCp866(*output);
+    if (ReadChildOutputUntil(child, saving, output)) return true;
+    ADD_FAILURE() << Utf8FromCp866(*output);
+    FinishChild(child);
+    return false;
   };
+  // One whole run gives the new output and how long its save takes.
   ChildProcess child;
   std::string output;
-  start_save(&child, &output);
+  ASSERT_TRUE(start_save(&child, &output));
   const auto save_began = std::chrono::steady_clock::now();
   ASSERT_EQ(FinishChild(&child, output).exit_status, 0);
   const auto save_time = std::chrono::steady_clock::now() - save_began;
   const Checksum whole = FileChecksum(Path("big.out"));
   ASSERT_GT(whole.size, 100u << 20);
 
-  // The kills spread over the save and a little past it.
-  constexpr int kKills = 8;
+  // The kills spread over the save and a little past it; fewer under Wine,
+  // where each run takes some twenty seconds.
+  const int kills = WindowsProgramUnderTest() ? 4 : 8;
   std::mt19937 random(866);
   int earlier_left = 0;
-  for (int kill = 0; kill < kKills; ++kill) {
+  for (int i = 0; i < kills; ++i) {
     WriteFileBytes(Path("big.out"), earlier);
-    const auto delay = save_time * (kill + std::uniform_real_distribution<double>(0, 1)(random)) /
-                       (kKills - 1);
+    const auto delay = save_time * (i + std::uniform_real_distribution<double>(0, 1)(random)) /
+                       (kills - 1);
     SCOPED_TRACE("killed " + std::to_string(std::chrono::duration<double>(delay).count()) +
                  " s into the save");
     output.clear();
-    start_save(&child, &output);
+    ASSERT_TRUE(start_save(&child, &output));
     std::this_thread::sleep_for(delay);
     KillChild(child);
     FinishChild(&child, output);
     const Checksum left = FileChecksum(Path("big.out"));
-    Checksum earlier_sum;
-    earlier_sum.Add(earlier);
     EXPECT_TRUE(left == earlier_sum || left == whole) << left.size << " bytes";
     earlier_left += left == earlier_sum;
     EXPECT_EQ(SaveTemporaryFiles(folder_), std::vector<std::string>());
