@@ -73,7 +73,7 @@ class SaveTest : public testing::Test {
 
 TEST_F(SaveTest, WhateverStandsAtTheOutputsName) {
   enum class Standing {
-    kNothing, kFile, kLink, kDanglingLink, kHardLink, kFifo, kFolder, kReadOnly
+    kNothing, kFile, kLink, kDanglingLink, kHardLink, kFifo, kDevice, kFolder, kReadOnly
   };
   struct {
     const char* name;
@@ -86,6 +86,7 @@ TEST_F(SaveTest, WhateverStandsAtTheOutputsName) {
       {"a symbolic link to nothing", Standing::kDanglingLink, true},
       {"a hard link to another file", Standing::kHardLink, true},
       {"a FIFO", Standing::kFifo, true},
+      {"a device (the null device's numbers)", Standing::kDevice, true},
       {"a folder", Standing::kFolder, false},
       {"a read-only earlier output", Standing::kReadOnly, false},
   };
@@ -95,7 +96,8 @@ TEST_F(SaveTest, WhateverStandsAtTheOutputsName) {
   for (const auto& c : cases) {
     // Windows has no FIFOs; links are made here only from Linux, where the
     // Windows build under Wine meets them as Windows would.
-    if (c.standing == Standing::kFifo && WindowsProgramUnderTest()) continue;
+    const bool special = c.standing == Standing::kFifo || c.standing == Standing::kDevice;
+    if (special && WindowsProgramUnderTest()) continue;
 #ifdef _WIN32
     if (c.standing == Standing::kLink || c.standing == Standing::kDanglingLink) continue;
 #endif
@@ -110,6 +112,10 @@ TEST_F(SaveTest, WhateverStandsAtTheOutputsName) {
       case Standing::kDanglingLink: fs::create_symlink("gone", out); break;
       case Standing::kHardLink: fs::create_hard_link(Path("other"), out); break;
       case Standing::kFifo: ASSERT_EQ(std::system(("mkfifo '" + out + "'").c_str()), 0); break;
+      case Standing::kDevice:
+        // Only a privileged user makes a device node.
+        if (std::system(("mknod '" + out + "' c 1 3 2>/dev/null").c_str()) != 0) continue;
+        break;
       case Standing::kFolder: fs::create_directory(out); break;
       case Standing::kReadOnly:
         WriteFileBytes(out, "earlier\r\n");
