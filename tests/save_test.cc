@@ -153,8 +153,11 @@ TEST_F(SaveTest, OutputsNameIsOnlyARenameTarget) {
   WriteFileBytes(Path("book.txt"), "text\n");
   WriteFileBytes(Path("other"), "precious\n");
   fs::create_symlink("other", Path("book.out"));
+  // LeakSanitizer cannot work under ptrace.
   const ChildResult result = RunProgram(
-      "/bin/sh", {"-c", "exec strace -f -qq -o trace.log \"$0\" book.txt", ProgramUnderTest()},
+      "/bin/sh",
+      {"-c", "ASAN_OPTIONS=detect_leaks=0 exec strace -f -qq -o trace.log \"$0\" book.txt",
+       ProgramUnderTest()},
       folder_);
   const std::string trace = ReadFileBytes(Path("trace.log"));
   if (result.exit_status != 0 || trace.empty()) {
