@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,10 +159,12 @@ void BM_DehyphenationWithSpeller(benchmark::State& state) {
   RunStep(state, helpers);
 }
 
-// The cleaned text trimmed and written with CR LF line ends.
+// The cleaned text trimmed and saved as the program saves it: written with
+// CR LF line ends into a new file, flushed to the disk, renamed into place.
 void BM_Save(benchmark::State& state) {
   if (!BookReady(state)) return;
   const std::string& input = Inputs().save;
+  const std::string path = (std::filesystem::temp_directory_path() / "verna-bench-save.out").string();
   for (auto _ : state) {
     state.PauseTiming();
     LoadSource(input);
@@ -169,10 +172,15 @@ void BM_Save(benchmark::State& state) {
     texts.TargetLength = texts.SourceLength;
     state.ResumeTiming();
     TrimTarget(texts);
-    std::FILE* output = std::tmpfile();
-    WriteOutputText(output, texts.TargetText, static_cast<std::size_t>(texts.TargetLength));
-    std::fclose(output);
+    OutputFile* output = BeginOutputFile(path.c_str());
+    if (output == nullptr ||
+        !WriteOutputText(output, texts.TargetText, static_cast<std::size_t>(texts.TargetLength)) ||
+        !FlushOutputFile(output) || !PlaceOutputFile(output)) {
+      state.SkipWithError("the save failed");
+      break;
+    }
   }
+  std::filesystem::remove(path);
   Report(state, input.size());
 }
 

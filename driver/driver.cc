@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "charset/cp866.h"
+#include "driver/save.h"
 #include "passes/clean_book.h"
 #include "platform/console.h"
 #include "platform/file_search.h"
@@ -33,8 +34,6 @@ constexpr auto kFileMessage = Cp866("\n Файл ");
 constexpr auto kFileArrow = Cp866(" ->");
 constexpr auto kLoadingMessage = Cp866("\nЗагрузка файла...");
 constexpr auto kOpenError = Cp866("\nОшибка открытия TXT...\n");
-constexpr auto kCreateError = Cp866("\nОшибка создания OUT...\n");
-constexpr auto kWriteError = Cp866("\nОшибка записи OUT...\n");
 constexpr auto kOwnOutputMessage =
     Cp866("\nВходной файл совпадает с выходным, пропущен...\n");
 constexpr auto kMemoryError = Cp866("\nОШИБКА: не хватает памяти!\n");
@@ -98,23 +97,7 @@ TurnEnd MemoryFailure(WorkingTexts& texts) {
   return TurnEnd::kEndOfRun;
 }
 
-// Writes the cleaned text, in UTF-8 when asked; after a failed write the
-// output is left empty rather than cut short. False when memory is short for
-// the UTF-8 text.
-bool SaveOutput(WorkingTexts& texts, std::FILE** output, const std::string& output_name,
-                bool utf8) {
-  TrimTarget(texts);
-  if (utf8 && !TargetToUtf8(texts)) return false;
-  if (WriteOutputText(*output, texts.TargetText, static_cast<std::size_t>(texts.TargetLength))) {
-    return true;
-  }
-  ConsoleWrite(kWriteError);
-  CloseFile(output);
-  *output = CreateOutputFile(output_name.c_str());
-  return true;
-}
-
-TurnEnd RunFileTurn(Run& run, const FoundFile& file, std::FILE** input, std::FILE** output) {
+TurnEnd RunFileTurn(Run& run, const FoundFile& file, std::FILE** input, OutputFile** output) {
   WorkingTexts& texts = run.texts;
   ConsoleWrite(kFileMessage);
   ConsoleWriteRaw(file.name.data(), file.name.size());
@@ -127,16 +110,13 @@ TurnEnd RunFileTurn(Run& run, const FoundFile& file, std::FILE** input, std::FIL
     return TurnEnd::kNextFile;
   }
   const std::string output_name = OutputName(file.name);
-  // Creating the output would empty the input before it is read.
+  // Its output would take the input's place.
   if (IsSameFile(file.path.c_str(), output_name.c_str())) {
     ConsoleWrite(kOwnOutputMessage);
     return TurnEnd::kNextFile;
   }
-  *output = CreateOutputFile(output_name.c_str());
-  if (*output == nullptr) {
-    ConsoleWrite(kCreateError);
-    return TurnEnd::kNextFile;
-  }
+  *output = StartOutput(output_name);
+  if (*output == nullptr) return TurnEnd::kNextFile;
   const int64_t size = FileSize(*input);
   if (size < 1) return TurnEnd::kNextFile;
   // Room for the text as read and a little more, so that the few bytes a
@@ -167,8 +147,10 @@ TurnEnd RunFileTurn(Run& run, const FoundFile& file, std::FILE** input, std::FIL
   if (!CleanBook(texts, run.helpers)) return MemoryFailure(texts);
 
   ConsoleWrite(kSavingMessage);
-  if (!StopRequested && !SaveOutput(texts, output, output_name, run.utf8_output)) {
-    return MemoryFailure(texts);
+  if (!StopRequested) {
+    TrimTarget(texts);
+    if (run.utf8_output && !TargetToUtf8(texts)) return MemoryFailure(texts);
+    SaveOutputText(output, texts.TargetText, static_cast<std::size_t>(texts.TargetLength));
   }
   FreeTexts(texts);
   return TurnEnd::kNextFile;
@@ -181,10 +163,10 @@ void RunFileLoop(Run& run, int first, int argc, char** argv) {
     for (const FoundFile& match : matches) {
       if (StopRequested) return;
       std::FILE* input = nullptr;
-      std::FILE* output = nullptr;
+      OutputFile* output = nullptr;
       const TurnEnd end = RunFileTurn(run, match, &input, &output);
       CloseFile(&input);
-      CloseFile(&output);
+      EndOutput(&output);
       if (end == TurnEnd::kEndOfRun) return;
     }
   }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "platform/files.h"
+
 namespace {
 
 bool HasWildcard(const std::string& pattern) {
@@ -51,8 +53,12 @@ std::vector<FoundFile> FindFiles(const std::string& mask) {
       slash == std::string::npos ? mask : mask.substr(slash + 1);
   if (pattern.empty()) return found;
 
+  // A save's new file, which a run ended by force may have left, is never
+  // a book, named or matched.
   if (!HasWildcard(pattern)) {
-    if (IsRegularFile(mask)) found.push_back({mask, pattern});
+    if (IsRegularFile(mask) && !IsSaveTemporaryName(pattern.c_str())) {
+      found.push_back({mask, pattern});
+    }
     return found;
   }
 
@@ -61,7 +67,7 @@ std::vector<FoundFile> FindFiles(const std::string& mask) {
   const bool hidden_wanted = pattern[0] == '.';
   while (const dirent* entry = readdir(folder)) {
     const char* name = entry->d_name;
-    if (name[0] == '.' && !hidden_wanted) continue;
+    if ((name[0] == '.' && !hidden_wanted) || IsSaveTemporaryName(name)) continue;
     if (!MatchesMask(pattern.c_str(), name)) continue;
     std::string path = folder_prefix + name;
     if (IsRegularFile(path)) found.push_back({std::move(path), name});

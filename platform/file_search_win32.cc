@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/files.h"
+
 std::vector<FoundFile> FindFiles(const std::string& mask) {
   std::vector<FoundFile> found;
   const std::size_t cut = mask.find_last_of("\\/:");
@@ -14,7 +16,9 @@ std::vector<FoundFile> FindFiles(const std::string& mask) {
   constexpr DWORD kNotOrdinary =
       FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   do {
-    if ((data.dwFileAttributes & kNotOrdinary) == 0) {
+    // A save's new file is hidden; where the file system keeps no such
+    // attribute, its name tells.
+    if ((data.dwFileAttributes & kNotOrdinary) == 0 && !IsSaveTemporaryName(data.cFileName)) {
       found.push_back({folder_prefix + data.cFileName, data.cFileName});
     }
   } while (FindNextFileA(search, &data));

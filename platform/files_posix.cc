@@ -1,17 +1,80 @@
 #include "platform/files.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cinttypes>
+#include <string>
+
+struct OutputFile {
+  int descriptor = -1;
+  std::string folder;     // the name's folder with its "/", or "" for a bare name
+  std::string name;
+  std::string temporary;  // the new file's own name; empty while it has none
+};
+
+namespace {
+
+constexpr int kNameAttempts = 100;
+
+std::string FolderOf(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? "" : name.substr(0, slash + 1);
+}
+
+// A name no other file in the folder is likely to have; the exclusive
+// create or link that takes it is what makes it safe.
+std::string TemporaryName(const std::string& folder) {
+  static uint64_t counter = 0;
+  timespec now = {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  uint64_t mixed = static_cast<uint64_t>(getpid()) << 40 ^ static_cast<uint64_t>(now.tv_sec) << 30 ^
+                   static_cast<uint64_t>(now.tv_nsec) ^ ++counter * 0x9E3779B97F4A7C15ull;
+  mixed = (mixed ^ mixed >> 30) * 0xBF58476D1CE4E5B9ull;
+  mixed = (mixed ^ mixed >> 27) * 0x94D049BB133111EBull;
+  mixed ^= mixed >> 31;
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%012" PRIx64,
+                static_cast<uint64_t>(mixed & 0xFFFFFFFFFFFFu));
+  return folder + kSaveTemporaryPrefix + digits + kSaveTemporarySuffix;
+}
+
+bool WriteAll(int descriptor, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = write(descriptor, bytes, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// The rename itself reaches the disk only with its folder.
+void SyncFolder(const std::string& folder) {
+  const int descriptor =
+      open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+  if (descriptor < 0) return;
+  fsync(descriptor);
+  close(descriptor);
+}
+
+bool IsReadOnlyFile(const char* name, const struct stat& status) {
+  return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+         faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0;
+}
+
+}  // namespace
 
 void InitFiles() { signal(SIGXFSZ, SIG_IGN); }
 
 std::FILE* OpenInputFile(const char* path) { return std::fopen(path, "rb"); }
-
-std::FILE* CreateOutputFile(const char* name) { return std::fopen(name, "wb"); }
 
 int64_t FileSize(std::FILE* file) {
   if (fseeko(file, 0, SEEK_END) != 0) return -1;
@@ -20,13 +83,56 @@ int64_t FileSize(std::FILE* file) {
   return size;
 }
 
-bool WriteOutputText(std::FILE* file, const uint8_t* text, std::size_t length) {
+bool IsSameFile(const char* a, const char* b) {
+  struct stat info_a, info_b;
+  if (stat(a, &info_a) != 0 || stat(b, &info_b) != 0) return false;
+  return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
+}
+
+OutputFile* BeginOutputFile(const char* name) {
+  // Looked at, never followed: only the name itself is ever replaced.
+  struct stat status;
+  if (lstat(name, &status) == 0) {
+    // A rename cannot put a file over a folder.
+    if (S_ISDIR(status.st_mode)) return nullptr;
+    if (S_ISREG(status.st_mode) && IsReadOnlyFile(name, status)) return nullptr;
+  }
+  auto* output = new OutputFile;
+  output->name = name;
+  output->folder = FolderOf(output->name);
+#ifdef O_TMPFILE
+  // A file without a name until it is whole: a run killed before then
+  // leaves nothing behind. It is named through /proc when it is placed.
+  if (access("/proc/self/fd", X_OK) == 0) {
+    output->descriptor = open(output->folder.empty() ? "." : output->folder.c_str(),
+                              O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  }
+#endif
+  // Where the file system has no such files: a new name, made exclusively.
+  for (int attempt = 0; output->descriptor < 0 && attempt < kNameAttempts; ++attempt) {
+    std::string temporary = TemporaryName(output->folder);
+    output->descriptor =
+        open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (output->descriptor >= 0) {
+      output->temporary = std::move(temporary);
+    } else if (errno != EEXIST) {
+      break;
+    }
+  }
+  if (output->descriptor < 0) {
+    delete output;
+    return nullptr;
+  }
+  return output;
+}
+
+bool WriteOutputText(OutputFile* output, const uint8_t* text, std::size_t length) {
   // The text mode of POSIX adds nothing, so the CR goes in here: the lines
   // are gathered in large blocks, each line's bytes copied in one piece.
   static char block[1 << 18];
   std::size_t used = 0;
   const auto flush = [&]() {
-    const bool written = std::fwrite(block, 1, used, file) == used;
+    const bool written = WriteAll(output->descriptor, block, used);
     used = 0;
     return written;
   };
@@ -46,12 +152,35 @@ bool WriteOutputText(std::FILE* file, const uint8_t* text, std::size_t length) {
     block[used++] = '\n';
     ++i;
   }
-  if (used > 0 && !flush()) return false;
-  return std::fflush(file) == 0;
+  return used == 0 || flush();
 }
 
-bool IsSameFile(const char* a, const char* b) {
-  struct stat info_a, info_b;
-  if (stat(a, &info_a) != 0 || stat(b, &info_b) != 0) return false;
-  return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
+bool FlushOutputFile(OutputFile* output) { return fsync(output->descriptor) == 0; }
+
+bool PlaceOutputFile(OutputFile* output) {
+  bool named = !output->temporary.empty();
+  if (!named) {
+    const std::string self = "/proc/self/fd/" + std::to_string(output->descriptor);
+    for (int attempt = 0; !named && attempt < kNameAttempts; ++attempt) {
+      std::string temporary = TemporaryName(output->folder);
+      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        output->temporary = std::move(temporary);
+        named = true;
+      } else if (errno != EEXIST) {
+        break;
+      }
+    }
+  }
+  const bool placed = named && rename(output->temporary.c_str(), output->name.c_str()) == 0;
+  if (named && !placed) unlink(output->temporary.c_str());
+  close(output->descriptor);
+  if (placed) SyncFolder(output->folder);
+  delete output;
+  return placed;
+}
+
+void DiscardOutputFile(OutputFile* output) {
+  if (!output->temporary.empty()) unlink(output->temporary.c_str());
+  close(output->descriptor);
+  delete output;
 }

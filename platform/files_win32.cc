@@ -1,24 +1,71 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
+
+#include <cinttypes>
+#include <string>
+
+struct OutputFile {
+  std::FILE* stream = nullptr;  // text mode, over `handle`
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  std::string name;
+  std::string temporary;
+};
+
+namespace {
+
+constexpr int kNameAttempts = 100;
+
+std::string FolderOf(const std::string& name) {
+  const std::size_t cut = name.find_last_of("\\/:");
+  return cut == std::string::npos ? "" : name.substr(0, cut + 1);
+}
+
+// A name no other file in the folder is likely to have; the exclusive
+// create that takes it is what makes it safe.
+std::string TemporaryName(const std::string& folder) {
+  static uint64_t counter = 0;
+  LARGE_INTEGER now = {};
+  QueryPerformanceCounter(&now);
+  uint64_t mixed = static_cast<uint64_t>(GetCurrentProcessId()) << 40 ^
+                   static_cast<uint64_t>(now.QuadPart) ^ ++counter * 0x9E3779B97F4A7C15ull;
+  mixed = (mixed ^ mixed >> 30) * 0xBF58476D1CE4E5B9ull;
+  mixed = (mixed ^ mixed >> 27) * 0x94D049BB133111EBull;
+  mixed ^= mixed >> 31;
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%012" PRIx64,
+                static_cast<uint64_t>(mixed & 0xFFFFFFFFFFFFu));
+  return folder + kSaveTemporaryPrefix + digits + kSaveTemporarySuffix;
+}
+
+// While set, the system removes the file when its handle closes, however
+// the program ends.
+bool SetRemovedOnClose(HANDLE handle, bool removed) {
+  FILE_DISPOSITION_INFO disposition = {};
+  disposition.DeleteFile = removed ? TRUE : FALSE;
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                    sizeof disposition) != 0;
+}
+
+void EndStream(OutputFile* output) {
+  std::fclose(output->stream);  // closes the handle too
+  output->stream = nullptr;
+  output->handle = INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
 
 void InitFiles() {}
 
 std::FILE* OpenInputFile(const char* path) { return std::fopen(path, "rb"); }
-
-// Text mode writes every line feed as CR LF.
-std::FILE* CreateOutputFile(const char* name) { return std::fopen(name, "wt"); }
 
 int64_t FileSize(std::FILE* file) {
   if (_fseeki64(file, 0, SEEK_END) != 0) return -1;
   const int64_t size = _ftelli64(file);
   if (_fseeki64(file, 0, SEEK_SET) != 0) return -1;
   return size;
-}
-
-bool WriteOutputText(std::FILE* file, const uint8_t* text, std::size_t length) {
-  if (std::fwrite(text, 1, length, file) != length) return false;
-  return std::fflush(file) == 0;
 }
 
 namespace {
@@ -41,4 +88,82 @@ bool IsSameFile(const char* a, const char* b) {
   return info_a.dwVolumeSerialNumber == info_b.dwVolumeSerialNumber &&
          info_a.nFileIndexHigh == info_b.nFileIndexHigh &&
          info_a.nFileIndexLow == info_b.nFileIndexLow;
+}
+
+OutputFile* BeginOutputFile(const char* name) {
+  // A folder cannot be replaced, and a read-only file is one the user
+  // keeps.
+  const DWORD attributes = GetFileAttributesA(name);
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+    return nullptr;
+  }
+  auto* output = new OutputFile;
+  output->name = name;
+  const std::string folder = FolderOf(output->name);
+  for (int attempt = 0; output->handle == INVALID_HANDLE_VALUE && attempt < kNameAttempts;
+       ++attempt) {
+    std::string temporary = TemporaryName(folder);
+    // Hidden, so that no search finds it; DELETE, to mark it for removal.
+    output->handle = CreateFileA(temporary.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (output->handle != INVALID_HANDLE_VALUE) {
+      output->temporary = std::move(temporary);
+    } else if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) {
+      break;
+    }
+  }
+  if (output->handle == INVALID_HANDLE_VALUE) {
+    delete output;
+    return nullptr;
+  }
+  // Until it is whole and placed, the file goes with the program, even one
+  // ended by force.
+  SetRemovedOnClose(output->handle, true);
+  // Text mode writes every line feed as CR LF.
+  const int descriptor =
+      _open_osfhandle(reinterpret_cast<intptr_t>(output->handle), _O_WRONLY | _O_TEXT);
+  if (descriptor >= 0) output->stream = _fdopen(descriptor, "wt");
+  if (output->stream == nullptr) {
+    if (descriptor >= 0) {
+      _close(descriptor);
+    } else {
+      CloseHandle(output->handle);
+    }
+    DeleteFileA(output->temporary.c_str());
+    delete output;
+    return nullptr;
+  }
+  return output;
+}
+
+bool WriteOutputText(OutputFile* output, const uint8_t* text, std::size_t length) {
+  return std::fwrite(text, 1, length, output->stream) == length;
+}
+
+bool FlushOutputFile(OutputFile* output) {
+  return std::fflush(output->stream) == 0 && FlushFileBuffers(output->handle) != 0;
+}
+
+bool PlaceOutputFile(OutputFile* output) {
+  bool placed = SetRemovedOnClose(output->handle, false);
+  if (placed) {
+    // Shown under its name, as any output is.
+    FILE_BASIC_INFO basic = {};
+    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(output->handle, FileBasicInfo, &basic, sizeof basic);
+  }
+  EndStream(output);
+  placed = placed && MoveFileExA(output->temporary.c_str(), output->name.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (!placed) DeleteFileA(output->temporary.c_str());
+  delete output;
+  return placed;
+}
+
+void DiscardOutputFile(OutputFile* output) {
+  EndStream(output);
+  // Gone already when it was marked for removal.
+  DeleteFileA(output->temporary.c_str());
+  delete output;
 }

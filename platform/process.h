@@ -38,6 +38,10 @@ bool ReadChildOutputUntil(ChildProcess* child, const std::string& marker,
 // Sends the interrupt signal, or the termination signal.
 bool SignalChild(const ChildProcess& child, bool terminate);
 
+// Ends the child at once, with no chance to tidy up: SIGKILL, or
+// TerminateProcess.
+bool KillChild(const ChildProcess& child);
+
 // Reads the rest of the output and waits for the child to end.
 ChildResult FinishChild(ChildProcess* child, std::string output_so_far = "");
 

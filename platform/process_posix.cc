@@ -118,6 +118,10 @@ bool SignalChild(const ChildProcess& child, bool terminate) {
   return kill(static_cast<pid_t>(child.id), terminate ? SIGTERM : SIGINT) == 0;
 }
 
+bool KillChild(const ChildProcess& child) {
+  return kill(static_cast<pid_t>(child.id), SIGKILL) == 0;
+}
+
 ChildResult FinishChild(ChildProcess* child, std::string output_so_far) {
   ChildResult result;
   result.output = std::move(output_so_far);

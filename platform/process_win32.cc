@@ -150,6 +150,10 @@ bool SignalChild(const ChildProcess& child, bool) {
   return GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, static_cast<DWORD>(child.group)) != 0;
 }
 
+bool KillChild(const ChildProcess& child) {
+  return TerminateProcess(reinterpret_cast<HANDLE>(child.id), 1) != 0;
+}
+
 ChildResult FinishChild(ChildProcess* child, std::string output_so_far) {
   ChildResult result;
   result.output = std::move(output_so_far);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/regular_file.h"
+
 struct RegistryValue {
   std::string name;
   RegistryValueKind kind;
@@ -48,8 +50,10 @@ std::string StorePath() {
   return "/etc/verna/verna.reg";
 }
 
+// A store that is a FIFO or a device is one that cannot be read: an open
+// of it could wait for good, and a read of /dev/zero would never end.
 bool ReadWholeFile(const std::string& path, std::string* text) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenRegularFile(path.c_str());
   if (file == nullptr) return false;
   char block[4096];
   std::size_t got;

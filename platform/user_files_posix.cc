@@ -19,11 +19,23 @@ void MakeFoldersFor(const std::string& path) {
   }
 }
 
+// Only a regular file is appended to: without waiting, as a FIFO would
+// make an open for writing wait for a reader, and the open handle shows
+// what was opened.
 int OpenForAppending(const char* path) {
   int file;
   do {
-    file = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    file = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (file < 0 && errno == EINTR);
+  if (file < 0) return file;
+  struct stat status;
+  const int flags = fcntl(file, F_GETFL);
+  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode) || flags == -1 ||
+      fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(file);
+    errno = EINVAL;
+    return -1;
+  }
   return file;
 }
 

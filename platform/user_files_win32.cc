@@ -18,10 +18,17 @@ void MakeFoldersFor(const std::string& path) {
 }
 
 // Append access alone: every write goes to the end of the file as one
-// piece, whoever else writes there.
+// piece, whoever else writes there. Only a file on a disk is appended to:
+// a pipe or a device could make the write wait for good.
 HANDLE OpenForAppending(const char* path) {
-  return CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE && GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  return file;
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "proofing/cp1251_text.h"
+#include "platform/regular_file.h"
 #include "platform/user_files.h"
+#include "proofing/cp1251_text.h"
 #include "proofing/russian_words.h"
 #include "spell/speller_interface.h"
 
@@ -64,8 +65,9 @@ uint32_t AddDictionary(std::vector<std::unique_ptr<Dictionary>>* list,
   return static_cast<uint32_t>(list->size());
 }
 
-bool FileExists(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+// A FIFO or a device is no dictionary: Hunspell would wait on it for good.
+bool IsRegularFile(const std::string& path) {
+  std::FILE* file = OpenRegularFile(path.c_str());
   if (file == nullptr) return false;
   std::fclose(file);
   return true;
@@ -151,7 +153,7 @@ VERNA_EXPORT uint16_t SpellOpenMdr(uint32_t speller_id, const char* path, const 
   const std::string words = base + ".dic";
   // Hunspell makes an empty dictionary of missing files, which would find
   // fault with every word.
-  if (!FileExists(affixes) || !FileExists(words)) return kFailed;
+  if (!IsRegularFile(affixes) || !IsRegularFile(words)) return kFailed;
   auto opened = std::make_unique<MainDictionary>();
   opened->affix_path = affixes;
   opened->word_path = words;
@@ -185,8 +187,10 @@ VERNA_EXPORT uint16_t SpellOpenUdr(uint32_t speller_id, const char* path, int32_
   if (speller == nullptr || path == nullptr || path[0] == '\0' || dictionary == nullptr) {
     return kFailed;
   }
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr && !create) return kFailed;
+  // A list that is missing is made when its first word is added; one that
+  // is no regular file is refused: reading or writing it could wait for good.
+  std::FILE* file = OpenRegularFile(path);
+  if (file == nullptr && (create == 0 || PathExists(path))) return kFailed;
   auto opened = std::make_unique<UserDictionary>();
   opened->path = path;
   if (file != nullptr) {

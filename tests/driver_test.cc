@@ -1,5 +1,6 @@
 // The built program run on real files in a temporary folder: console bytes
-// under LC_ALL=C, output bytes, exit status, and inputs never changed.
+// under LC_ALL=C, output bytes, exit status, inputs never changed, and no
+// new file of a save left behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@ class DriverTest : public testing::Test {
     for (const auto& [path, bytes] : inputs_) {
       EXPECT_EQ(ReadFileBytes(path), bytes) << path << " was changed";
     }
+    EXPECT_EQ(SaveTemporaryFiles(folder_), std::vector<std::string>());
     std::filesystem::remove_all(folder_);
   }
 
@@ -336,7 +338,7 @@ TEST_F(DriverTest, InputThatCannotBeOpened) {
   EXPECT_FALSE(Exists("drop_caches.out"));
 }
 
-TEST_F(DriverTest, FailedWriteLeavesTheOutputEmpty) {
+TEST_F(DriverTest, FailedWriteMakesNoOutput) {
   if (WindowsProgramUnderTest()) GTEST_SKIP() << "the size limit is set through a POSIX shell";
   AddInput("book.txt", std::string(200000, 'a'));
   // A file size limit of 10 blocks makes the write of the output fail.
@@ -346,7 +348,7 @@ TEST_F(DriverTest, FailedWriteLeavesTheOutputEmpty) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_NE(result.output.find(Dos("\nСохранение файла...\n\nОшибка записи OUT...\n")),
             std::string::npos);
-  EXPECT_EQ(Output("book.out"), "");
+  EXPECT_FALSE(Exists("book.out"));
 }
 
 TEST_F(DriverTest, ConsoleFollowsAUtf8Locale) {

@@ -28,6 +28,8 @@ class FileSearchTest : public testing::Test {
 #ifndef _WIN32
     WriteFileBytes(folder_ + "/A.TXT", "text");  // another name where case counts
 #endif
+    // A save's new file, as a run ended by force may leave it.
+    WriteFileBytes(folder_ + "/.verna-save-0123456789ab.tmp", "half a book");
     std::filesystem::create_directory(folder_ + "/folder.txt");
 #ifndef _WIN32
     ASSERT_EQ(std::system(("mkfifo '" + folder_ + "/pipe.txt'").c_str()), 0);
@@ -48,6 +50,8 @@ TEST_F(FileSearchTest, MasksMatchOrdinaryFilesInNameOrder) {
       {"a*", {"a.b.txt", "a.txt", "ab"}},
       {"*", {"A.TXT", "a.b.txt", "a.txt", "ab", "b.txt", "readme", "x[1].txt"}},
       {".*", {".hidden.txt"}},                                // a mask that asks for hidden files
+      {".verna-save-*", {}},                                  // never a save's new file
+      {".verna-save-0123456789ab.tmp", {}},
       {"x[1].txt", {"x[1].txt"}},                             // "[" is an ordinary byte
       {"readme", {"readme"}},
       {".hidden.txt", {".hidden.txt"}},                       // a plain name is taken as it is
@@ -79,6 +83,8 @@ TEST_F(FileSearchTest, MasksMatchOrdinaryFilesInNameOrder) {
     std::vector<std::string> names;
   } cases[] = {
       {"*.TXT", {"a.b.txt", "a.txt", "b.txt", "x[1].txt"}},
+      {"*.tmp", {}},  // never a save's new file
+      {".verna-save-0123456789ab.tmp", {}},
       {"?.txt", {"a.txt", "b.txt"}},
       {"readme", {"readme"}},
       {"missing.txt", {}},

@@ -3,7 +3,7 @@
 // cannot be read, folders in the way, a full disk, a broken settings store,
 // a speller module that is no library, and signals at every stage. Each
 // case: no crash and no hang, exit status 0, the message the case calls
-// for, and every input's bytes unchanged.
+// for, every input's bytes unchanged, and no new file of a save left.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -81,6 +81,7 @@ class HostileTest : public testing::Test {
     for (const auto& [path, sum] : inputs_) {
       EXPECT_TRUE(FileChecksum(path) == sum) << path << " was changed";
     }
+    EXPECT_EQ(SaveTemporaryFiles(folder_), std::vector<std::string>());
     std::filesystem::remove_all(folder_);
   }
 
@@ -278,11 +279,12 @@ TEST_F(HostileTest, ReadOnlyCurrentFolder) {
 }
 
 // The disk fills while the output is written (a file size limit stands in
-// for it): the output is left empty, the next file is saved.
+// for it): the earlier output stays as it was, the next file is saved.
 TEST_F(HostileTest, DiskFullWhileSaving) {
   if (WindowsProgramUnderTest()) GTEST_SKIP() << "the size limit is set through a POSIX shell";
   AddInput("big.txt", Repeated("a line of a big book\n", 10000));
   AddInput("small.txt", "small");
+  AddInput("big.out", "the earlier output\r\n");
   const ChildResult result = RunProgram(
       "/bin/sh", {"-c", std::string("ulimit -f 10; exec '") + VERNA_BINARY + "' big.txt small.txt"},
       folder_);
@@ -291,7 +293,6 @@ TEST_F(HostileTest, DiskFullWhileSaving) {
                                FileTurnConsole("small.txt", "XEZ") + "\n"),
             std::string::npos)
       << Utf8FromCp866(result.output);
-  EXPECT_EQ(Output("big.out"), "");
   EXPECT_EQ(Output("small.out"), "small\r\n");
 }
 
@@ -319,10 +320,18 @@ TEST_F(HostileTest, BrokenStoreOrSpeller) {
            "\"\n\"Dictionary\"=\"" + RegistryText(Path("words.txt")) + "\"\n";
   };
   const std::string working = store_naming(VERNA_FAKE_PROOFING);
+  // A store that is no file would have held the start for good, or read
+  // without end.
+  ASSERT_EQ(std::system(("mkfifo '" + Path("fifo.reg") + "'").c_str()), 0);
+  std::filesystem::create_directory(Path("folder.reg"));
   struct {
     const char* name;
     std::string store;
+    std::string store_path = "";  // a store that is no text file
   } cases[] = {
+      {"a store that is a FIFO", "", Path("fifo.reg")},
+      {"a store that is a device", "", "/dev/zero"},
+      {"a store that is a folder", "", Path("folder.reg")},
       {"a store cut in the middle of the engine's path",
        working.substr(0, working.find(".so") - 3)},
       {"a store of random bytes", noise},
@@ -341,7 +350,8 @@ TEST_F(HostileTest, BrokenStoreOrSpeller) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     AddInput("store.reg", c.store);
-    const ChildResult result = Run({"book.txt"}, "", {"VERNA_REGISTRY=" + Path("store.reg")});
+    const std::string store = c.store_path.empty() ? Path("store.reg") : c.store_path;
+    const ChildResult result = Run({"book.txt"}, "", {"VERNA_REGISTRY=" + store});
     ExpectOrderlyEnd(result);
     EXPECT_EQ(result.output, kBanner + FileTurnConsole("book.txt", "WIN") + "\n");
     EXPECT_EQ(Output("book.out"), Dos("Глава первая Жили-были дед и баба.\r\n"));

@@ -4,6 +4,7 @@
 // and what it suggests.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -206,6 +207,10 @@ TEST_F(ProofingTest, UserDictionary) {
   const std::string missing = folder + "/new/custom.dic";
   const std::string listed = folder + "/words.dic";
   WriteFileBytes(listed, "\xEF\xBB\xBFверналия\r\nАхтырцев\nшто-то\n");
+  // A list that is no file would hold the start for good.
+#ifndef _WIN32
+  ASSERT_EQ(std::system(("mkfifo '" + folder + "/fifo.dic'").c_str()), 0);
+#endif
   struct {
     const char* name;
     std::string path;
@@ -214,6 +219,11 @@ TEST_F(ProofingTest, UserDictionary) {
       // Made, with its folder, only when a word is added.
       {"missing, in a folder that does not exist", missing, SpellEngineStatus::kAllOpen},
       {"a word list", listed, SpellEngineStatus::kAllOpen},
+      {"a folder", folder, SpellEngineStatus::kNoUserDictionary},
+#ifndef _WIN32
+      {"a FIFO", folder + "/fifo.dic", SpellEngineStatus::kNoUserDictionary},
+      {"a device", "/dev/zero", SpellEngineStatus::kNoUserDictionary},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,10 +339,26 @@ TEST_F(ProofingTest, WordsJudgedAlikeWithAndWithoutTheFormsFile) {
   std::filesystem::remove_all(folder);
 }
 
-TEST_F(ProofingTest, MissingDictionaryLeavesTheEngineNotReady) {
-  SpellEngine engine(1049, "", VERNA_PROOFING, "/nonexistent/ru_RU");
-  EXPECT_EQ(engine.Status, SpellEngineStatus::kNoMainDictionary);
-  EXPECT_FALSE(engine.Ready);
+// A dictionary that is missing, or whose files are no files (Hunspell would
+// wait on a FIFO for good), leaves the engine not ready.
+TEST_F(ProofingTest, DictionaryThatIsNoFileLeavesTheEngineNotReady) {
+  const std::string folder = MakeTempFolder();
+  std::filesystem::create_directory(folder + "/folder.aff");
+  std::filesystem::create_directory(folder + "/folder.dic");
+  std::vector<std::string> paths = {"/nonexistent/ru_RU", folder + "/folder"};
+#ifndef _WIN32
+  for (const char* name : {"/fifo.aff", "/fifo.dic"}) {
+    ASSERT_EQ(std::system(("mkfifo '" + folder + name + "'").c_str()), 0);
+  }
+  paths.push_back(folder + "/fifo");
+#endif
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    SpellEngine engine(1049, "", VERNA_PROOFING, path.c_str());
+    EXPECT_EQ(engine.Status, SpellEngineStatus::kNoMainDictionary);
+    EXPECT_FALSE(engine.Ready);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "charset/cp1251.h"
 #include "charset/cp866.h"
 #include "passes/cleanup.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -170,6 +171,36 @@ std::string ReadFileBytes(const std::string& path) {
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Checksum::Add(const char* bytes, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    hash = (hash ^ static_cast<uint8_t>(bytes[i])) * 1099511628211ull;
+  }
+  size += length;
+}
+
+Checksum FileChecksum(const std::string& path) {
+  Checksum sum;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> block(1 << 20);
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+    sum.Add(block.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  return sum;
+}
+
+std::vector<std::string> SaveTemporaryFiles(const std::string& folder) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(
+           folder, std::filesystem::directory_options::skip_permission_denied, error);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (error) break;
+    const std::string name = it->path().filename().string();
+    if (IsSaveTemporaryName(name.c_str())) found.push_back(it->path().string());
+  }
+  return found;
 }
 
 std::string MakeTempFolder() {

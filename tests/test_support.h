@@ -3,6 +3,7 @@
 #ifndef VERNA_TESTS_TEST_SUPPORT_H_
 #define VERNA_TESTS_TEST_SUPPORT_H_
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
@@ -33,6 +34,21 @@ std::string WithCrLf(const std::string& text);
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// FNV-1a, fed a piece at a time, so that big files are never held whole.
+struct Checksum {
+  uint64_t hash = 14695981039346656037ull;
+  uint64_t size = 0;
+  void Add(const char* bytes, std::size_t length);
+  void Add(const std::string& bytes) { Add(bytes.data(), bytes.size()); }
+  bool operator==(const Checksum& other) const {
+    return hash == other.hash && size == other.size;
+  }
+};
+Checksum FileChecksum(const std::string& path);
+
+// The names in `folder` and its subfolders that a save's new file has.
+std::vector<std::string> SaveTemporaryFiles(const std::string& folder);
 
 // A new empty folder under the system's temporary folder.
 std::string MakeTempFolder();

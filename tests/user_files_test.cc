@@ -79,6 +79,12 @@ TEST(AppendToFileTest, AppendsAndMakesTheFoldersOnTheWay) {
   EXPECT_FALSE(AppendToFile(blocked.c_str(), "x\n", 2));
   EXPECT_FALSE(AppendToFile((folder + "/a").c_str(), "x\n", 2));  // a folder
   EXPECT_EQ(ReadFileBytes(path), "one\ntwo\n");
+#ifndef _WIN32
+  // A FIFO with no reader: refused at once rather than waited on for good.
+  const std::string fifo = folder + "/fifo.txt";
+  ASSERT_EQ(std::system(("mkfifo '" + fifo + "'").c_str()), 0);
+  EXPECT_FALSE(AppendToFile(fifo.c_str(), "x\n", 2));
+#endif
   std::filesystem::remove_all(folder);
 }
 

@@ -1,0 +1,26 @@
+// The save of a file's turn: the output made whole in a new file beside
+// NAME.out and renamed into its place, so that an earlier NAME.out is never
+// written through or cut short, whatever stands at its name.
+#ifndef VERNA_DRIVER_SAVE_H_
+#define VERNA_DRIVER_SAVE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/files.h"
+
+// Begins the output `name` before the input is worked on. Null, with the
+// message, when it cannot be made.
+OutputFile* StartOutput(const std::string& name);
+
+// Writes `length` bytes of text, each line feed as CR LF, flushes them to
+// the disk and puts them in the output's place. A failed write says so and
+// leaves the output's name as it was before the run.
+void SaveOutputText(OutputFile** output, const uint8_t* text, std::size_t length);
+
+// The end of a turn whose output was not saved (an empty input, a stop, no
+// memory): an empty output takes the name's place.
+void EndOutput(OutputFile** output);
+
+#endif  // VERNA_DRIVER_SAVE_H_
