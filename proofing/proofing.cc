@@ -39,10 +39,37 @@ struct UserDictionary {
 
 // One started speller: its dictionaries, found by their references
 // (index + 1; a closed one leaves its place empty).
+// The last word judged, with the words it was judged by and the verdict:
+// the program asks for suggestions right after it checked a word, and the
+// second judgement of that word would repeat the first. Any change to the
+// dictionaries forgets it.
+struct LastVerdict {
+  bool valid = false;
+  std::string word;
+  const MainDictionary* dictionary = nullptr;
+  std::vector<const UserWords*> user_words;
+  bool correct = false;
+};
+
 struct Speller {
   std::vector<std::unique_ptr<MainDictionary>> main_dictionaries;
   std::vector<std::unique_ptr<UserDictionary>> user_dictionaries;
+  LastVerdict last;
 };
+
+// Whether `word` is correct by `lexicon`, judged once for a check and the
+// suggestions that follow it.
+bool IsCorrectWordOnce(Speller* speller, const Lexicon& lexicon, const std::string& word) {
+  LastVerdict& last = speller->last;
+  const std::vector<const UserWords*> user_words(lexicon.user_words,
+                                                 lexicon.user_words + lexicon.user_word_count);
+  if (last.valid && last.word == word && last.dictionary == lexicon.dictionary &&
+      last.user_words == user_words) {
+    return last.correct;
+  }
+  last = {true, word, lexicon.dictionary, user_words, IsCorrectWord(lexicon, word)};
+  return last.correct;
+}
 
 // Spellers by their id (index + 1).
 std::vector<std::unique_ptr<Speller>> spellers;
@@ -141,6 +168,7 @@ VERNA_EXPORT uint16_t SpellOptions(uint32_t speller_id, uint32_t) {
 VERNA_EXPORT uint16_t SpellOpenMdr(uint32_t speller_id, const char* path, const char*, int32_t,
                                    int32_t, uint16_t, MainDictionaryRecord* dictionary) {
   Speller* speller = FindSpeller(speller_id);
+  if (speller != nullptr) speller->last.valid = false;
   if (speller == nullptr || path == nullptr || path[0] == '\0' || dictionary == nullptr) {
     return kFailed;
   }
@@ -170,6 +198,7 @@ VERNA_EXPORT uint16_t SpellOpenMdr(uint32_t speller_id, const char* path, const 
 
 VERNA_EXPORT uint16_t SpellCloseMdr(uint32_t speller_id, MainDictionaryRecord* dictionary) {
   Speller* speller = FindSpeller(speller_id);
+  if (speller != nullptr) speller->last.valid = false;
   if (speller == nullptr || dictionary == nullptr) return kFailed;
   MainDictionary* opened = FindDictionary(speller->main_dictionaries, dictionary->Reference);
   if (opened == nullptr) return kFailed;
@@ -184,6 +213,7 @@ VERNA_EXPORT uint16_t SpellCloseMdr(uint32_t speller_id, MainDictionaryRecord* d
 VERNA_EXPORT uint16_t SpellOpenUdr(uint32_t speller_id, const char* path, int32_t create,
                                    uint16_t, uint32_t* dictionary, int32_t* read_only) {
   Speller* speller = FindSpeller(speller_id);
+  if (speller != nullptr) speller->last.valid = false;
   if (speller == nullptr || path == nullptr || path[0] == '\0' || dictionary == nullptr) {
     return kFailed;
   }
@@ -205,6 +235,7 @@ VERNA_EXPORT uint16_t SpellOpenUdr(uint32_t speller_id, const char* path, int32_
 
 VERNA_EXPORT uint16_t SpellCloseUdr(uint32_t speller_id, uint32_t dictionary, int32_t) {
   Speller* speller = FindSpeller(speller_id);
+  if (speller != nullptr) speller->last.valid = false;
   if (speller == nullptr || FindDictionary(speller->user_dictionaries, dictionary) == nullptr) {
     return kFailed;
   }
@@ -218,6 +249,7 @@ VERNA_EXPORT uint16_t SpellCloseUdr(uint32_t speller_id, uint32_t dictionary, in
 // refused, and so is every word when the file cannot be written.
 VERNA_EXPORT uint16_t SpellAddUdr(uint32_t speller_id, uint32_t dictionary, const char* word) {
   Speller* speller = FindSpeller(speller_id);
+  if (speller != nullptr) speller->last.valid = false;
   UserDictionary* list =
       speller != nullptr ? FindDictionary(speller->user_dictionaries, dictionary) : nullptr;
   if (list == nullptr || word == nullptr || word[0] == '\0') return kFailed;
@@ -272,7 +304,7 @@ VERNA_EXPORT uint16_t SpellCheck(uint32_t speller_id, uint16_t command, CheckReq
   if (lexicon.dictionary == nullptr) return kFailed;
 
   const std::string word = request->Word != nullptr ? std::string(request->Word, request->Length) : "";
-  const bool correct = IsCorrectWord(lexicon, word);
+  const bool correct = IsCorrectWordOnce(speller, lexicon, word);
   result->Status = correct ? kSucceeded : kUnknownWord;
   result->ErrorPosition = 0;
   result->ErrorLength = correct ? 0 : request->Length;
