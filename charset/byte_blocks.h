@@ -5,11 +5,11 @@
 // layout, cleanup, dehyphenation's scan of the book) ask of every byte
 // whether a rule takes it; most bytes are letters that none does. Asked of
 // sixteen bytes at once, with the processor's vector instructions (SSE2,
-// which every x86-64 processor has), those steps take a third to half of
-// the time a byte at a time does. This file is the only place such
+// which every x86-64 processor has), the whole program takes a third of
+// the time on a book of 2 MB. This file is the only place such
 // instructions are written; where they are missing, or the build asks for
 // it (VERNA_SCALAR_ONLY, as the sanitizer build of the tests does), the
-// same functions go a byte at a time and give the same bits.
+// steps take their bytes one at a time by their own tables instead.
 //
 // Every function reads exactly the sixteen bytes from `bytes` (the callers
 // make sure they are there) and sets bit k for byte k.
@@ -26,6 +26,16 @@
 #endif
 
 inline constexpr int kBlockBytes = 16;
+
+// Whether the steps take blocks at all: a block a byte at a time costs more
+// than the steps' own byte-at-a-time loops, so without vector instructions
+// they keep to those, and the functions below serve only to hold the vector
+// ones to what the bytes' tables say.
+#if defined(VERNA_BYTE_BLOCKS_SSE2)
+inline constexpr bool kBlocksPay = true;
+#else
+inline constexpr bool kBlocksPay = false;
+#endif
 
 // The place of the lowest bit set in `bits`, which is not 0.
 inline int LowestSetBit(uint64_t bits) {

@@ -254,7 +254,7 @@ void BookWordIndex::ReadSource(const uint8_t* source, int64_t length) {
       hash = HashStep(hash, kFoldTable[bytes[k]]);
     }
     uint64_t in_word = 0;
-    if (size == kBlock) {
+    if (kBlocksPay && size == kBlock) {
       for (int k = 0; k < kBlock; k += kBlockBytes) {
         in_word |= uint64_t{InWordBytes(bytes + k)} << k;
       }

@@ -199,7 +199,7 @@ void CopyUncorrectedBytes(const uint8_t* in, std::size_t length, std::size_t* re
     out[w++] = first;
     ++r;
     for (;;) {
-      while (r + kBlockBytes <= length && w + kBlockBytes <= 2 * length + 2) {
+      while (kBlocksPay && r + kBlockBytes <= length && w + kBlockBytes <= 2 * length + 2) {
         std::memcpy(out + w, in + r, kBlockBytes);
         const int copied = LeadingUnmarked(MayBeCorrected(in + r));
         r += copied;

@@ -114,7 +114,7 @@ void CopyByTables(WorkingTexts& texts, const ByteTables& tables,
   while (i < end) {
     // A block writes all its sixteen bytes: there is room, since no byte
     // before it took more than its own.
-    if (end - i >= kBlockBytes) {
+    if (kBlocksPay && end - i >= kBlockBytes) {
       const int plain = LeadingUnmarked(block(in + i, out + written));
       i += plain;
       written += plain;

@@ -137,7 +137,7 @@ void CopyPlainBytes(WorkingTexts& t) {
     ++i;
     // A block writes all sixteen bytes: there is room, as no byte before it
     // took more than its two. The byte after the block is at most the NUL.
-    while (end - i >= kBlockBytes) {
+    while (kBlocksPay && end - i >= kBlockBytes) {
       std::memcpy(out + written, in + i, kBlockBytes);
       const int copied = LeadingUnmarked(NotAsTheyStand(in + i));
       i += copied;

@@ -304,7 +304,7 @@ void CopyUtf16Stretch(WorkingTexts& texts) {
   int64_t i = texts.Cursor;
   const int64_t end = i + count;
   while (i + 1 < end) {
-    if (end - i >= 2 * kBlockBytes) {
+    if (kBlocksPay && end - i >= 2 * kBlockBytes) {
       const int taken = LeadingUnmarked(ConvertUtf16Letters(in + i, out + written, kBigEndian));
       i += 2 * taken;
       written += taken;
@@ -392,7 +392,7 @@ bool IsUtf8WithCyrillic(const uint8_t* text, int64_t length) {
     // Sixteen bytes of ASCII and two-byte characters at once: every lead
     // byte is followed by a continuation byte, and every continuation byte
     // follows a lead. A lead last in the block starts the next block.
-    if (row == 0 && length - i >= kBlockBytes) {
+    if (kBlocksPay && row == 0 && length - i >= kBlockBytes) {
       const uint8_t* block = text + i;
       const uint32_t high = BytesInRange(block, 0x80, 0xFF);
       const uint32_t follower = BytesInRange(block, 0x80, 0xBF);
