@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string out = SourceString(texts);
   RequireLayoutOutput(out);
 
-  const BookLayout book =
-      DecideBookLayout(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int64_t>(text.size()));
+  const BookLayout book = DecideBookLayout(reinterpret_cast<const uint8_t*>(text.data()),
+                                          static_cast<int64_t>(text.size()));
   if (book.margin > 0) {
     WorkingTexts cut;
     LoadSource(cut, CutMargin(text, static_cast<std::size_t>(book.margin)));

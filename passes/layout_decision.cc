@@ -7,6 +7,9 @@
 
 namespace {
 
+// Fewer non-blank lines than this are too few to tell a layout by.
+constexpr int64_t kFewestLinesForALayout = 20;
+
 // A margin is a share of lines at least this deep (in percent of the
 // non-blank lines) with a real share deeper still.
 constexpr int64_t kMarginLinesPercent = 95;
@@ -31,7 +34,7 @@ constexpr int kLengthsCounted = 256;
 struct LineCounts {
   int64_t non_blank = 0;
   int64_t of_indent[kIndentsCounted + 1] = {};   // non-blank lines by their leading blanks
-  int64_t of_length[kLengthsCounted + 1] = {};   // by bytes from indent to last non-blank
+  int64_t of_length[kLengthsCounted + 1] = {};   // by bytes up to the last non-blank
   // Non-blank lines after the first that follow a blank line, begin with
   // two blanks or more or begin with "__": where the rules alone start a
   // paragraph.

@@ -24,13 +24,10 @@ struct BookLayout {
   int wrap_width = 0;
 };
 
-// Fewer non-blank lines than this are too few to tell a layout by: such a
-// text is read by the line rules alone.
-inline constexpr int64_t kFewestLinesForALayout = 20;
-
 // Reads the `length` bytes at `text` once: what the layout pass is to make
 // of them. Lines end at line feeds; form feeds at a line's start are passed
-// over as the start of a page.
+// over as the start of a page. A text of fewer than 20 non-blank lines is
+// too short to tell: it gets BookLayout{}, the line rules alone.
 BookLayout DecideBookLayout(const uint8_t* text, int64_t length);
 
 #endif  // VERNA_PASSES_LAYOUT_DECISION_H_

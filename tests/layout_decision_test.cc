@@ -57,7 +57,8 @@ BookLayout Decide(const std::string& text) {
 }
 
 std::string Describe(const BookLayout& layout) {
-  return "margin " + std::to_string(layout.margin) + (layout.paragraph_a_line ? ", a paragraph a line" : "") +
+  return "margin " + std::to_string(layout.margin) +
+         (layout.paragraph_a_line ? ", a paragraph a line" : "") +
          (layout.flush ? ", flush at " + std::to_string(layout.wrap_width) : "");
 }
 
@@ -229,7 +230,8 @@ struct MarginCase {
 TEST(LayoutOfBooksTest, MarginBooksReadAsWithoutTheirMargin) {
   const std::string separator(14, '_');
   const std::vector<MarginCase> cases = {
-      {"paragraphs at seven", "  ", "     ", "", "конца.\nАбзац начинается с отступа, как в книге из"},
+      {"paragraphs at seven", "  ", "     ", "",
+       "конца.\nАбзац начинается с отступа, как в книге из"},
       {"paragraphs one blank deeper", "  ", " ", "", "конца.\nАбзац"},
       {"a margin of three", "   ", "    ", "", "конца.\nАбзац"},
       {"a margin of tabs", "\t", "\t", "", "конца.\nАбзац"},
@@ -244,9 +246,11 @@ TEST(LayoutOfBooksTest, MarginBooksReadAsWithoutTheirMargin) {
       {"footnotes after a margin", "  ", "     ",
        "|текст\n\n|*Сноска к тексту.\n|     *Другая сноска.\n\f|продолжение\n",
        "текст\n" + separator + "\n*Сноска к тексту.\n*Другая сноска.\n\nпродолжение\nАбзац"},
-      {"lines short of the margin", "   ", "    ", "\n\n I.\n\nГлава\n|текст\n", "\n\nI.\nГлава текст"},
+      {"lines short of the margin", "   ", "    ", "\n\n I.\n\nГлава\n|текст\n",
+       "\n\nI.\nГлава текст"},
       {"a line of margin blanks", "  ", "     ", "|\n|текст\n", "конца.\nтекст\nАбзац"},
-      {"a line that begins with __", "  ", "     ", "|__________\n|текст\n", "конца.\n__________ текст"},
+      {"a line that begins with __", "  ", "     ", "|__________\n|текст\n",
+       "конца.\n__________ текст"},
   };
   for (const MarginCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -396,7 +400,8 @@ TEST(LayoutOfBooksTest, QualityToolProfiles) {
                              "--name", stem},
         folder);
     if (made.exit_status != 0) GTEST_SKIP() << "mkbook.py cannot run here: " << made.output;
-    const ChildResult run = RunProgram(ProgramUnderTest(), {stem + ".txt"}, folder, "", environment);
+    const ChildResult run =
+        RunProgram(ProgramUnderTest(), {stem + ".txt"}, folder, "", environment);
     ASSERT_EQ(run.exit_status, 0);
     const ChildResult scored =
         RunProgram("/usr/bin/python3", {tools + "/score.py", stem + ".truth.json", stem + ".out",

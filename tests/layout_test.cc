@@ -448,20 +448,21 @@ TEST_P(LayoutBookTest, OneLinePerParagraph) {
             << " footnote separator)\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, LayoutBookTest,
-                         testing::Values(CorpusBook{"02_tolstoy_anna_karenina.txt", 0, true},
-                                         CorpusBook{"03_dostoevsky_prestuplenie_i_nakazanie.txt", 0, true},
-                                         CorpusBook{"04_dostoevsky_podrostok.txt", 2, false},
-                                         CorpusBook{"05_lermontov_geroi_nashego_vremeni.txt", 0, false},
-                                         CorpusBook{"06_gogol_mertvye_dushi.txt", 0, true},
-                                         CorpusBook{"08_pushkin_kapitanskaya_dochka.txt", 0, true},
-                                         CorpusBook{"09_chekhov_dama_s_sobachkoy_rasskazy.txt", 0, true},
-                                         CorpusBook{"10_kuprin_granatovyi_braslet.txt", 0, true},
-                                         CorpusBook{"12_bulgakov_belaya_gvardiya.txt", 0, false},
-                                         CorpusBook{"14_gorky_mat.txt", 0, true}),
-                         [](const testing::TestParamInfo<CorpusBook>& param_info) {
-                           return std::string(param_info.param.file).substr(0, 2);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, LayoutBookTest,
+    testing::Values(CorpusBook{"02_tolstoy_anna_karenina.txt", 0, true},
+                    CorpusBook{"03_dostoevsky_prestuplenie_i_nakazanie.txt", 0, true},
+                    CorpusBook{"04_dostoevsky_podrostok.txt", 2, false},
+                    CorpusBook{"05_lermontov_geroi_nashego_vremeni.txt", 0, false},
+                    CorpusBook{"06_gogol_mertvye_dushi.txt", 0, true},
+                    CorpusBook{"08_pushkin_kapitanskaya_dochka.txt", 0, true},
+                    CorpusBook{"09_chekhov_dama_s_sobachkoy_rasskazy.txt", 0, true},
+                    CorpusBook{"10_kuprin_granatovyi_braslet.txt", 0, true},
+                    CorpusBook{"12_bulgakov_belaya_gvardiya.txt", 0, false},
+                    CorpusBook{"14_gorky_mat.txt", 0, true}),
+    [](const testing::TestParamInfo<CorpusBook>& param_info) {
+      return std::string(param_info.param.file).substr(0, 2);
+    });
 
 // The documented examples through the whole program, as cp866 files:
 // the later steps change only these outputs (shown before CR LF is put in).
