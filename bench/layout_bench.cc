@@ -19,6 +19,7 @@
 
 #include "charset/cp866.h"
 #include "passes/layout.h"
+#include "passes/layout_decision.h"
 #include "text/working_texts.h"
 
 namespace {
@@ -111,8 +112,21 @@ void BM_LayoutStars(benchmark::State& state) {
   RunLayout(state, "abc" + Repeated(StarsUnit(), state.range(0) * kMegabyte));
 }
 
+// The decision about the book's layout alone, the read before the pass.
+void BM_LayoutDecision(benchmark::State& state) {
+  static const std::string unit = BookUnit();
+  const std::string text = Repeated(unit, state.range(0) * kMegabyte);
+  for (auto _ : state) {
+    const BookLayout layout = DecideBookLayout(reinterpret_cast<const uint8_t*>(text.data()),
+                                               static_cast<int64_t>(text.size()));
+    benchmark::DoNotOptimize(layout);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
 BENCHMARK(BM_LayoutBook)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutSynthetic)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutDecision)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutStars)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

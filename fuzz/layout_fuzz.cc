@@ -1,20 +1,65 @@
 // The layout pass on any text the code-page step can leave (no NUL, no
 // carriage return): its output keeps the promises of one paragraph a line
-// (see RequireLayoutOutput).
+// (see RequireLayoutOutput), and a book found to have a left margin comes
+// out as the line rules alone make the same book without it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "passes/layout.h"
+#include "passes/layout_decision.h"
+
+namespace {
+
+bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }
+
+// The book with the margin cut from every line that has it (a line begins
+// the text or follows a line feed or a form feed), and a line left
+// indented by a single blank indented by two.
+std::string CutMargin(const std::string& text, std::size_t margin) {
+  std::string cut;
+  bool line_start = true;
+  for (std::size_t i = 0; i < text.size();) {
+    if (line_start) {
+      line_start = false;
+      std::size_t blanks = 0;
+      while (blanks < margin && i + blanks < text.size() && IsBlankByte(text[i + blanks])) ++blanks;
+      if (blanks == margin) i += margin;
+      if (i < text.size() && IsBlankByte(text[i]) &&
+          (i + 1 == text.size() || !IsBlankByte(text[i + 1]))) {
+        cut += ' ';
+      }
+      continue;
+    }
+    cut += text[i];
+    line_start = text[i] == '\n' || text[i] == '\f';
+    ++i;
+  }
+  return cut;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string text = WithoutNulAndCr(AsString(data, size));
   WorkingTexts texts;
-  LoadSource(texts, WithoutNulAndCr(AsString(data, size)));
+  LoadSource(texts, text);
   NormalizeLayout(texts);
   Require(!texts.MemoryExhausted, "the target grows as the pass needs");
   Require(texts.Cursor == texts.SourceLength, "the whole text is read");
   FinishPass(texts);
-  RequireLayoutOutput(SourceString(texts));
+  const std::string out = SourceString(texts);
+  RequireLayoutOutput(out);
+
+  const BookLayout book = DecideBookLayout(reinterpret_cast<const uint8_t*>(text.data()),
+                                          static_cast<int64_t>(text.size()));
+  if (book.margin > 0) {
+    WorkingTexts cut;
+    LoadSource(cut, CutMargin(text, static_cast<std::size_t>(book.margin)));
+    NormalizeLayoutAs(cut, BookLayout{});
+    FinishPass(cut);
+    Require(SourceString(cut) == out, "a margin book reads as the same book without its margin");
+  }
   return 0;
 }

@@ -1,7 +1,10 @@
 // Layout normalisation: a text laid out for printing becomes running text
 // with one paragraph per line. One byte at a time, looking back only at
 // what has been written and ahead only at the next two bytes and, for a "*"
-// that begins a paragraph, at the rest of its source line.
+// that begins a paragraph, at the rest of its source line. How the book is
+// laid out is decided by one read of it first (layout_decision.h); a line
+// feed then reads past a margin, and in a flush book looks back over its
+// line and ahead at the next line's first word.
 #include "passes/layout.h"
 
 #include <cstdint>
@@ -10,11 +13,17 @@
 
 #include "charset/byte_blocks.h"
 #include "charset/tables.h"
+#include "passes/layout_decision.h"
 
 namespace {
 
 // What the pass carries from byte to byte besides the texts.
 struct LayoutState {
+  // How the book is laid out, decided before its first byte is written.
+  BookLayout book;
+  // Where the source line of the cursor begins: the byte after the last
+  // line feed or form feed handled.
+  int64_t line_start = 0;
   // Set when a footnote paragraph begins, cleared at the next form feed.
   bool footnotes_open = false;
   // Where the last search of the Footnote rule stopped: the first letter or
@@ -191,7 +200,9 @@ void HandleFootnote(WorkingTexts& t, LayoutState& state) {
 
 // The line-break decision, shared by Line break and Page break, with next1
 // and next2 the two bytes after the line feed or form feed at the cursor.
-void DecideLineBreak(WorkingTexts& t) {
+// When the book's layout ends the paragraph here (`ends_paragraph`), the
+// line is not joined to the next in any way.
+void DecideLineBreak(WorkingTexts& t, bool ends_paragraph) {
   const uint8_t next1 = Next1(t);
   // 1: an empty line, or a line that begins with "__", follows.
   if (next1 == '\n' || (next1 == '_' && Next2(t) == '_')) {
@@ -202,6 +213,10 @@ void DecideLineBreak(WorkingTexts& t) {
   if (IsBlank(next1) && (Next2(t) == '\n' || IsBlank(Next2(t)))) {
     if (!NothingWritten(t)) Append(t, '\n');
     SkipFollowingBlanks(t);
+    return;
+  }
+  if (ends_paragraph) {
+    if (!NothingWritten(t) && !LastIs(t, '\n')) Append(t, '\n');
     return;
   }
   // 3: the word broken at the "^" goes on directly with the next line.
@@ -219,9 +234,75 @@ void DecideLineBreak(WorkingTexts& t) {
   if (!NothingWritten(t) && !LastIs(t, '\n')) Append(t, ' ');
 }
 
-void HandleLineBreak(WorkingTexts& t) {
+// --- The book's layout at a line break ---
+
+// In a book with a margin: passes over the margin of the line after the
+// cursor, its first `margin` blanks, and tells whether the line is indented
+// all the same: by a blank after the margin, or by blanks that fall short
+// of one (read as they stand, a single blank as two).
+bool IndentedPastMargin(WorkingTexts& t, int margin) {
+  int blanks = 0;
+  while (blanks < margin && IsBlank(t.SourceText[t.Cursor + 1 + blanks])) ++blanks;
+  if (blanks < margin) return blanks > 0;
+  t.Cursor += margin;
+  return IsBlank(Next1(t));
+}
+
+// The line-break decision on the line after the cursor as the book's layout
+// reads it: without its margin, an indent past the margin starting a
+// paragraph.
+void DecideLineBreakAsLaidOut(WorkingTexts& t, const LayoutState& state, bool ends_paragraph) {
+  if (state.book.margin > 0 && IndentedPastMargin(t, state.book.margin)) {
+    if (!NothingWritten(t)) Append(t, '\n');
+    SkipFollowingBlanks(t);
+    return;
+  }
+  DecideLineBreak(t, ends_paragraph);
+}
+
+constexpr bool EndsSentenceByte(uint8_t b) {
+  return b == '.' || b == '!' || b == '?' || b == ':';
+}
+constexpr bool ClosesQuoteOrBracket(uint8_t b) {
+  return b == '"' || b == '\'' || b == ')' || b == ']';
+}
+constexpr bool EndsWord(uint8_t b) { return IsBlank(b) || b == '\n' || b == '\f' || b == 0; }
+
+// In a flush book: whether the source line that ends at the line feed at
+// the cursor ends its paragraph. It does when the next line's first word
+// would have fitted on it, so that a paragraph going on would have put it
+// there, and the line ends a sentence or is a short one (a heading, a line
+// of verse); and when it ends a sentence and a reply follows, a line that
+// begins with a dash.
+bool EndsFlushParagraph(const WorkingTexts& t, const LayoutState& state) {
+  const uint8_t* in = t.SourceText;
+  const int64_t start = state.line_start;
+  int64_t end = t.Cursor;
+  while (end > start && IsBlank(in[end - 1])) --end;
+  int64_t last = end - 1;
+  // A line that ends in a hyphen or the mark goes on as the rules say.
+  if (last >= start && (in[last] == '-' || in[last] == kHyphenMark)) return false;
+  while (last >= start && ClosesQuoteOrBracket(in[last])) --last;
+  const bool ends_sentence = last >= start && EndsSentenceByte(in[last]);
+  // The next line's first word; the NUL after the text stops every scan.
+  int64_t next = t.Cursor + 1;
+  while (IsBlank(in[next])) ++next;
+  if (ends_sentence && in[next] == '-') return true;
+  const int64_t width = state.book.wrap_width;
+  const int64_t length = end - start;
+  if (!ends_sentence && 4 * length > 3 * width) return false;
+  const int64_t room = width - length - 1;
+  int64_t word = 0;
+  while (word <= room && !EndsWord(in[next + word])) ++word;
+  return word <= room;
+}
+
+void HandleLineBreak(WorkingTexts& t, LayoutState& state) {
   while (LastIs(t, ' ')) --t.TargetLength;
-  DecideLineBreak(t);
+  const bool ends_paragraph =
+      state.book.paragraph_a_line || (state.book.flush && EndsFlushParagraph(t, state));
+  state.line_start = t.Cursor + 1;
+  DecideLineBreakAsLaidOut(t, state, ends_paragraph);
 }
 
 // What a page footer is made of: line feeds, spaces, digits, "*", "/" and
@@ -233,10 +314,11 @@ bool IsFooterByte(uint8_t b) {
 // Page break: the page footer (page number and the like) goes, and the next
 // page continues the text, or follows the page's footnotes after an empty line.
 void HandlePageBreak(WorkingTexts& t, LayoutState& state) {
+  state.line_start = t.Cursor + 1;
   if (NothingWritten(t)) return;
   while (!NothingWritten(t) && IsFooterByte(t.TargetText[t.TargetLength - 1])) --t.TargetLength;
   if (!state.footnotes_open) {
-    DecideLineBreak(t);
+    DecideLineBreakAsLaidOut(t, state, state.book.paragraph_a_line);
     return;
   }
   if (!NothingWritten(t)) {
@@ -249,7 +331,14 @@ void HandlePageBreak(WorkingTexts& t, LayoutState& state) {
 }  // namespace
 
 void NormalizeLayout(WorkingTexts& texts) {
+  NormalizeLayoutAs(texts, DecideBookLayout(texts.SourceText + texts.Cursor,
+                                            texts.SourceLength - texts.Cursor));
+}
+
+void NormalizeLayoutAs(WorkingTexts& texts, const BookLayout& book) {
   LayoutState state;
+  state.book = book;
+  state.line_start = texts.Cursor;
   while (!PassMustStop(texts) && texts.Cursor < texts.SourceLength) {
     CopyPlainBytes(texts);
     if (texts.Cursor >= texts.SourceLength) break;
@@ -258,7 +347,7 @@ void NormalizeLayout(WorkingTexts& texts) {
     if (!kLayout.other_rule[cur]) continue;
     if (!TargetHasRoom(texts, kMostWrittenForAByte)) break;
     if (cur == '\n') {
-      HandleLineBreak(texts);
+      HandleLineBreak(texts, state);
     } else if (cur == '\f') {
       HandlePageBreak(texts, state);
     } else if (cur == '*') {

@@ -16,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "charset/cp866.h"
 #include "charset/tables.h"
 #include "passes/codepage.h"
+#include "passes/layout_decision.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -343,16 +345,16 @@ TEST(LayoutTest, InvariantsHoldOnAnyBytesLeftByTheCodePageStep) {
 // --- Real books ------------------------------------------------------------
 
 struct BookLines {
-  int paragraph_starts = 0;  // lines that the rules make begin a paragraph
-  int indented = 0;          // non-blank lines that begin with two blanks or more
+  int paragraph_starts = 0;  // lines that the book's layout makes begin a paragraph
+  int indented = 0;          // non-blank lines that begin with a blank past the margin
 };
 
-bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }
-
-// Reads the book by lines: a non-blank line begins a paragraph when it is the
-// first one, follows a line that is empty or blank, begins with two blanks or
-// more, or begins with "__".
-BookLines CountSourceLines(const std::string& text) {
+// Reads the book by lines, as its layout says: a non-blank line begins a
+// paragraph when it is the first one, follows a line that is empty or
+// blank, begins with "__" after the margin, or is indented: by two blanks
+// or more in a book without a margin, by any blanks but exactly the margin
+// in a book with one. In a book already a paragraph a line, every line.
+BookLines CountSourceLines(const std::string& text, const BookLayout& layout) {
   BookLines count;
   bool after_blank_line = true;
   std::size_t start = 0;
@@ -361,26 +363,65 @@ BookLines CountSourceLines(const std::string& text) {
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);
     start = end + 1;
-    if (line.find_first_not_of(" \t") == std::string::npos) {
+    const std::size_t indent = line.find_first_not_of(" \t");
+    if (indent == std::string::npos) {
       after_blank_line = true;
       continue;
     }
-    const bool indented = line.size() >= 2 && IsBlankByte(line[0]) && IsBlankByte(line[1]);
+    const auto margin = static_cast<std::size_t>(layout.margin);
+    const bool indented = margin == 0 ? indent >= 2 : indent > 0 && indent != margin;
+    const std::size_t text_start = indent == margin ? margin : 0;
     count.indented += indented;
-    if (after_blank_line || indented || line.compare(0, 2, "__") == 0) ++count.paragraph_starts;
+    if (after_blank_line || indented || layout.paragraph_a_line ||
+        line.compare(text_start, 2, "__") == 0) {
+      ++count.paragraph_starts;
+    }
     after_blank_line = false;
   }
   return count;
 }
 
-class LayoutBookTest : public testing::TestWithParam<const char*> {};
+// A corpus book, UTF-8, in cp866: a character that cp866 lacks (a dash, a
+// guillemet) becomes "?", which no rule of the pass looks at.
+std::string DosBook(const std::string& utf8) {
+  std::string dos;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<uint8_t>(utf8[i]);
+    char32_t c = b;
+    std::size_t width = 1;
+    if (b >= 0xE0 && i + 2 < utf8.size()) {
+      c = ((b & 0x0Fu) << 12) | ((utf8[i + 1] & 0x3Fu) << 6) | (utf8[i + 2] & 0x3Fu);
+      width = 3;
+    } else if (b >= 0xC0 && i + 1 < utf8.size()) {
+      c = ((b & 0x1Fu) << 6) | (utf8[i + 1] & 0x3Fu);
+      width = 2;
+    }
+    const uint8_t cp866 = UnicodeToCp866(c);
+    dos.push_back(static_cast<char>(cp866 != 0 || c == 0 ? cp866 : '?'));
+    i += width;
+  }
+  return dos;
+}
+
+struct CorpusBook {
+  const char* file;
+  int margin;             // as the book is typed
+  bool paragraph_a_line;  // the lines are not hard-wrapped
+};
+
+class LayoutBookTest : public testing::TestWithParam<CorpusBook> {};
 
 TEST_P(LayoutBookTest, OneLinePerParagraph) {
-  const std::string path = std::string(VERNA_SHARED) + "/corpus/" + GetParam();
+  const std::string path = std::string(VERNA_SHARED) + "/corpus/" + GetParam().file;
   if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is absent";
-  const std::string book = Dos(ReadFileBytes(path));
+  const std::string book = DosBook(ReadFileBytes(path));
   ASSERT_EQ(book.find('\f'), std::string::npos) << "the line count below assumes no form feed";
-  const BookLines source = CountSourceLines(book);
+  const BookLayout layout = DecideBookLayout(reinterpret_cast<const uint8_t*>(book.data()),
+                                             static_cast<int64_t>(book.size()));
+  ASSERT_EQ(layout.margin, GetParam().margin);
+  ASSERT_EQ(layout.paragraph_a_line, GetParam().paragraph_a_line);
+  ASSERT_FALSE(layout.flush);
+  const BookLines source = CountSourceLines(book, layout);
 
   const std::string out = Layout(book);
   int lines = 0;
@@ -401,19 +442,27 @@ TEST_P(LayoutBookTest, OneLinePerParagraph) {
   EXPECT_EQ(lines - empty_lines, source.paragraph_starts + separators);
   EXPECT_EQ(out.find("  "), std::string::npos);
   EXPECT_EQ(out.find('\t'), std::string::npos);
-  std::cout << GetParam() << ": " << book.size() << " bytes, paragraph starts "
+  std::cout << GetParam().file << ": " << book.size() << " bytes, paragraph starts "
             << source.paragraph_starts << " (indented lines " << source.indented
             << "), output lines " << lines << " (" << empty_lines << " empty, " << separators
             << " footnote separator)\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, LayoutBookTest,
-                         testing::Values("04_dostoevsky_podrostok.txt",
-                                         "05_lermontov_geroi_nashego_vremeni.txt",
-                                         "12_bulgakov_belaya_gvardiya.txt"),
-                         [](const testing::TestParamInfo<const char*>& param_info) {
-                           return std::string(param_info.param).substr(0, 2);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, LayoutBookTest,
+    testing::Values(CorpusBook{"02_tolstoy_anna_karenina.txt", 0, true},
+                    CorpusBook{"03_dostoevsky_prestuplenie_i_nakazanie.txt", 0, true},
+                    CorpusBook{"04_dostoevsky_podrostok.txt", 2, false},
+                    CorpusBook{"05_lermontov_geroi_nashego_vremeni.txt", 0, false},
+                    CorpusBook{"06_gogol_mertvye_dushi.txt", 0, true},
+                    CorpusBook{"08_pushkin_kapitanskaya_dochka.txt", 0, true},
+                    CorpusBook{"09_chekhov_dama_s_sobachkoy_rasskazy.txt", 0, true},
+                    CorpusBook{"10_kuprin_granatovyi_braslet.txt", 0, true},
+                    CorpusBook{"12_bulgakov_belaya_gvardiya.txt", 0, false},
+                    CorpusBook{"14_gorky_mat.txt", 0, true}),
+    [](const testing::TestParamInfo<CorpusBook>& param_info) {
+      return std::string(param_info.param.file).substr(0, 2);
+    });
 
 // The documented examples through the whole program, as cp866 files:
 // the later steps change only these outputs (shown before CR LF is put in).

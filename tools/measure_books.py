@@ -5,10 +5,12 @@ with stdin closed (every question it asks is answered by the end of input,
 which joins and is not remembered), LC_ALL=C and an empty user dictionary,
 and score.py scores its output.
 
-For each book and profile it prints the breaks at a word's own hyphen that
-keep it, the syllable breaks that are joined, the wrong outcomes of each kind,
-and the questions asked per 1000 broken words; then the totals per profile and
-over all.
+For each book and profile it prints the paragraph starts found (F1, as
+score.py matches them), the breaks at a word's own hyphen that keep it, the
+syllable breaks that are joined, the wrong outcomes of each kind, and the
+questions asked per 1000 broken words; then the totals per profile and over
+all. The profile `as-is` is no profile of mkbook.py: the corpus book as it
+is, a paragraph a line, in cp1251, scored against its own lines.
 
   tools/measure_books.py BUILD_DIR [--shared DIR] [--max-bytes N]
                          [--profiles libru,dense-hyphens] [--examples N]
@@ -82,11 +84,31 @@ def measure_few(verna, folder, stem, console, output, counts):
         not is_subsequence(asked_words(few_console), asked_words(console)))
 
 
+def write_as_is(source, max_bytes, base):
+    """The book's own lines as the input (cp1251) and as its truth, the
+    first of them up to max_bytes characters."""
+    with open(source, encoding='utf-8-sig') as f:
+        lines = [' '.join(line.split()) for line in f.read().split('\n') if line.strip()]
+    kept, total = [], 0
+    for line in lines:
+        if max_bytes and total >= max_bytes:
+            break
+        kept.append(line)
+        total += len(line) + 1
+    with open(base + '.txt', 'wb') as f:
+        f.write(('\r\n'.join(kept) + '\r\n').encode('cp1251', 'replace'))
+    with open(base + '.truth.json', 'w', encoding='utf-8') as f:
+        json.dump(dict(paragraphs=kept, breaks=[], footers=[]), f, ensure_ascii=False)
+
+
 def measure(verna, quality, source, profile, max_bytes, folder, examples, few):
     stem = '%s-%s' % (os.path.basename(source)[:2], profile)
-    subprocess.run(['/usr/bin/python3', os.path.join(quality, 'mkbook.py'), source,
-                    '--profile', profile, '--max-bytes', str(max_bytes), '--out', folder,
-                    '--name', stem], check=True, stdout=subprocess.DEVNULL)
+    if profile == 'as-is':
+        write_as_is(source, max_bytes, os.path.join(folder, stem))
+    else:
+        subprocess.run(['/usr/bin/python3', os.path.join(quality, 'mkbook.py'), source,
+                        '--profile', profile, '--max-bytes', str(max_bytes), '--out', folder,
+                        '--name', stem], check=True, stdout=subprocess.DEVNULL)
     console, output = run_verna(verna, folder, stem)
     questions = console.count(QUESTION)
     scored = subprocess.run(
@@ -98,6 +120,8 @@ def measure(verna, quality, source, profile, max_bytes, folder, examples, few):
     result = json.loads(lines[-1])
     breaks = result['breaks']
     counts = collections.Counter()
+    for key in ('truth', 'output', 'matched'):
+        counts['paragraphs', key] = result['paragraphs'][key]
     for kind in ('syllable', 'hyphen'):
         counts[kind] = breaks[kind]['total']
         counts[kind, 'ok'] = breaks[kind]['ok']
@@ -119,10 +143,17 @@ def wrong_kinds(c, kind):
     return ','.join('%s %d' % (k, c[kind, k]) for k in kinds if c[kind, k]) or '-'
 
 
+def paragraph_f1(c):
+    matched = c['paragraphs', 'matched']
+    precision = matched / max(c['paragraphs', 'output'], 1)
+    recall = matched / max(c['paragraphs', 'truth'], 1)
+    return 2 * precision * recall / (precision + recall) if matched else 0.0
+
+
 def report(name, c, few):
     h, s = c['hyphen'], c['syllable']
-    line = '%-22s %5d %7.2f%% %5d %8.2f%% %6d %6.1f  %s | %s' % (
-        name, h, 100.0 * c['hyphen', 'ok'] / max(h, 1), s,
+    line = '%-22s %7.4f %5d %7.2f%% %5d %8.2f%% %6d %6.1f  %s | %s' % (
+        name, paragraph_f1(c), h, 100.0 * c['hyphen', 'ok'] / max(h, 1), s,
         100.0 * c['syllable', 'ok'] / max(s, 1), c['questions'],
         1000.0 * c['questions'] / max(h + s, 1),
         wrong_kinds(c, 'hyphen'), wrong_kinds(c, 'syllable'))
@@ -143,7 +174,8 @@ def main():
         'VERNA_SHARED', os.path.join(here, '..', '..', 'shared')))
     ap.add_argument('--max-bytes', type=int, default=300000,
                     help='clean text taken from each book (0: the whole book)')
-    ap.add_argument('--profiles', default='libru,dense-hyphens')
+    ap.add_argument('--profiles', default='libru,dense-hyphens',
+                    help='of mkbook.py (library-margin, shallow-margin, flush, ...) or as-is')
     ap.add_argument('--examples', type=int, default=0)
     ap.add_argument('--keep', help='make the books and outputs in this folder and keep them')
     ap.add_argument('--few', action='store_true', help='each book again with /few')
@@ -156,8 +188,8 @@ def main():
             sys.exit('measure_books: %s is missing' % needed)
     folder = a.keep or tempfile.mkdtemp(prefix='verna-measure-')
     os.makedirs(folder, exist_ok=True)
-    print('%-22s %5s %8s %5s %9s %6s %6s  %s' % (
-        'book profile', 'hyph', 'kept', 'syll', 'joined', 'asked', 'per1k',
+    print('%-22s %7s %5s %8s %5s %9s %6s %6s  %s' % (
+        'book profile', 'parF1', 'hyph', 'kept', 'syll', 'joined', 'asked', 'per1k',
         'wrong hyphen | wrong syllable'))
     totals = collections.Counter()
     try:

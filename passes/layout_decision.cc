@@ -1,0 +1,148 @@
+// The layout of a book, from counts of its lines: how many start with how
+// many blanks, how long they are, and how many the line rules alone would
+// start a paragraph at. One read of the text, line feed to line feed.
+#include "passes/layout_decision.h"
+
+#include "charset/byte_blocks.h"
+
+namespace {
+
+// Fewer non-blank lines than this are too few to tell a layout by.
+constexpr int64_t kFewestLinesForALayout = 20;
+
+// A margin is a share of lines at least this deep (in percent of the
+// non-blank lines) with a real share deeper still.
+constexpr int64_t kMarginLinesPercent = 95;
+constexpr int64_t kDeeperLinesPercent = 3;
+
+// Lines are hard-wrapped when this percentile of their lengths is at most
+// the longest wrapped line.
+constexpr int64_t kLongLinePercentile = 99;
+constexpr int kLongestWrappedLine = 200;
+
+// A hard-wrapped book is flush when the line rules alone would start a
+// paragraph at fewer of its lines than this (in percent): a book that
+// indents or sets apart its paragraphs starts one every few lines, a flush
+// book only at a heading set apart here and there.
+constexpr int64_t kFlushParagraphStartsPercent = 2;
+
+// Indents and lengths are counted exactly up to these, and any beyond as
+// these.
+constexpr int kIndentsCounted = 64;
+constexpr int kLengthsCounted = 256;
+
+struct LineCounts {
+  int64_t non_blank = 0;
+  int64_t of_indent[kIndentsCounted + 1] = {};   // non-blank lines by their leading blanks
+  int64_t of_length[kLengthsCounted + 1] = {};   // by bytes up to the last non-blank
+  // Non-blank lines after the first that follow a blank line, begin with
+  // two blanks or more or begin with "__": where the rules alone start a
+  // paragraph.
+  int64_t rule_paragraph_starts = 0;
+};
+
+constexpr bool IsBlank(uint8_t b) { return b == ' ' || b == '\t'; }
+
+// Counts the line from `line` to `line_end` (its line feed, or the end of
+// the text).
+inline void CountLine(const uint8_t* line, const uint8_t* line_end, bool* after_blank_line,
+                      LineCounts* counts) {
+  const uint8_t* start = line;
+  while (start < line_end && *start == '\f') ++start;
+  const uint8_t* first = start;
+  while (first < line_end && IsBlank(*first)) ++first;
+  if (first == line_end) {
+    *after_blank_line = true;
+    return;
+  }
+  const uint8_t* last = line_end - 1;
+  while (IsBlank(*last)) --last;
+  const int64_t indent = first - start;
+  const int64_t size = last + 1 - start;
+  const bool starts_paragraph = *after_blank_line || indent >= 2 ||
+                                (first[0] == '_' && first + 1 < line_end && first[1] == '_');
+  counts->rule_paragraph_starts += counts->non_blank > 0 && starts_paragraph;
+  ++counts->non_blank;
+  ++counts->of_indent[indent < kIndentsCounted ? indent : kIndentsCounted];
+  ++counts->of_length[size < kLengthsCounted ? size : kLengthsCounted];
+  *after_blank_line = false;
+}
+
+// The line feeds are found sixteen bytes at a time: most lines are short,
+// and a search started afresh at each costs more than the lines' counting.
+LineCounts CountLines(const uint8_t* text, int64_t length) {
+  LineCounts counts;
+  const uint8_t* const end = text + length;
+  const uint8_t* line = text;
+  bool after_blank_line = false;
+  const uint8_t* block = text;
+  for (; end - block >= kBlockBytes; block += kBlockBytes) {
+    for (uint32_t feeds = BytesEqualTo(block, '\n'); feeds != 0; feeds &= feeds - 1) {
+      const uint8_t* const feed = block + LowestSetBit(feeds);
+      CountLine(line, feed, &after_blank_line, &counts);
+      line = feed + 1;
+    }
+  }
+  for (; block < end; ++block) {
+    if (*block != '\n') continue;
+    CountLine(line, block, &after_blank_line, &counts);
+    line = block + 1;
+  }
+  if (line < end) CountLine(line, end, &after_blank_line, &counts);
+  return counts;
+}
+
+// The shortest length that `percent` of the non-blank lines do not exceed.
+int LengthPercentile(const LineCounts& counts, int64_t percent) {
+  int64_t lines = 0;
+  for (int size = 0; size < kLengthsCounted; ++size) {
+    lines += counts.of_length[size];
+    if (lines * 100 >= percent * counts.non_blank) return size;
+  }
+  return kLengthsCounted;
+}
+
+// The width a book's lines were wrapped at: the most common length among
+// its longer half of lines. Wrapping fills most lines to the width or a
+// word short of it; a percentile of the lengths would follow the few that
+// came out longer (an ellipsis spelled as three dots).
+int WrapWidth(const LineCounts& counts) {
+  int width = LengthPercentile(counts, 50);
+  for (int size = width + 1; size < kLengthsCounted; ++size) {
+    if (counts.of_length[size] >= counts.of_length[width]) width = size;
+  }
+  return width;
+}
+
+// The deepest indent that nearly every line has, when a real share of lines
+// is deeper; 0 when there is none.
+int Margin(const LineCounts& counts) {
+  int64_t at_least = 0;
+  for (int indent = kIndentsCounted; indent >= 1; --indent) {
+    const int64_t deeper = at_least;
+    at_least += counts.of_indent[indent];
+    if (at_least * 100 >= kMarginLinesPercent * counts.non_blank) {
+      return deeper * 100 >= kDeeperLinesPercent * counts.non_blank ? indent : 0;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+BookLayout DecideBookLayout(const uint8_t* text, int64_t length) {
+  BookLayout layout;
+  const LineCounts counts = CountLines(text, length);
+  if (counts.non_blank < kFewestLinesForALayout) return layout;
+  if (LengthPercentile(counts, kLongLinePercentile) > kLongestWrappedLine) {
+    layout.paragraph_a_line = true;
+    return layout;
+  }
+  layout.margin = Margin(counts);
+  if (layout.margin == 0 &&
+      counts.rule_paragraph_starts * 100 < kFlushParagraphStartsPercent * counts.non_blank) {
+    layout.flush = true;
+    layout.wrap_width = WrapWidth(counts);
+  }
+  return layout;
+}

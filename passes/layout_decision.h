@@ -1,0 +1,33 @@
+// The layout of a book as a whole, decided by one read of it before the
+// layout pass writes its first byte: whether every line carries a common
+// left margin, whether the lines are paragraphs already, and whether a
+// hard-wrapped book marks its paragraphs by nothing at all (no indent, no
+// blank line). A book laid out as the line rules expect is none of these,
+// and the rules read it as they always have.
+#ifndef VERNA_PASSES_LAYOUT_DECISION_H_
+#define VERNA_PASSES_LAYOUT_DECISION_H_
+
+#include <cstdint>
+
+struct BookLayout {
+  // Blanks before every line that are the book's margin, not indentation
+  // (0: no margin). Each line is read without them, and a line still
+  // indented after that, by one blank or more, starts a paragraph.
+  int margin = 0;
+  // The lines are not hard-wrapped: every line break ends a paragraph.
+  bool paragraph_a_line = false;
+  // Hard-wrapped, with no indented line and no blank line between
+  // paragraphs: a line that ends a sentence and stops short of the wrap
+  // width by more than the next line's first word ends its paragraph.
+  bool flush = false;
+  // The width a flush book's lines were wrapped at, in bytes.
+  int wrap_width = 0;
+};
+
+// Reads the `length` bytes at `text` once: what the layout pass is to make
+// of them. Lines end at line feeds; form feeds at a line's start are passed
+// over as the start of a page. A text of fewer than 20 non-blank lines is
+// too short to tell: it gets BookLayout{}, the line rules alone.
+BookLayout DecideBookLayout(const uint8_t* text, int64_t length);
+
+#endif  // VERNA_PASSES_LAYOUT_DECISION_H_
