@@ -409,6 +409,9 @@ struct CorpusBook {
   bool paragraph_a_line;  // the lines are not hard-wrapped
 };
 
+// The book's name in the test's name.
+void PrintTo(const CorpusBook& book, std::ostream* out) { *out << book.file; }
+
 class LayoutBookTest : public testing::TestWithParam<CorpusBook> {};
 
 TEST_P(LayoutBookTest, OneLinePerParagraph) {
