@@ -60,7 +60,8 @@ inline void CountLine(const uint8_t* line, const uint8_t* line_end, bool* after_
   const int64_t indent = first - start;
   const int64_t size = last + 1 - start;
   const bool starts_paragraph = *after_blank_line || indent >= 2 ||
-                                (first[0] == '_' && first + 1 < line_end && first[1] == '_');
+                                (indent == 0 && first + 1 < line_end && first[0] == '_' &&
+                                 first[1] == '_');
   counts->rule_paragraph_starts += counts->non_blank > 0 && starts_paragraph;
   ++counts->non_blank;
   ++counts->of_indent[indent < kIndentsCounted ? indent : kIndentsCounted];

@@ -128,6 +128,11 @@ TEST(LayoutDecisionTest, BooksAtTheEdges) {
       {"flush, one indented line in 100", Lines(99, 0, 72) + Lines(1, 5, 72), Flush(72)},
       {"flush, two indented lines in 100", Lines(98, 0, 72) + Lines(2, 5, 72), BookLayout{}},
       {"flush, single blanks are no indent", Lines(50, 0, 72) + Lines(50, 1, 72), Flush(72)},
+      // A line that begins with "__" starts one only at the left edge.
+      {"flush, three rules in 100", Lines(97, 0, 72) + Repeated("__" + Lines(1, 0, 70), 3),
+       BookLayout{}},
+      {"flush, three rules one blank in", Lines(97, 0, 72) + Repeated(" __" + Lines(1, 0, 69), 3),
+       Flush(72)},
       {"paragraphs set apart by blank lines", Repeated(Lines(5, 0, 72) + "\n", 20), BookLayout{}},
       // The wrap width: the most common length of the longer half, not the
       // few lines that came out longer.
