@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "charset/byte_blocks.h"
+#include "charset/byte_counts.h"
 #include "charset/cp866.h"
 #include "charset/tables.h"
 #include "passes/cp1251_signs.h"
@@ -17,35 +18,6 @@ constexpr auto kWinVerdict = Cp866(" [WIN]...");
 constexpr auto kDosVerdict = Cp866(" [DOS]...");
 constexpr auto kXezVerdict = Cp866(" [XEZ]...");
 constexpr auto kConvertingMessage = Cp866("\nСмена кодировки на DOS...");
-
-// How often each byte value occurs, four tallies taken in turn so that
-// equal neighbours do not wait for each other; then each value's count
-// goes to its class.
-void CountHints(const WorkingTexts& texts, int64_t* dos, int64_t* win) {
-  uint32_t tallies[4][256] = {};
-  const uint8_t* text = texts.SourceText;
-  const int64_t length = texts.SourceLength;
-  int64_t i = 0;
-  while (i < length) {
-    // A tally holds at most this many before it is emptied into the sums.
-    constexpr int64_t kTallyLimit = int64_t{1} << 30;
-    const int64_t end = length - i > kTallyLimit ? i + kTallyLimit : length;
-    for (; i + 4 <= end; i += 4) {
-      ++tallies[0][text[i]];
-      ++tallies[1][text[i + 1]];
-      ++tallies[2][text[i + 2]];
-      ++tallies[3][text[i + 3]];
-    }
-    for (; i < end; ++i) ++tallies[0][text[i]];
-    for (int value = 0; value < 256; ++value) {
-      const int64_t count = int64_t{tallies[0][value]} + tallies[1][value] + tallies[2][value] +
-                            tallies[3][value];
-      *dos += kCodepageHint[value] == 'D' ? count : 0;
-      *win += kCodepageHint[value] == 'W' ? count : 0;
-      for (auto& tally : tallies) tally[value] = 0;
-    }
-  }
-}
 
 // What the step makes of a byte: nothing (NUL and CR), one byte from the
 // table, or several by a rule of its own.
@@ -154,13 +126,20 @@ void Convert(WorkingTexts& texts, const ByteTables& tables,
 
 }  // namespace
 
-CodePageVerdict CountCodePage(const WorkingTexts& texts) {
+CodePageVerdict CodePageOfCounts(const ByteCounts& counts) {
   int64_t dos = 0;
   int64_t win = 0;
-  CountHints(texts, &dos, &win);
+  for (int value = 0; value < 256; ++value) {
+    dos += kCodepageHint[value] == 'D' ? counts.of[value] : 0;
+    win += kCodepageHint[value] == 'W' ? counts.of[value] : 0;
+  }
   if (win > dos) return CodePageVerdict::kWin;
   if (win < dos) return CodePageVerdict::kDos;
   return CodePageVerdict::kXez;
+}
+
+CodePageVerdict CountCodePage(const WorkingTexts& texts) {
+  return CodePageOfCounts(CountBytes(texts.SourceText, texts.SourceLength));
 }
 
 CodePageVerdict DetectCodePage(const WorkingTexts& texts) {

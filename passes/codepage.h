@@ -4,12 +4,16 @@
 
 #include <cstdint>
 
+#include "charset/byte_counts.h"
 #include "text/working_texts.h"
 
 enum class CodePageVerdict { kWin, kDos, kXez };
 
-// Counts the bytes typical of each code page in the source and says which
-// one wins; a tie (plain ASCII among them) is undecided.
+// Which code page the bytes typical of each, counted in `counts`, make
+// the text; a tie (plain ASCII among them) is undecided.
+CodePageVerdict CodePageOfCounts(const ByteCounts& counts);
+
+// CodePageOfCounts over the source's bytes.
 CodePageVerdict CountCodePage(const WorkingTexts& texts);
 
 // CountCodePage, printing the check and the verdict.

@@ -1,7 +1,5 @@
 #include "passes/encoding_detection.h"
 
-#include <cstring>
-
 #include "charset/koi8r.h"
 #include "passes/codepage.h"
 #include "passes/unicode_text.h"
@@ -60,28 +58,9 @@ constexpr Koi8rGains kKoi8rGains = MakeKoi8rGains();
 
 }  // namespace
 
-bool ReadsAsKoi8r(const uint8_t* text, int64_t length) {
-  // How often each byte occurs, four tallies in turn as the code-page count
-  // takes them; each holds less than 2^32 of a slice.
-  uint32_t tallies[4][256] = {};
+bool ReadsAsKoi8r(const ByteCounts& counts) {
   int64_t gain = 0;
-  int64_t i = 0;
-  while (i < length) {
-    constexpr int64_t kSlice = int64_t{1} << 30;
-    const int64_t end = length - i > kSlice ? i + kSlice : length;
-    for (; i + 4 <= end; i += 4) {
-      ++tallies[0][text[i]];
-      ++tallies[1][text[i + 1]];
-      ++tallies[2][text[i + 2]];
-      ++tallies[3][text[i + 3]];
-    }
-    for (; i < end; ++i) ++tallies[0][text[i]];
-    for (int b = 0x80; b < 0x100; ++b) {
-      const int64_t count = int64_t{tallies[0][b]} + tallies[1][b] + tallies[2][b] + tallies[3][b];
-      gain += count * kKoi8rGains.gain[b];
-    }
-    for (auto& tally : tallies) std::memset(tally, 0, sizeof tally);
-  }
+  for (int b = 0x80; b < 0x100; ++b) gain += counts.of[b] * kKoi8rGains.gain[b];
   return gain > kKoi8rMargin;
 }
 
@@ -94,9 +73,10 @@ TextEncoding DetectTextEncoding(const WorkingTexts& texts) {
   if (length >= 2 && text[0] == 0xFF && text[1] == 0xFE) return TextEncoding::kUtf16LittleEndian;
   if (length >= 2 && text[0] == 0xFE && text[1] == 0xFF) return TextEncoding::kUtf16BigEndian;
   if (IsUtf8WithCyrillic(text, length)) return TextEncoding::kUtf8;
-  switch (CountCodePage(texts)) {
+  const ByteCounts counts = CountBytes(text, length);
+  switch (CodePageOfCounts(counts)) {
     case CodePageVerdict::kWin:
-      return ReadsAsKoi8r(text, length) ? TextEncoding::kKoi8r : TextEncoding::kCp1251;
+      return ReadsAsKoi8r(counts) ? TextEncoding::kKoi8r : TextEncoding::kCp1251;
     case CodePageVerdict::kDos:
       return TextEncoding::kCp866;
     case CodePageVerdict::kXez:

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "charset/byte_counts.h"
 #include "text/working_texts.h"
 
 enum class TextEncoding {
@@ -25,7 +26,7 @@ enum class TextEncoding {
 // letters read as KOI8-R is KOI8-R. Prints nothing.
 TextEncoding DetectTextEncoding(const WorkingTexts& texts);
 
-// True when the letters of a text read as cp1251 fit Russian far better
+// True when the letters of a text, counted in `counts`, read as cp1251 fit Russian far better
 // read as KOI8-R. KOI8-R has the small letters where cp1251 has the
 // capitals and the other way round, each set in another order, so a KOI8-R
 // text read as cp1251 is mostly capitals and its letters have shares no
@@ -33,6 +34,6 @@ TextEncoding DetectTextEncoding(const WorkingTexts& texts);
 // Russian under both readings; KOI8-R must win by a clear margin, which a
 // paragraph of a few hundred letters gives many times over and a short
 // cp1251 text of any letters never reaches.
-bool ReadsAsKoi8r(const uint8_t* text, int64_t length);
+bool ReadsAsKoi8r(const ByteCounts& counts);
 
 #endif  // VERNA_PASSES_ENCODING_DETECTION_H_

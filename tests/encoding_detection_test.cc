@@ -18,7 +18,8 @@ TextEncoding Detect(const std::string& bytes) {
 }
 
 bool KoiReading(const std::string& bytes) {
-  return ReadsAsKoi8r(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size()));
+  return ReadsAsKoi8r(
+      CountBytes(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size())));
 }
 
 std::string Upper(const std::string& utf8) {
