@@ -9,37 +9,7 @@
 #include "fuzz/fuzz_support.h"
 #include "passes/layout.h"
 #include "passes/layout_decision.h"
-
-namespace {
-
-bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }
-
-// The book with the margin cut from every line that has it (a line begins
-// the text or follows a line feed or a form feed), and a line left
-// indented by a single blank indented by two.
-std::string CutMargin(const std::string& text, std::size_t margin) {
-  std::string cut;
-  bool line_start = true;
-  for (std::size_t i = 0; i < text.size();) {
-    if (line_start) {
-      line_start = false;
-      std::size_t blanks = 0;
-      while (blanks < margin && i + blanks < text.size() && IsBlankByte(text[i + blanks])) ++blanks;
-      if (blanks == margin) i += margin;
-      if (i < text.size() && IsBlankByte(text[i]) &&
-          (i + 1 == text.size() || !IsBlankByte(text[i + 1]))) {
-        cut += ' ';
-      }
-      continue;
-    }
-    cut += text[i];
-    line_start = text[i] == '\n' || text[i] == '\f';
-    ++i;
-  }
-  return cut;
-}
-
-}  // namespace
+#include "tests/cut_margin.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text = WithoutNulAndCr(AsString(data, size));
