@@ -70,10 +70,8 @@ uint32_t CopyDosBlock(const uint8_t* in, uint8_t* out) {
 // is dropped.
 void CopyByTables(WorkingTexts& texts, const ByteTables& tables,
                   uint32_t (*block)(const uint8_t*, uint8_t*)) {
-  // The room is made once for a stretch: no byte in it writes more than one.
-  constexpr int64_t kStretch = int64_t{1} << 16;
-  const int64_t left = texts.SourceLength - texts.Cursor;
-  const int64_t count = left < kStretch ? left : kStretch;
+  // No byte in the stretch writes more than one.
+  const int64_t count = NextStretch(texts);
   if (!TargetHasRoom(texts, static_cast<std::size_t>(count))) {
     texts.Cursor = texts.SourceLength;
     return;

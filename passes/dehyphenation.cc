@@ -389,9 +389,7 @@ void HandleMark(PassState& s) {
 // copied as they stand. False when a "^" stands at Cursor.
 bool CopyUpToNextMark(PassState& s) {
   WorkingTexts& t = s.texts;
-  constexpr int64_t kStretch = int64_t{1} << 16;
-  const int64_t left = t.SourceLength - t.Cursor;
-  const int64_t limit = left < kStretch ? left : kStretch;
+  const int64_t limit = NextStretch(t);
   const uint8_t* from = t.SourceText + t.Cursor;
   const void* mark = std::memchr(from, kHyphenMark, static_cast<std::size_t>(limit));
   const int64_t count = mark == nullptr ? limit : static_cast<const uint8_t*>(mark) - from;

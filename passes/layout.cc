@@ -124,9 +124,7 @@ uint32_t NotAsTheyStand(const uint8_t* in) {
 // first, whose predecessor is what was written, blocks of sixteen that the
 // rules write as they stand go at once.
 void CopyPlainBytes(WorkingTexts& t) {
-  constexpr int64_t kStretch = int64_t{1} << 16;
-  const int64_t left = t.SourceLength - t.Cursor;
-  const int64_t count = left < kStretch ? left : kStretch;
+  const int64_t count = NextStretch(t);
   if (!TargetHasRoom(t, 2 * static_cast<std::size_t>(count))) return;
   const uint8_t* in = t.SourceText;
   uint8_t* out = t.TargetText;

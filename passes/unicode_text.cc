@@ -180,14 +180,6 @@ void AppendImage(WorkingTexts& texts, CharImage image, BlankFollows blank_follow
   }
 }
 
-// The stretch the fast paths take at a time; room for it is made once.
-constexpr int64_t kStretch = int64_t{1} << 16;
-
-int64_t StretchFromCursor(const WorkingTexts& texts) {
-  const int64_t left = texts.SourceLength - texts.Cursor;
-  return left < kStretch ? left : kStretch;
-}
-
 // The fast path over UTF-8 takes a byte at a time and carries no more
 // from one byte to the next than which lead byte came before it, so that no
 // byte waits for the width of the character before: the image of each byte
@@ -235,7 +227,7 @@ constexpr PairTables kPairs = MakePairTables();
 // the room of the stretch's length does; a lead byte writes a byte it does
 // not count.
 void CopyUtf8Stretch(WorkingTexts& texts) {
-  const int64_t count = StretchFromCursor(texts);
+  const int64_t count = NextStretch(texts);
   if (!TargetHasRoom(texts, static_cast<std::size_t>(count))) {
     texts.Cursor = texts.SourceLength;
     return;
@@ -293,7 +285,7 @@ DecodedCharacter DecodeUtf16(const uint8_t* text, int64_t at, int64_t length) {
 // its own).
 template <bool kBigEndian>
 void CopyUtf16Stretch(WorkingTexts& texts) {
-  const int64_t count = StretchFromCursor(texts);
+  const int64_t count = NextStretch(texts);
   if (!TargetHasRoom(texts, static_cast<std::size_t>(count))) {
     texts.Cursor = texts.SourceLength;
     return;

@@ -66,6 +66,16 @@ inline void AppendToTarget(WorkingTexts& texts, uint8_t b) {
   if (TargetHasRoom(texts, 1)) texts.TargetText[texts.TargetLength++] = b;
 }
 
+// The loops that copy many bytes take the source a stretch at a time and
+// make room in the target for a whole stretch at once, so that no byte
+// checks for room: NextStretch is the length of the one from the cursor.
+constexpr int64_t kStretch = int64_t{1} << 16;
+
+inline int64_t NextStretch(const WorkingTexts& texts) {
+  const int64_t left = texts.SourceLength - texts.Cursor;
+  return left < kStretch ? left : kStretch;
+}
+
 // The last byte written; TargetLength is at least 1.
 inline uint8_t LastWritten(const WorkingTexts& texts) {
   return texts.TargetText[texts.TargetLength - 1];
