@@ -31,32 +31,6 @@ std::string Repeated(const std::string& unit, std::size_t count) {
   return text;
 }
 
-// FNV-1a, fed a piece at a time, so that big files are never held whole.
-struct Checksum {
-  uint64_t hash = 14695981039346656037ull;
-  uint64_t size = 0;
-  void Add(const char* bytes, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
-      hash = (hash ^ static_cast<uint8_t>(bytes[i])) * 1099511628211ull;
-    }
-    size += length;
-  }
-  void Add(const std::string& bytes) { Add(bytes.data(), bytes.size()); }
-  bool operator==(const Checksum& other) const {
-    return hash == other.hash && size == other.size;
-  }
-};
-
-Checksum FileChecksum(const std::string& path) {
-  Checksum sum;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> block(1 << 20);
-  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
-    sum.Add(block.data(), static_cast<std::size_t>(in.gcount()));
-  }
-  return sum;
-}
-
 void WriteRepeated(const std::string& path, const std::string& unit, std::size_t count,
                    const std::string& start = "") {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
