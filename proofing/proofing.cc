@@ -3,6 +3,7 @@
 // hyphens. Its entries take exactly the engine's arguments and records.
 #include <hunspell.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -46,8 +47,7 @@ struct UserDictionary {
 struct LastVerdict {
   bool valid = false;
   std::string word;
-  const MainDictionary* dictionary = nullptr;
-  std::vector<const UserWords*> user_words;
+  Lexicon lexicon;
   bool correct = false;
 };
 
@@ -61,13 +61,16 @@ struct Speller {
 // suggestions that follow it.
 bool IsCorrectWordOnce(Speller* speller, const Lexicon& lexicon, const std::string& word) {
   LastVerdict& last = speller->last;
-  const std::vector<const UserWords*> user_words(lexicon.user_words,
-                                                 lexicon.user_words + lexicon.user_word_count);
-  if (last.valid && last.word == word && last.dictionary == lexicon.dictionary &&
-      last.user_words == user_words) {
+  if (last.valid && last.word == word && last.lexicon.dictionary == lexicon.dictionary &&
+      last.lexicon.user_word_count == lexicon.user_word_count &&
+      std::equal(lexicon.user_words, lexicon.user_words + lexicon.user_word_count,
+                 last.lexicon.user_words)) {
     return last.correct;
   }
-  last = {true, word, lexicon.dictionary, user_words, IsCorrectWord(lexicon, word)};
+  last.valid = true;
+  last.word = word;
+  last.lexicon = lexicon;
+  last.correct = IsCorrectWord(lexicon, word);
   return last.correct;
 }
 

@@ -1,5 +1,6 @@
 #include "proofing/russian_words.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -206,11 +207,15 @@ bool HasHyphenatedCase(const std::vector<std::string>& parts) {
   bool any_capitals = false;
   bool any_lower = false;
   for (const std::string& part : parts) {
-    const std::string tail = part.substr(1);
     const bool upper = HasOnlyCapitalsAndHyphens(part);
     if (upper && part.size() > 1) any_capitals = true;
-    if (!upper) any_lower = true;
-    if (!upper && Cp1251Lowered(tail) != tail) return false;
+    if (upper) continue;
+    any_lower = true;
+    // Not in capitals: no capital after the first letter.
+    for (std::size_t i = 1; i < part.size(); ++i) {
+      const auto b = static_cast<uint8_t>(part[i]);
+      if (Cp1251Lower(b) != b) return false;
+    }
   }
   return !(any_capitals && any_lower);
 }
@@ -227,6 +232,7 @@ std::string JoinParts(const std::vector<std::string>& parts, std::size_t first) 
 
 std::vector<std::string> SplitAtHyphens(const std::string& word) {
   std::vector<std::string> parts;
+  parts.reserve(static_cast<std::size_t>(std::count(word.begin(), word.end(), kHyphen)) + 1);
   std::size_t start = 0;
   for (;;) {
     const std::size_t hyphen = word.find(kHyphen, start);
@@ -522,13 +528,15 @@ bool IsHyphenatedWord(const Lexicon& lexicon, const std::string& word) {
   const std::vector<std::string> parts = SplitAtHyphens(word);
   if (!HasHyphenatedCase(parts)) return false;
   const Tables& tables = GetTables();
-  if (tables.hyphenated_words.count(ListKey(word)) > 0) return true;
+  const std::string key = ListKey(word);
+  if (tables.hyphenated_words.count(key) > 0) return true;
   std::vector<std::string> lower;
+  lower.reserve(parts.size());
   for (const std::string& part : parts) lower.push_back(Cp1251Lowered(part));
   // A list word with its last part inflected: кают-компанию.
-  const std::string key = ListKey(word);
-  const std::string last_key = key.substr(key.rfind(kHyphen) + 1);
-  const auto listed = tables.list_last_parts.equal_range(key.substr(0, key.rfind(kHyphen)));
+  const std::size_t last_hyphen = key.rfind(kHyphen);
+  const std::string last_key = key.substr(last_hyphen + 1);
+  const auto listed = tables.list_last_parts.equal_range(key.substr(0, last_hyphen));
   for (auto entry = listed.first; entry != listed.second; ++entry) {
     const std::string& listed_last = entry->second;
     const std::size_t shared = std::max<std::size_t>(3, listed_last.size() > 3 ? listed_last.size() - 3 : 0);
