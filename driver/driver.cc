@@ -39,10 +39,12 @@ constexpr auto kOwnOutputMessage =
 constexpr auto kMemoryError = Cp866("\nОШИБКА: не хватает памяти!\n");
 constexpr auto kReadError = Cp866(": ошибка чтения файла...\n");
 constexpr auto kSavingMessage = Cp866("\nСохранение файла...\n");
-constexpr auto kInterruptedMessage = Cp866("\n\nРабота программы прервана !\n");
+// Each written whole, in one write: on Windows the handler that writes it
+// runs beside the pass, whose next message must not fall inside it.
+constexpr auto kInterruptedMessage =
+    Cp866("\n\nРабота программы прервана !\nЗавершение операции...\n");
 constexpr auto kInterruptedByUserMessage =
-    Cp866("\n\nРабота программы прервана пользователем!\n");
-constexpr auto kFinishingMessage = Cp866("Завершение операции...\n");
+    Cp866("\n\nРабота программы прервана пользователем!\nЗавершение операции...\n");
 constexpr auto kEndOfRunMessage = Cp866("\n");
 
 // The speller's self-test words, эксперт and уксперт, in cp1251.
@@ -190,7 +192,6 @@ void HandleInterrupt(int signal) {
   } else {
     ConsoleWrite(kInterruptedByUserMessage);
   }
-  ConsoleWrite(kFinishingMessage);
 }
 
 int RunVerna(int argc, char** argv) {
