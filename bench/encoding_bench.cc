@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_book.h"
 #include "charset/cp1251.h"
 #include "charset/cp866.h"
 #include "passes/codepage.h"
@@ -28,18 +29,6 @@ enum Copy { kCp1251, kUtf8, kUtf8WithMark, kUtf16WithMark, kKoi8r, kCp866, kCopy
 
 const char* const kCopyNames[kCopyCount] = {"cp1251", "UTF-8", "UTF-8+mark", "UTF-16+mark",
                                             "KOI8-R", "cp866"};
-
-std::string ReadBook() {
-  const char* path = std::getenv("VERNA_BENCH_BOOK");
-  std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
-  if (file == nullptr) return "";
-  std::string bytes;
-  char block[1 << 16];
-  std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
-  std::fclose(file);
-  return bytes;
-}
 
 // KOI8-R's letters from 0xC0: the small ones, then the capitals.
 const char32_t kKoi8rLetters[] =
@@ -57,7 +46,7 @@ char Koi8rByte(char32_t c) {
 const std::vector<std::string>& Copies() {
   static const std::vector<std::string> copies = [] {
     std::vector<std::string> made(kCopyCount);
-    const std::string book = ReadBook();
+    const std::string book = ReadBenchBook();
     if (book.empty()) return made;
     made[kCp1251] = book;
     std::string& utf8 = made[kUtf8];

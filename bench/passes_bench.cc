@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_book.h"
 #include "passes/clean_book.h"
 #include "platform/files.h"
 #include "spell/spell_engine.h"
@@ -36,22 +37,6 @@ struct StepInputs {
   std::string step[kStepCount];
   std::string save;
 };
-
-std::string BookPath() {
-  const char* book = std::getenv("VERNA_BENCH_BOOK");
-  return book != nullptr ? book : "";
-}
-
-std::string ReadBook(const std::string& path) {
-  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return "";
-  std::string bytes;
-  char block[1 << 16];
-  std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
-  std::fclose(file);
-  return bytes;
-}
 
 std::string Copy(const uint8_t* text, int64_t length) {
   return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
@@ -78,7 +63,7 @@ BookHelpers WithoutSpeller() { return BookHelpers{}; }
 const StepInputs& Inputs() {
   static const StepInputs inputs = [] {
     StepInputs made;
-    made.file = ReadBook(BookPath());
+    made.file = ReadBenchBook();
     if (made.file.empty()) return made;
     AllocateLines(texts);
     LoadSource(made.file);
@@ -108,7 +93,7 @@ bool BookReady(benchmark::State& state) {
 // The file read whole into a fresh source, as the driver loads it.
 void BM_Load(benchmark::State& state) {
   if (!BookReady(state)) return;
-  const std::string path = BookPath();
+  const std::string path = BenchBookPath();
   WorkingTexts loaded;
   for (auto _ : state) {
     std::FILE* input = OpenInputFile(path.c_str());
