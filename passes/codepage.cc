@@ -71,11 +71,8 @@ uint32_t CopyDosBlock(const uint8_t* in, uint8_t* out) {
 void CopyByTables(WorkingTexts& texts, const ByteTables& tables,
                   uint32_t (*block)(const uint8_t*, uint8_t*)) {
   // No byte in the stretch writes more than one.
-  const int64_t count = NextStretch(texts);
-  if (!TargetHasRoom(texts, static_cast<std::size_t>(count))) {
-    texts.Cursor = texts.SourceLength;
-    return;
-  }
+  const int64_t count = NextStretchWithRoom(texts);
+  if (count == 0) return;
   const uint8_t* in = texts.SourceText;
   uint8_t* out = texts.TargetText;
   int64_t written = texts.TargetLength;

@@ -227,11 +227,8 @@ constexpr PairTables kPairs = MakePairTables();
 // the room of the stretch's length does; a lead byte writes a byte it does
 // not count.
 void CopyUtf8Stretch(WorkingTexts& texts) {
-  const int64_t count = NextStretch(texts);
-  if (!TargetHasRoom(texts, static_cast<std::size_t>(count))) {
-    texts.Cursor = texts.SourceLength;
-    return;
-  }
+  const int64_t count = NextStretchWithRoom(texts);
+  if (count == 0) return;
   const uint8_t* in = texts.SourceText;
   uint8_t* out = texts.TargetText;
   int64_t written = texts.TargetLength;
@@ -285,11 +282,8 @@ DecodedCharacter DecodeUtf16(const uint8_t* text, int64_t at, int64_t length) {
 // its own).
 template <bool kBigEndian>
 void CopyUtf16Stretch(WorkingTexts& texts) {
-  const int64_t count = NextStretch(texts);
-  if (!TargetHasRoom(texts, static_cast<std::size_t>(count))) {
-    texts.Cursor = texts.SourceLength;
-    return;
-  }
+  const int64_t count = NextStretchWithRoom(texts);
+  if (count == 0) return;
   const uint8_t* in = texts.SourceText;
   uint8_t* out = texts.TargetText;
   int64_t written = texts.TargetLength;

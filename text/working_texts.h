@@ -76,6 +76,16 @@ inline int64_t NextStretch(const WorkingTexts& texts) {
   return left < kStretch ? left : kStretch;
 }
 
+// NextStretch with room made in the target for a byte each, for a loop that
+// writes at most a byte for each it reads. When the target cannot grow the
+// read ends (Cursor at SourceLength) and the stretch is empty.
+inline int64_t NextStretchWithRoom(WorkingTexts& texts) {
+  const int64_t count = NextStretch(texts);
+  if (TargetHasRoom(texts, static_cast<std::size_t>(count))) return count;
+  texts.Cursor = texts.SourceLength;
+  return 0;
+}
+
 // The last byte written; TargetLength is at least 1.
 inline uint8_t LastWritten(const WorkingTexts& texts) {
   return texts.TargetText[texts.TargetLength - 1];
