@@ -23,6 +23,12 @@
 #if defined(__SSE2__) && !defined(VERNA_SCALAR_ONLY)
 #define VERNA_BYTE_BLOCKS_SSE2 1
 #include <emmintrin.h>
+// SSSE3's byte shuffle, which not every x86-64 processor has: compiled for
+// it function by function and taken only where the processor says it has it.
+#if defined(__GNUC__) || defined(__clang__)
+#define VERNA_BYTE_BLOCKS_SSSE3 1
+#include <tmmintrin.h>
+#endif
 #endif
 
 inline constexpr int kBlockBytes = 16;
@@ -45,6 +51,17 @@ inline int LowestSetBit(uint64_t bits) {
   int place = 0;
   while (((bits >> place) & 1) == 0) ++place;
   return place;
+#endif
+}
+
+// Whether the processor packs the bytes of a block (SSSE3), which only the
+// UTF-8 conversion asks for: it drops the lead bytes of the letters.
+inline bool ShufflePays() {
+#if defined(VERNA_BYTE_BLOCKS_SSSE3)
+  static const bool has_shuffle = __builtin_cpu_supports("ssse3");
+  return has_shuffle;
+#else
+  return false;
 #endif
 }
 
@@ -215,5 +232,208 @@ inline uint32_t ConvertUtf16Letters(const uint8_t* in, uint8_t* out, bool big_en
   return others;
 #endif
 }
+
+// The cp866 image of a Russian letter in UTF-8, by its two bytes, or 0: D0
+// 90 to D0 BF (А to п, 0x10 lower), D1 80 to D1 8F (р to я, 0x60 higher),
+// D0 81 (Ё, F0) or D1 91 (ё, F1, 0x60 higher too).
+inline uint8_t Utf8LetterImage(uint8_t lead, uint8_t next) {
+  if (lead == 0xD0 && next >= 0x90 && next <= 0xBF) return static_cast<uint8_t>(next - 0x10);
+  if (lead == 0xD0 && next == 0x81) return 0xF0;
+  if (lead == 0xD1 && ((next >= 0x80 && next <= 0x8F) || next == 0x91)) {
+    return static_cast<uint8_t>(next + 0x60);
+  }
+  return 0;
+}
+
+// What ConvertUtf8Letters took of a block: how many bytes from the first,
+// how many images it wrote, and 1 in `carry` when the block's last byte is
+// the lead of a letter it wrote, whose follower begins the next block.
+struct Utf8Block {
+  int taken;
+  int written;
+  uint32_t carry;
+};
+
+// What ConvertUtf8Run took: bytes read and images written.
+struct Utf8Run {
+  int64_t taken;
+  int64_t written;
+};
+
+// The bits of a block's bytes that are lead bytes before: the leads moved
+// one place, with `carry` for the first byte.
+inline uint32_t AfterLeads(uint32_t leads, uint32_t carry) {
+  return ((leads << 1) | carry) & 0xFFFF;
+}
+
+// Of the bits of a block's ASCII bytes, the dropped ones among them (NUL
+// and CR) and the letters' leads, and whether its first byte is the
+// follower of the block before's last: the characters from the first that
+// are such whole, and the bits of those that write a byte.
+inline Utf8Block Utf8PrefixOf(uint32_t ascii, uint32_t dropped, uint32_t leads, uint32_t carry,
+                              uint32_t* writing) {
+  const uint32_t other = ~(ascii | leads | AfterLeads(leads, carry)) & 0xFFFF;
+  const uint32_t written = (ascii & ~dropped) | leads;
+  if (other == 0) {
+    *writing = written;
+    return {kBlockBytes, 0, leads >> (kBlockBytes - 1)};
+  }
+  // A byte after a lead is never the other one: the prefix ends whole.
+  const int taken = LowestSetBit(other);
+  *writing = written & ((1u << taken) - 1);
+  return {taken, 0, 0};
+}
+
+#if defined(VERNA_BYTE_BLOCKS_SSSE3)
+
+namespace byte_blocks_ssse3 {
+
+// For each eight bits, the places of the set ones, packed: the shuffle that
+// moves those bytes of eight to the front.
+struct PackRows {
+  uint8_t places[256][8];
+  uint8_t count[256];
+};
+
+constexpr PackRows MakePackRows() {
+  PackRows rows{};
+  for (int bits = 0; bits < 256; ++bits) {
+    int count = 0;
+    for (int place = 0; place < 8; ++place) {
+      if ((bits >> place) & 1) rows.places[bits][count++] = static_cast<uint8_t>(place);
+    }
+    rows.count[bits] = static_cast<uint8_t>(count);
+  }
+  return rows;
+}
+
+inline constexpr PackRows kPackRows = MakePackRows();
+
+__attribute__((target("ssse3"))) inline Utf8Block ConvertUtf8Block(const uint8_t* in,
+                                                                    uint8_t* out,
+                                                                    uint32_t carry) {
+  using namespace byte_blocks_sse2;
+  const __m128i bytes = Load(in);
+  const __m128i next = Load(in + 1);
+  const __m128i d0 = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xD0)));
+  const __m128i d1 = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xD1)));
+  const __m128i capital_yo = _mm_and_si128(d0, EqualToAny(next, 0x81));
+  const __m128i lead_d0 = _mm_and_si128(d0, InRange(next, 0x90, 0xBF));
+  const __m128i lead_d1 = _mm_and_si128(d1, _mm_or_si128(InRange(next, 0x80, 0x8F),
+                                                          EqualToAny(next, 0x91)));
+  const __m128i leads = _mm_or_si128(_mm_or_si128(lead_d0, lead_d1), capital_yo);
+  // The letters' images: 0x10 lower after D0, 0x60 higher after D1, F0 for Ё.
+  const __m128i shift = _mm_or_si128(_mm_and_si128(lead_d0, _mm_set1_epi8(-0x10)),
+                                     _mm_and_si128(lead_d1, _mm_set1_epi8(0x60)));
+  const __m128i letters = _mm_or_si128(_mm_and_si128(_mm_or_si128(lead_d0, lead_d1),
+                                                     _mm_add_epi8(next, shift)),
+                                       _mm_and_si128(capital_yo, _mm_set1_epi8(
+                                                                     static_cast<char>(0xF0))));
+  const __m128i images = _mm_or_si128(_mm_andnot_si128(leads, bytes), letters);
+  uint32_t writing = 0;
+  const uint32_t ascii = ~Bits(bytes) & 0xFFFF;
+  const uint32_t dropped = Bits(EqualToAny(bytes, 0x00, 0x0D));
+  Utf8Block block = Utf8PrefixOf(ascii, dropped, Bits(leads), carry, &writing);
+  const uint32_t low = writing & 0xFF;
+  const uint32_t high = writing >> 8;
+  const __m128i low_places =
+      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPackRows.places[low]));
+  const __m128i high_places = _mm_add_epi8(
+      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPackRows.places[high])), _mm_set1_epi8(8));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(images, low_places));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + kPackRows.count[low]),
+                   _mm_shuffle_epi8(images, high_places));
+  block.written = kPackRows.count[low] + kPackRows.count[high];
+  return block;
+}
+
+// Flattened: the block is inlined, which a vector function called from the
+// portable one is not.
+__attribute__((target("ssse3"), flatten)) inline Utf8Run ConvertUtf8Run(const uint8_t* in,
+                                                                         int64_t length,
+                                                                         uint8_t* out) {
+  Utf8Run run{0, 0};
+  uint32_t carry = 0;
+  while (length - run.taken > kBlockBytes) {
+    const Utf8Block block = ConvertUtf8Block(in + run.taken, out + run.written, carry);
+    run.written += block.written;
+    if (block.taken < kBlockBytes) {
+      run.taken += block.taken;
+      return run;
+    }
+    // A constant step: the next load is not held up by this block's bits.
+    run.taken += kBlockBytes;
+    carry = block.carry;
+  }
+  run.taken += carry;
+  return run;
+}
+
+}  // namespace byte_blocks_ssse3
+
+#endif
+
+// UTF-8 to cp866 for the characters that are one byte in both or a Russian
+// letter: ASCII (NUL and CR taken but not written), and the letters as
+// Utf8LetterImage makes them. Reads seventeen bytes from `in` and takes the
+// characters from the first up to the first of another kind or the block's
+// end; `carry` 1 says that the first byte is the follower of a letter the
+// block before took. A letter whose lead is the block's last byte is taken
+// (its follower is the seventeenth). Writes the images to `out`, one after
+// the other, and up to sixteen bytes in all. The shuffle packs them where
+// the processor has it; else the bytes are packed one by one.
+inline Utf8Block ConvertUtf8Letters(const uint8_t* in, uint8_t* out, uint32_t carry) {
+#if defined(VERNA_BYTE_BLOCKS_SSSE3)
+  if (ShufflePays()) return byte_blocks_ssse3::ConvertUtf8Block(in, out, carry);
+#endif
+  uint32_t ascii = 0;
+  uint32_t dropped = 0;
+  uint32_t leads = 0;
+  uint8_t images[kBlockBytes];
+  for (int k = 0; k < kBlockBytes; ++k) {
+    const uint8_t b = in[k];
+    const uint8_t letter = Utf8LetterImage(b, in[k + 1]);
+    ascii |= uint32_t{b < 0x80} << k;
+    dropped |= uint32_t{b == 0x00 || b == 0x0D} << k;
+    leads |= uint32_t{letter != 0} << k;
+    images[k] = letter != 0 ? letter : b;
+  }
+  uint32_t writing = 0;
+  Utf8Block block = Utf8PrefixOf(ascii, dropped, leads, carry, &writing);
+  for (int k = 0; k < kBlockBytes; ++k) {
+    if ((writing >> k) & 1) out[block.written++] = images[k];
+  }
+  return block;
+}
+
+// ConvertUtf8Letters block after block over `length` bytes of `in` while
+// each block is taken whole; a letter may span two blocks, since only
+// `carry` passes from one to the next, and no block's load waits for the
+// verdict on the one before. Reads up to `length` bytes and writes up to
+// sixteen bytes past the images it counts (never more than it reads); the
+// bytes it takes are whole characters.
+inline Utf8Run ConvertUtf8Run(const uint8_t* in, int64_t length, uint8_t* out) {
+#if defined(VERNA_BYTE_BLOCKS_SSSE3)
+  if (ShufflePays()) return byte_blocks_ssse3::ConvertUtf8Run(in, length, out);
+#endif
+  Utf8Run run{0, 0};
+  uint32_t carry = 0;
+  while (length - run.taken > kBlockBytes) {
+    const Utf8Block block = ConvertUtf8Letters(in + run.taken, out + run.written, carry);
+    run.written += block.written;
+    if (block.taken < kBlockBytes) {
+      run.taken += block.taken;
+      return run;
+    }
+    run.taken += kBlockBytes;
+    carry = block.carry;
+  }
+  run.taken += carry;
+  return run;
+}
+
+// Whether the UTF-8 conversion takes blocks: with the shuffle only; packed
+// by hand a block takes as long as the bytes one at a time.
+inline bool Utf8BlocksPay() { return kBlocksPay && ShufflePays(); }
 
 #endif  // VERNA_CHARSET_BYTE_BLOCKS_H_

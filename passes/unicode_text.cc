@@ -235,7 +235,16 @@ void CopyUtf8Stretch(WorkingTexts& texts) {
   int64_t i = texts.Cursor;
   const int64_t end = i + count;
   uint32_t row = 0;
-  for (; i < end; ++i) {
+  const bool blocks = Utf8BlocksPay();
+  while (i < end) {
+    // Sixteen bytes at once while they are ASCII and Russian letters; a
+    // block writes no more than it reads, up to sixteen bytes.
+    if (blocks && row == 0 && end - i > kBlockBytes) {
+      const Utf8Run run = ConvertUtf8Run(in + i, end - i, out + written);
+      i += run.taken;
+      written += run.written;
+      if (i >= end) break;
+    }
     const uint32_t b = in[i];
     const uint32_t entry = kPairs.entry[row + b];
     const uint32_t kind = entry & 0xFFu;
@@ -243,6 +252,7 @@ void CopyUtf8Stretch(WorkingTexts& texts) {
     out[written] = static_cast<uint8_t>(entry >> 8);
     written += kind;
     row = kPairs.row_after[b];
+    ++i;
   }
   texts.TargetLength = written;
   // A lead read last belongs to the character read next.
@@ -370,29 +380,56 @@ DecodedCharacter DecodeUtf8(const uint8_t* text, int64_t at, int64_t length) {
   return {code, follow_count + 1, true};
 }
 
+namespace {
+
+bool HasCyrillicLead(const uint8_t* text, int64_t length) {
+  int64_t i = 0;
+  for (; kBlocksPay && length - i >= kBlockBytes; i += kBlockBytes) {
+    if (BytesEqualTo(text + i, 0xD0, 0xD1) != 0) return true;
+  }
+  for (; i < length; ++i) {
+    if ((text[i] & 0xFE) == 0xD0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool IsUtf8WithCyrillic(const uint8_t* text, int64_t length) {
-  uint32_t cyrillic = 0;
   uint32_t row = 0;
   int64_t i = 0;
   while (i < length) {
     // Sixteen bytes of ASCII and two-byte characters at once: every lead
     // byte is followed by a continuation byte, and every continuation byte
-    // follows a lead. A lead last in the block starts the next block.
-    if (kBlocksPay && row == 0 && length - i >= kBlockBytes) {
-      const uint8_t* block = text + i;
-      const uint32_t high = BytesInRange(block, 0x80, 0xFF);
-      const uint32_t follower = BytesInRange(block, 0x80, 0xBF);
-      const uint32_t lead = BytesInRange(block, 0xC2, 0xDF);
-      if (high == (follower | lead) && follower == ((lead << 1) & 0xFFFF)) {
-        cyrillic |= BytesEqualTo(block, 0xD0, 0xD1);
-        i += kBlockBytes - (lead >> (kBlockBytes - 1));
-        continue;
+    // follows a lead; a lead last in a block has its follower first in the
+    // next (`carry`), so that a block's load waits for no verdict.
+    if (kBlocksPay && row == 0) {
+      uint32_t carry = 0;
+      while (length - i >= kBlockBytes) {
+        const uint8_t* block = text + i;
+        const uint32_t high = BytesInRange(block, 0x80, 0xFF);
+        const uint32_t follower = BytesInRange(block, 0x80, 0xBF);
+        const uint32_t lead = BytesInRange(block, 0xC2, 0xDF);
+        const uint32_t after_lead = AfterLeads(lead, carry);
+        const uint32_t other = (high & ~(follower | lead)) | (follower ^ after_lead);
+        if (other != 0) {
+          // The bytes before the first other one are checked; a lead just
+          // before it goes to the byte-at-a-time path with it.
+          const int checked = LowestSetBit(other);
+          i += checked - static_cast<int>((after_lead >> checked) & 1);
+          carry = 0;
+          break;
+        }
+        i += kBlockBytes;
+        carry = lead >> (kBlockBytes - 1);
       }
+      // A lead last in the last block is read again with its follower.
+      i -= carry;
+      if (i >= length) break;
     }
     // Else a byte of the fast path's, or one character of any other kind.
     const uint32_t b = text[i];
     if ((kPairs.entry[row + b] & 0xFFu) <= kOneByte) {
-      cyrillic |= static_cast<uint32_t>((b & 0xFEu) == 0xD0u);
       row = kPairs.row_after[b];
       ++i;
       continue;
@@ -403,8 +440,10 @@ bool IsUtf8WithCyrillic(const uint8_t* text, int64_t length) {
     if (!c.valid) return false;
     i += c.length;
   }
-  // A lead byte last in the text is cut short.
-  return row == 0 && cyrillic != 0;
+  // A lead byte last in the text is cut short. In valid UTF-8 a D0 or D1
+  // byte is the lead of a Cyrillic letter, and a Russian book has one in
+  // its first words: looked for apart, it costs a text without one a scan.
+  return row == 0 && HasCyrillicLead(text, length);
 }
 
 int64_t ConvertUtf8Text(WorkingTexts& texts) {

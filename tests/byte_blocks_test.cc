@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "charset/cp866.h"
 #include "charset/tables.h"
@@ -97,6 +99,84 @@ TEST(ByteBlocksTest, ConvertUtf16Letters) {
       }
     }
   }
+}
+
+// UTF-8 characters at every place of a block among the fast kind's: the
+// block takes the characters before the first of another kind whole and
+// writes their cp866 bytes (none for CR and NUL); a letter whose lead is
+// the block's last byte is taken with its follower and carried; a carried
+// follower first is taken.
+TEST(ByteBlocksTest, ConvertUtf8Letters) {
+  std::vector<std::string> characters;
+  for (int b = 0; b < 0x80; ++b) characters.emplace_back(1, static_cast<char>(b));
+  for (const int lead : {0xC2, 0xCF, 0xD0, 0xD1, 0xD2, 0xDF}) {
+    for (const int next : {0x41, 0x80, 0x81, 0x8F, 0x90, 0x91, 0x92, 0xBF, 0xC0, 0xD0}) {
+      characters.push_back({static_cast<char>(lead), static_cast<char>(next)});
+    }
+  }
+  for (const char* other : {"\x80", "\xBF", "\xE2\x80\x94", "\xF0\x9F\x98\x80", "\xFF"}) {
+    characters.emplace_back(other);
+  }
+  // Fillers: Russian letters both sides of each range's edge, ASCII, CR.
+  const std::vector<std::string> fillers = {"\xD0\x90", "\xD1\x8F", "x",         "\xD1\x91",
+                                            "\r",       "\xD0\xBF", "\xD1\x80", " ",
+                                            "\xD0\x81", "\xD0\xAF", "\xD0\xB0"};
+  // What a character is to the block: its cp866 byte, none (-1), or not
+  // the block's (-2).
+  const auto image_of = [](const std::string& c) {
+    const auto lead = static_cast<uint8_t>(c[0]);
+    if (c.size() == 1 && lead < 0x80) return lead == 0x00 || lead == 0x0D ? -1 : int{lead};
+    if (c.size() != 2 || (lead & 0xE0) != 0xC0) return -2;
+    const auto next = static_cast<uint8_t>(c[1]);
+    if ((next & 0xC0) != 0x80) return -2;
+    const auto code = static_cast<char16_t>((lead & 0x1F) << 6 | (next & 0x3F));
+    const bool russian = (code >= 0x0410 && code <= 0x044F) || code == 0x0401 || code == 0x0451;
+    return russian ? int{UnicodeToCp866(code)} : -2;
+  };
+  for (const std::string& character : characters) {
+    for (int shift = 0; shift < static_cast<int>(fillers.size()); ++shift) {
+      for (int at = 0; at <= kBlockBytes; ++at) {
+        std::vector<std::string> pieces;
+        std::string text;
+        for (int k = shift; static_cast<int>(text.size()) < at; ++k) {
+          const std::string& filler = fillers[k % fillers.size()];
+          pieces.push_back(at - text.size() == 1 ? "y" : filler);
+          text += pieces.back();
+        }
+        pieces.push_back(character);
+        text += character;
+        for (int k = shift; text.size() < 2 * kBlockBytes; ++k) {
+          pieces.push_back(fillers[k % fillers.size()]);
+          text += pieces.back();
+        }
+        int taken = 0;
+        std::string images;
+        for (const std::string& piece : pieces) {
+          if (taken >= kBlockBytes || image_of(piece) == -2) break;
+          if (image_of(piece) >= 0) images += static_cast<char>(image_of(piece));
+          taken += static_cast<int>(piece.size());
+        }
+        uint8_t out[kBlockBytes];
+        const Utf8Block block =
+            ConvertUtf8Letters(reinterpret_cast<const uint8_t*>(text.data()), out, 0);
+        SCOPED_TRACE(::testing::Message() << "character " << std::hex
+                                          << int{static_cast<uint8_t>(character[0])} << " at "
+                                          << std::dec << at << " shift " << shift);
+        ASSERT_EQ(block.taken + static_cast<int>(block.carry), taken);
+        ASSERT_EQ(block.carry, taken > kBlockBytes ? 1u : 0u);
+        ASSERT_EQ(std::string(reinterpret_cast<char*>(out), block.written), images);
+      }
+    }
+  }
+  // A follower first is taken only when carried.
+  const std::string text = "\x8F\xD0\x90\xD1\x8F abcdefghijklmnopqrstuvwxyz";
+  uint8_t out[kBlockBytes];
+  const auto* in = reinterpret_cast<const uint8_t*>(text.data());
+  EXPECT_EQ(ConvertUtf8Letters(in, out, 0).taken, 0);
+  const Utf8Block carried = ConvertUtf8Letters(in, out, 1);
+  EXPECT_EQ(carried.taken, kBlockBytes);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), carried.written),
+            "\x80\xEF abcdefghij");
 }
 
 }  // namespace

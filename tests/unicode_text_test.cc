@@ -159,4 +159,39 @@ TEST(UnicodeTextTest, EveryCp1251CharacterAsInCp1251) {
   }
 }
 
+// A broken sequence at every character's place in a text of several
+// blocks (ASCII, letters, two- and three-byte signs, CR LF) makes it not
+// UTF-8; a valid three-byte sign in the same places does not. The check
+// takes sixteen bytes at once and must find the break wherever it falls.
+TEST(UnicodeTextTest, BrokenUtf8AtEveryPlace) {
+  const std::string line = "\xD0\x96\xD0\xB8\xD0\xBB\xD0\xB8 \xE2\x80\x94 \xC2\xAB\xD0\xB4"
+                           "\xD0\xB0\xC2\xBB and\xE2\x80\xA6 \xD1\x91\xD0\xBB\xD0\xBA\xD0\xB8"
+                           " \xD0\x81\xD0\xB6\r\n";
+  const std::string text = line + line + line;
+  const auto is_utf8 = [](const std::string& bytes) {
+    return IsUtf8WithCyrillic(reinterpret_cast<const uint8_t*>(bytes.data()),
+                              static_cast<int64_t>(bytes.size()));
+  };
+  ASSERT_TRUE(is_utf8(text));
+  const std::string breaks[] = {"\x80", "\xBF", "\xD0", "\xE2\x80", "\xC0\xAF", "\xED\xA0\x80",
+                                "\xF4\x90\x80\x80", "\xFF"};
+  for (std::size_t at = 0; at <= text.size(); ++at) {
+    if (at < text.size() && (static_cast<uint8_t>(text[at]) & 0xC0) == 0x80) {
+      // A follower: put ASCII in its place, and its lead has none.
+      std::string cut = text;
+      cut[at] = 'x';
+      ASSERT_FALSE(is_utf8(cut)) << "follower at " << at;
+      continue;
+    }
+    for (const std::string& broken : breaks) {
+      ASSERT_FALSE(is_utf8(text.substr(0, at) + broken + text.substr(at))) << "at " << at;
+    }
+    ASSERT_TRUE(is_utf8(text.substr(0, at) + "\xE2\x80\x94" + text.substr(at))) << "at " << at;
+  }
+  // The Cyrillic letter may come last, after many blocks of ASCII.
+  const std::string ascii(100, 'a');
+  EXPECT_TRUE(is_utf8(ascii + "\xD1\x8F"));
+  EXPECT_FALSE(is_utf8(ascii + "\xC3\xA9"));
+}
+
 }  // namespace
