@@ -8,7 +8,7 @@ namespace {
 
 // Letters and digits are compared by their folded image, every other byte
 // as it is.
-uint8_t Folded(uint8_t b) {
+constexpr uint8_t Folded(uint8_t b) {
   const char c = kCharClass[b];
   return (c == '1' || c == 'A' || c == 'R' || c == 'X') ? kFoldTable[b] : b;
 }
@@ -97,10 +97,31 @@ bool NextWord(const uint8_t* line, std::size_t length, std::size_t* position,
   return true;
 }
 
+// Which folded bytes begin a word of a keyword table (after its spaces,
+// which MatchWord passes over).
+struct FirstBytes {
+  bool begins[256];
+};
+
+constexpr FirstBytes FirstBytesOf(const Keyword* table) {
+  FirstBytes first{};
+  for (; table->text[0] != 0; ++table) {
+    const char* text = table->text;
+    while (*text == ' ') ++text;
+    if (*text != 0) first.begins[Folded(static_cast<uint8_t>(*text))] = true;
+  }
+  return first;
+}
+
+constexpr FirstBytes kSectionFirstBytes = FirstBytesOf(kSectionWords);
+
 // Test D: a section word, alone or followed by a number or an ordinal; what
 // comes after the second word is not looked at.
 bool IsSectionLine(const uint8_t* line, std::size_t length) {
   std::size_t position = 0;
+  while (position < length && IsWordDelimiter(line[position])) ++position;
+  // Nearly every line begins otherwise than a section word: not compared.
+  if (position == length || !kSectionFirstBytes.begins[Folded(line[position])]) return false;
   const uint8_t* word = nullptr;
   std::size_t word_length = 0;
   if (!NextWord(line, length, &position, &word, &word_length)) return false;
