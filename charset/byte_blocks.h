@@ -6,13 +6,17 @@
 // whether a rule takes it; most bytes are letters that none does. Asked of
 // sixteen bytes at once, with the processor's vector instructions (SSE2,
 // which every x86-64 processor has), the whole program takes a third of
-// the time on a book of 2 MB. This file is the only place such
+// the time on a book of 2 MB. Where the processor also has SSSE3 (asked
+// once at run time), its byte shuffle packs a block without the bytes a
+// step drops (CR and NUL, the lead bytes of UTF-8 letters), so that those
+// no longer end a block. This file is the only place such
 // instructions are written; where they are missing, or the build asks for
 // it (VERNA_SCALAR_ONLY, as the sanitizer build of the tests does), the
 // steps take their bytes one at a time by their own tables instead.
 //
-// Every function reads exactly the sixteen bytes from `bytes` (the callers
-// make sure they are there) and sets bit k for byte k.
+// Every block function reads exactly the sixteen bytes from `bytes` (the
+// callers make sure they are there; ConvertUtf8Letters reads one more) and
+// sets bit k for byte k; a run reads blocks while they are whole.
 #ifndef VERNA_CHARSET_BYTE_BLOCKS_H_
 #define VERNA_CHARSET_BYTE_BLOCKS_H_
 
@@ -95,6 +99,15 @@ inline __m128i EqualToAny(__m128i lanes, uint8_t value, Rest... rest) {
 
 inline uint32_t Bits(__m128i lanes) { return static_cast<uint32_t>(_mm_movemask_epi8(lanes)); }
 
+// cp1251 letters to their cp866 places, the other bytes as they are.
+inline __m128i WinImages(__m128i bytes) {
+  const __m128i letter = InRange(bytes, 0xC0, 0xFF);
+  const __m128i late = InRange(bytes, 0xF0, 0xFF);
+  const __m128i lower_by = _mm_sub_epi8(_mm_and_si128(letter, _mm_set1_epi8(0x40)),
+                                        _mm_and_si128(late, _mm_set1_epi8(0x30)));
+  return _mm_sub_epi8(bytes, lower_by);
+}
+
 }  // namespace byte_blocks_sse2
 
 #endif
@@ -157,11 +170,7 @@ inline uint32_t ConvertWinLetters(const uint8_t* in, uint8_t* out) {
 #if defined(VERNA_BYTE_BLOCKS_SSE2)
   using namespace byte_blocks_sse2;
   const __m128i bytes = Load(in);
-  const __m128i letter = InRange(bytes, 0xC0, 0xFF);
-  const __m128i late = InRange(bytes, 0xF0, 0xFF);
-  const __m128i lower_by = _mm_sub_epi8(_mm_and_si128(letter, _mm_set1_epi8(0x40)),
-                                        _mm_and_si128(late, _mm_set1_epi8(0x30)));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_sub_epi8(bytes, lower_by));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), WinImages(bytes));
   return Bits(_mm_or_si128(InRange(bytes, 0x80, 0xBF), EqualToAny(bytes, 0x00, 0x0D)));
 #else
   uint32_t others = 0;
@@ -254,8 +263,8 @@ struct Utf8Block {
   uint32_t carry;
 };
 
-// What ConvertUtf8Run took: bytes read and images written.
-struct Utf8Run {
+// What a run of blocks took: bytes read and bytes written.
+struct BlockRun {
   int64_t taken;
   int64_t written;
 };
@@ -309,6 +318,21 @@ constexpr PackRows MakePackRows() {
 
 inline constexpr PackRows kPackRows = MakePackRows();
 
+// The bytes of `lanes` whose bits are set in `keep`, one after the other,
+// to `out`; writes sixteen bytes in all and returns how many count.
+__attribute__((target("ssse3"))) inline int PackBytes(__m128i lanes, uint32_t keep, uint8_t* out) {
+  const uint32_t low = keep & 0xFF;
+  const uint32_t high = (keep >> 8) & 0xFF;
+  const __m128i low_places =
+      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPackRows.places[low]));
+  const __m128i high_places = _mm_add_epi8(
+      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPackRows.places[high])), _mm_set1_epi8(8));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(lanes, low_places));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + kPackRows.count[low]),
+                   _mm_shuffle_epi8(lanes, high_places));
+  return kPackRows.count[low] + kPackRows.count[high];
+}
+
 __attribute__((target("ssse3"))) inline Utf8Block ConvertUtf8Block(const uint8_t* in,
                                                                     uint8_t* out,
                                                                     uint32_t carry) {
@@ -334,25 +358,16 @@ __attribute__((target("ssse3"))) inline Utf8Block ConvertUtf8Block(const uint8_t
   const uint32_t ascii = ~Bits(bytes) & 0xFFFF;
   const uint32_t dropped = Bits(EqualToAny(bytes, 0x00, 0x0D));
   Utf8Block block = Utf8PrefixOf(ascii, dropped, Bits(leads), carry, &writing);
-  const uint32_t low = writing & 0xFF;
-  const uint32_t high = writing >> 8;
-  const __m128i low_places =
-      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPackRows.places[low]));
-  const __m128i high_places = _mm_add_epi8(
-      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPackRows.places[high])), _mm_set1_epi8(8));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(images, low_places));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + kPackRows.count[low]),
-                   _mm_shuffle_epi8(images, high_places));
-  block.written = kPackRows.count[low] + kPackRows.count[high];
+  block.written = PackBytes(images, writing, out);
   return block;
 }
 
 // Flattened: the block is inlined, which a vector function called from the
 // portable one is not.
-__attribute__((target("ssse3"), flatten)) inline Utf8Run ConvertUtf8Run(const uint8_t* in,
+__attribute__((target("ssse3"), flatten)) inline BlockRun ConvertBlockRun(const uint8_t* in,
                                                                          int64_t length,
                                                                          uint8_t* out) {
-  Utf8Run run{0, 0};
+  BlockRun run{0, 0};
   uint32_t carry = 0;
   while (length - run.taken > kBlockBytes) {
     const Utf8Block block = ConvertUtf8Block(in + run.taken, out + run.written, carry);
@@ -366,6 +381,55 @@ __attribute__((target("ssse3"), flatten)) inline Utf8Run ConvertUtf8Run(const ui
     carry = block.carry;
   }
   run.taken += carry;
+  return run;
+}
+
+// A block's images, `dropped` bits left out, up to the first of the
+// `stopping` bits, appended to `out` at the run's end. True when the block
+// was taken whole.
+__attribute__((target("ssse3"))) inline bool TakeBlock(__m128i images, uint32_t stopping,
+                                                        uint32_t dropped, uint8_t* out,
+                                                        BlockRun* run) {
+  if (stopping != 0) {
+    const int taken = LowestSetBit(stopping);
+    run->written += PackBytes(images, ~dropped & ((1u << taken) - 1), out + run->written);
+    run->taken += taken;
+    return false;
+  }
+  if (dropped == 0) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + run->written), images);
+    run->written += kBlockBytes;
+  } else {
+    run->written += PackBytes(images, ~dropped & 0xFFFF, out + run->written);
+  }
+  run->taken += kBlockBytes;
+  return true;
+}
+
+__attribute__((target("ssse3"), flatten)) inline BlockRun ConvertWinRun(const uint8_t* in,
+                                                                        int64_t length,
+                                                                        uint8_t* out) {
+  using namespace byte_blocks_sse2;
+  BlockRun run{0, 0};
+  while (length - run.taken >= kBlockBytes) {
+    const __m128i bytes = Load(in + run.taken);
+    if (!TakeBlock(WinImages(bytes), Bits(InRange(bytes, 0x80, 0xBF)),
+                   Bits(EqualToAny(bytes, 0x00, 0x0D)), out, &run)) {
+      break;
+    }
+  }
+  return run;
+}
+
+__attribute__((target("ssse3"), flatten)) inline BlockRun CopyDosRun(const uint8_t* in,
+                                                                     int64_t length,
+                                                                     uint8_t* out) {
+  using namespace byte_blocks_sse2;
+  BlockRun run{0, 0};
+  while (length - run.taken >= kBlockBytes) {
+    const __m128i bytes = Load(in + run.taken);
+    TakeBlock(bytes, 0, Bits(EqualToAny(bytes, 0x00, 0x0D)), out, &run);
+  }
   return run;
 }
 
@@ -412,11 +476,11 @@ inline Utf8Block ConvertUtf8Letters(const uint8_t* in, uint8_t* out, uint32_t ca
 // verdict on the one before. Reads up to `length` bytes and writes up to
 // sixteen bytes past the images it counts (never more than it reads); the
 // bytes it takes are whole characters.
-inline Utf8Run ConvertUtf8Run(const uint8_t* in, int64_t length, uint8_t* out) {
+inline BlockRun ConvertBlockRun(const uint8_t* in, int64_t length, uint8_t* out) {
 #if defined(VERNA_BYTE_BLOCKS_SSSE3)
-  if (ShufflePays()) return byte_blocks_ssse3::ConvertUtf8Run(in, length, out);
+  if (ShufflePays()) return byte_blocks_ssse3::ConvertBlockRun(in, length, out);
 #endif
-  Utf8Run run{0, 0};
+  BlockRun run{0, 0};
   uint32_t carry = 0;
   while (length - run.taken > kBlockBytes) {
     const Utf8Block block = ConvertUtf8Letters(in + run.taken, out + run.written, carry);
@@ -429,6 +493,42 @@ inline Utf8Run ConvertUtf8Run(const uint8_t* in, int64_t length, uint8_t* out) {
     carry = block.carry;
   }
   run.taken += carry;
+  return run;
+}
+
+// cp1251 to cp866 block after block over `length` bytes of `in`: the
+// letters by ConvertWinLetters, CR and NUL dropped where the processor has
+// the shuffle to pack a block without them, up to the first byte from 0x80
+// to 0xBF (and without the shuffle up to the first CR or NUL too). Writes
+// sixteen bytes at a time, never past the bytes it has read.
+inline BlockRun ConvertWinRun(const uint8_t* in, int64_t length, uint8_t* out) {
+#if defined(VERNA_BYTE_BLOCKS_SSSE3)
+  if (ShufflePays()) return byte_blocks_ssse3::ConvertWinRun(in, length, out);
+#endif
+  BlockRun run{0, 0};
+  while (length - run.taken >= kBlockBytes) {
+    const int plain = LeadingUnmarked(ConvertWinLetters(in + run.taken, out + run.written));
+    run.taken += plain;
+    run.written += plain;
+    if (plain < kBlockBytes) break;
+  }
+  return run;
+}
+
+// cp866 copied the same way, CR and NUL dropped.
+inline BlockRun CopyDosRun(const uint8_t* in, int64_t length, uint8_t* out) {
+#if defined(VERNA_BYTE_BLOCKS_SSSE3)
+  if (ShufflePays()) return byte_blocks_ssse3::CopyDosRun(in, length, out);
+#endif
+  BlockRun run{0, 0};
+  while (length - run.taken >= kBlockBytes) {
+    const uint8_t* block = in + run.taken;
+    const int plain = LeadingUnmarked(BytesEqualTo(block, 0x00, 0x0D));
+    std::memcpy(out + run.written, block, kBlockBytes);
+    run.taken += plain;
+    run.written += plain;
+    if (plain < kBlockBytes) break;
+  }
   return run;
 }
 

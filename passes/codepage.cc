@@ -54,22 +54,12 @@ constexpr ByteTables MakeDosTables() {
 constexpr ByteTables kWinBytes = MakeWinTables();
 constexpr ByteTables kDosBytes = MakeDosTables();
 
-// The bytes of a block that the step does not write as one byte each from
-// ConvertWinLetters (cp1251) or as they stand (cp866); those it does are
-// written to `out`, all sixteen.
-uint32_t ConvertWinBlock(const uint8_t* in, uint8_t* out) { return ConvertWinLetters(in, out); }
-
-uint32_t CopyDosBlock(const uint8_t* in, uint8_t* out) {
-  std::memcpy(out, in, kBlockBytes);
-  return BytesEqualTo(in, 0x00, 0x0D);
-}
-
 // The bytes from Cursor on that stand for one byte or for none, up to the
 // first with a rule of its own: sixteen at once while they stand for one
-// byte each, else one table look a byte, with no branch on whether a byte
-// is dropped.
+// byte or none (the blocks' run), else one table look a byte, with no
+// branch on whether a byte is dropped.
 void CopyByTables(WorkingTexts& texts, const ByteTables& tables,
-                  uint32_t (*block)(const uint8_t*, uint8_t*)) {
+                  BlockRun (*blocks)(const uint8_t*, int64_t, uint8_t*)) {
   // No byte in the stretch writes more than one.
   const int64_t count = NextStretchWithRoom(texts);
   if (count == 0) return;
@@ -79,13 +69,13 @@ void CopyByTables(WorkingTexts& texts, const ByteTables& tables,
   int64_t i = texts.Cursor;
   const int64_t end = i + count;
   while (i < end) {
-    // A block writes all its sixteen bytes: there is room, since no byte
-    // before it took more than its own.
+    // A block writes sixteen bytes: there is room, since no byte before it
+    // took more than its own.
     if (kBlocksPay && end - i >= kBlockBytes) {
-      const int plain = LeadingUnmarked(block(in + i, out + written));
-      i += plain;
-      written += plain;
-      if (plain == kBlockBytes) continue;
+      const BlockRun run = blocks(in + i, end - i, out + written);
+      i += run.taken;
+      written += run.written;
+      if (i >= end) break;
     }
     const uint8_t b = in[i];
     const uint8_t kind = tables.kind[b];
@@ -105,11 +95,11 @@ void ConvertSign(WorkingTexts& texts, uint8_t b) {
 }
 
 void Convert(WorkingTexts& texts, const ByteTables& tables,
-             uint32_t (*block)(const uint8_t*, uint8_t*)) {
+             BlockRun (*blocks)(const uint8_t*, int64_t, uint8_t*)) {
   texts.TargetLength = 0;
   texts.Cursor = 0;
   while (texts.Cursor < texts.SourceLength && !texts.MemoryExhausted) {
-    CopyByTables(texts, tables, block);
+    CopyByTables(texts, tables, blocks);
     if (texts.Cursor >= texts.SourceLength) break;
     // A stretch ends before a sign, or after its last byte.
     const uint8_t b = texts.SourceText[texts.Cursor];
@@ -150,14 +140,14 @@ CodePageVerdict DetectCodePage(const WorkingTexts& texts) {
   return verdict;
 }
 
-void ConvertWinText(WorkingTexts& texts) { Convert(texts, kWinBytes, ConvertWinBlock); }
+void ConvertWinText(WorkingTexts& texts) { Convert(texts, kWinBytes, ConvertWinRun); }
 
 void ConvertToDos(WorkingTexts& texts) {
   ConsoleWrite(kConvertingMessage);
   ConvertWinText(texts);
 }
 
-void CopyDosText(WorkingTexts& texts) { Convert(texts, kDosBytes, CopyDosBlock); }
+void CopyDosText(WorkingTexts& texts) { Convert(texts, kDosBytes, CopyDosRun); }
 
 void RunCodePageStep(WorkingTexts& texts) {
   ConsoleWrite(kCheckingMessage);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,40 @@ TEST(ByteBlocksTest, ConvertUtf8Letters) {
   EXPECT_EQ(carried.taken, kBlockBytes);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out), carried.written),
             "\x80\xEF abcdefghij");
+}
+
+// Random texts of letters, CR, NUL and the bytes from 0x80 to 0xBF: a run
+// of cp1251 or cp866 blocks takes a prefix the byte-at-a-time rules would
+// write the same way (CR and NUL dropped), and stops short only before a
+// byte it must leave to them.
+TEST(ByteBlocksTest, WinAndDosRuns) {
+  const uint8_t bytes[] = {'a', ' ', '\n', '\r', 0x00, 0xC0, 0xEF, 0xF0, 0xFF, 0x80, 0xBF, 0x7F};
+  std::mt19937 random(866);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<uint8_t> in(random() % 90);
+    for (uint8_t& b : in) b = random() % 4 != 0 ? 0xE0 + random() % 16 : bytes[random() % 12];
+    for (const bool win : {true, false}) {
+      std::vector<uint8_t> out(in.size() + kBlockBytes);
+      const auto length = static_cast<int64_t>(in.size());
+      const BlockRun run = win ? ConvertWinRun(in.data(), length, out.data())
+                               : CopyDosRun(in.data(), length, out.data());
+      std::vector<uint8_t> expected;
+      for (int64_t i = 0; i < run.taken; ++i) {
+        const uint8_t b = in[i];
+        ASSERT_FALSE(win && b >= 0x80 && b <= 0xBF) << "round " << round;
+        if (b == 0x00 || b == 0x0D) continue;
+        expected.push_back(!win ? b : b >= 0xF0 ? b - 0x10 : b >= 0xC0 ? b - 0x40 : b);
+      }
+      ASSERT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + run.written), expected)
+          << "round " << round << (win ? " cp1251" : " cp866");
+      if (length - run.taken >= kBlockBytes) {
+        const uint8_t next = in[run.taken];
+        const bool dropped = next == 0x00 || next == 0x0D;
+        ASSERT_TRUE((win && next >= 0x80 && next <= 0xBF) || (dropped && !ShufflePays()))
+            << "round " << round << " stopped at " << run.taken;
+      }
+    }
+  }
 }
 
 }  // namespace
