@@ -11,10 +11,12 @@ constexpr std::size_t kHeaderLength = kMagicLength + 8;
 
 bool IsLetterWithCase(uint8_t b) { return Cp1251Lower(b) != Cp1251Upper(b); }
 
+// Little-endian, as the maker writes it; spelled out byte by byte, which
+// the compiler makes one load where the host is little-endian too (the
+// check of every bucket at open is a scan of the whole index).
 uint32_t NumberAt(const char* bytes) {
-  uint32_t number = 0;
-  for (int k = 3; k >= 0; --k) number = number << 8 | static_cast<uint8_t>(bytes[k]);
-  return number;
+  const auto* b = reinterpret_cast<const uint8_t*>(bytes);
+  return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
 }
 
 // Whether the table holds `word`: a plain form, or one Hunspell accepts only
