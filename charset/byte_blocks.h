@@ -364,9 +364,9 @@ __attribute__((target("ssse3"))) inline Utf8Block ConvertUtf8Block(const uint8_t
 
 // Flattened: the block is inlined, which a vector function called from the
 // portable one is not.
-__attribute__((target("ssse3"), flatten)) inline BlockRun ConvertBlockRun(const uint8_t* in,
-                                                                         int64_t length,
-                                                                         uint8_t* out) {
+__attribute__((target("ssse3"), flatten)) inline BlockRun ConvertUtf8Run(const uint8_t* in,
+                                                                        int64_t length,
+                                                                        uint8_t* out) {
   BlockRun run{0, 0};
   uint32_t carry = 0;
   while (length - run.taken > kBlockBytes) {
@@ -406,29 +406,19 @@ __attribute__((target("ssse3"))) inline bool TakeBlock(__m128i images, uint32_t 
   return true;
 }
 
-__attribute__((target("ssse3"), flatten)) inline BlockRun ConvertWinRun(const uint8_t* in,
-                                                                        int64_t length,
-                                                                        uint8_t* out) {
+// cp1251 (its letters made cp866, up to the first byte from 0x80 to 0xBF)
+// or cp866 (as it stands), CR and NUL packed out.
+template <bool kCp1251>
+__attribute__((target("ssse3"), flatten)) inline BlockRun CodePageRun(const uint8_t* in,
+                                                                      int64_t length,
+                                                                      uint8_t* out) {
   using namespace byte_blocks_sse2;
   BlockRun run{0, 0};
   while (length - run.taken >= kBlockBytes) {
     const __m128i bytes = Load(in + run.taken);
-    if (!TakeBlock(WinImages(bytes), Bits(InRange(bytes, 0x80, 0xBF)),
-                   Bits(EqualToAny(bytes, 0x00, 0x0D)), out, &run)) {
-      break;
-    }
-  }
-  return run;
-}
-
-__attribute__((target("ssse3"), flatten)) inline BlockRun CopyDosRun(const uint8_t* in,
-                                                                     int64_t length,
-                                                                     uint8_t* out) {
-  using namespace byte_blocks_sse2;
-  BlockRun run{0, 0};
-  while (length - run.taken >= kBlockBytes) {
-    const __m128i bytes = Load(in + run.taken);
-    TakeBlock(bytes, 0, Bits(EqualToAny(bytes, 0x00, 0x0D)), out, &run);
+    const __m128i images = kCp1251 ? WinImages(bytes) : bytes;
+    const uint32_t stopping = kCp1251 ? Bits(InRange(bytes, 0x80, 0xBF)) : 0;
+    if (!TakeBlock(images, stopping, Bits(EqualToAny(bytes, 0x00, 0x0D)), out, &run)) break;
   }
   return run;
 }
@@ -475,25 +465,17 @@ inline Utf8Block ConvertUtf8Letters(const uint8_t* in, uint8_t* out, uint32_t ca
 // `carry` passes from one to the next, and no block's load waits for the
 // verdict on the one before. Reads up to `length` bytes and writes up to
 // sixteen bytes past the images it counts (never more than it reads); the
-// bytes it takes are whole characters.
-inline BlockRun ConvertBlockRun(const uint8_t* in, int64_t length, uint8_t* out) {
+// bytes it takes are whole characters. Without the shuffle it takes
+// nothing: packing by hand, a block costs what its bytes cost one at a
+// time (Utf8BlocksPay).
+inline BlockRun ConvertUtf8Run(const uint8_t* in, int64_t length, uint8_t* out) {
 #if defined(VERNA_BYTE_BLOCKS_SSSE3)
-  if (ShufflePays()) return byte_blocks_ssse3::ConvertBlockRun(in, length, out);
+  if (ShufflePays()) return byte_blocks_ssse3::ConvertUtf8Run(in, length, out);
 #endif
-  BlockRun run{0, 0};
-  uint32_t carry = 0;
-  while (length - run.taken > kBlockBytes) {
-    const Utf8Block block = ConvertUtf8Letters(in + run.taken, out + run.written, carry);
-    run.written += block.written;
-    if (block.taken < kBlockBytes) {
-      run.taken += block.taken;
-      return run;
-    }
-    run.taken += kBlockBytes;
-    carry = block.carry;
-  }
-  run.taken += carry;
-  return run;
+  static_cast<void>(in);
+  static_cast<void>(length);
+  static_cast<void>(out);
+  return {0, 0};
 }
 
 // cp1251 to cp866 block after block over `length` bytes of `in`: the
@@ -503,7 +485,7 @@ inline BlockRun ConvertBlockRun(const uint8_t* in, int64_t length, uint8_t* out)
 // sixteen bytes at a time, never past the bytes it has read.
 inline BlockRun ConvertWinRun(const uint8_t* in, int64_t length, uint8_t* out) {
 #if defined(VERNA_BYTE_BLOCKS_SSSE3)
-  if (ShufflePays()) return byte_blocks_ssse3::ConvertWinRun(in, length, out);
+  if (ShufflePays()) return byte_blocks_ssse3::CodePageRun<true>(in, length, out);
 #endif
   BlockRun run{0, 0};
   while (length - run.taken >= kBlockBytes) {
@@ -518,7 +500,7 @@ inline BlockRun ConvertWinRun(const uint8_t* in, int64_t length, uint8_t* out) {
 // cp866 copied the same way, CR and NUL dropped.
 inline BlockRun CopyDosRun(const uint8_t* in, int64_t length, uint8_t* out) {
 #if defined(VERNA_BYTE_BLOCKS_SSSE3)
-  if (ShufflePays()) return byte_blocks_ssse3::CopyDosRun(in, length, out);
+  if (ShufflePays()) return byte_blocks_ssse3::CodePageRun<false>(in, length, out);
 #endif
   BlockRun run{0, 0};
   while (length - run.taken >= kBlockBytes) {

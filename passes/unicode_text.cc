@@ -240,7 +240,7 @@ void CopyUtf8Stretch(WorkingTexts& texts) {
     // Sixteen bytes at once while they are ASCII and Russian letters; a
     // block writes no more than it reads, up to sixteen bytes.
     if (blocks && row == 0 && end - i > kBlockBytes) {
-      const BlockRun run = ConvertBlockRun(in + i, end - i, out + written);
+      const BlockRun run = ConvertUtf8Run(in + i, end - i, out + written);
       i += run.taken;
       written += run.written;
       if (i >= end) break;
