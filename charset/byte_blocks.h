@@ -58,8 +58,9 @@ inline int LowestSetBit(uint64_t bits) {
 #endif
 }
 
-// Whether the processor packs the bytes of a block (SSSE3), which only the
-// UTF-8 conversion asks for: it drops the lead bytes of the letters.
+// Whether the processor packs the bytes of a block (SSSE3): the code-page
+// step's runs drop CR and NUL with it, and the UTF-8 conversion the lead
+// bytes of the letters. Never where the SSE2 blocks are off.
 inline bool ShufflePays() {
 #if defined(VERNA_BYTE_BLOCKS_SSSE3)
   static const bool has_shuffle = __builtin_cpu_supports("ssse3");
@@ -467,7 +468,7 @@ inline Utf8Block ConvertUtf8Letters(const uint8_t* in, uint8_t* out, uint32_t ca
 // sixteen bytes past the images it counts (never more than it reads); the
 // bytes it takes are whole characters. Without the shuffle it takes
 // nothing: packing by hand, a block costs what its bytes cost one at a
-// time (Utf8BlocksPay).
+// time, so callers ask ShufflePays before they take runs at all.
 inline BlockRun ConvertUtf8Run(const uint8_t* in, int64_t length, uint8_t* out) {
 #if defined(VERNA_BYTE_BLOCKS_SSSE3)
   if (ShufflePays()) return byte_blocks_ssse3::ConvertUtf8Run(in, length, out);
@@ -513,9 +514,5 @@ inline BlockRun CopyDosRun(const uint8_t* in, int64_t length, uint8_t* out) {
   }
   return run;
 }
-
-// Whether the UTF-8 conversion takes blocks: with the shuffle only; packed
-// by hand a block takes as long as the bytes one at a time.
-inline bool Utf8BlocksPay() { return kBlocksPay && ShufflePays(); }
 
 #endif  // VERNA_CHARSET_BYTE_BLOCKS_H_

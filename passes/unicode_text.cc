@@ -235,7 +235,7 @@ void CopyUtf8Stretch(WorkingTexts& texts) {
   int64_t i = texts.Cursor;
   const int64_t end = i + count;
   uint32_t row = 0;
-  const bool blocks = Utf8BlocksPay();
+  const bool blocks = ShufflePays();
   while (i < end) {
     // Sixteen bytes at once while they are ASCII and Russian letters; a
     // block writes no more than it reads, up to sixteen bytes.
