@@ -96,9 +96,9 @@ struct WordForms {
   char joined_win[kRoom];
 };
 
-void BuildForms(WorkingTexts& t, const BrokenWord& word, WordForms* forms) {
-  const char* left = reinterpret_cast<const char*>(t.SourceText + word.left_start);
-  const char* right = reinterpret_cast<const char*>(t.SourceText + word.right_start);
+void BuildForms(const uint8_t* source, const BrokenWord& word, WordForms* forms) {
+  const char* left = reinterpret_cast<const char*>(source + word.left_start);
+  const char* right = reinterpret_cast<const char*>(source + word.right_start);
   const auto nl = static_cast<std::size_t>(word.left_length);
   const auto nr = static_cast<std::size_t>(word.right_length);
   for (char* form : {forms->prompt, forms->hyphenated, forms->joined, forms->hyphenated_win,
@@ -118,9 +118,6 @@ void BuildForms(WorkingTexts& t, const BrokenWord& word, WordForms* forms) {
   forms->joined[nl + nr] = forms->joined_win[nl + nr] = 0;
   OemToAnsiInPlace(forms->hyphenated_win, nl + nr + 1);
   OemToAnsiInPlace(forms->joined_win, nl + nr);
-  // The text written so far as a terminated string, for the search by
-  // scanning; room for this NUL is always kept beside the text.
-  t.TargetText[t.TargetLength] = 0;
 }
 
 // --- The pass ---
@@ -133,12 +130,20 @@ struct PassState {
   SpellerVerdicts verdicts;
   BookWordIndex index;
   bool scanning;  // the book searched by FindWholeWord instead of the index
+  // The number in the index of each word the pass weighs, or kNotIndexed.
+  uint32_t* indexed_as;
+  std::size_t indexed_as_capacity;
   // Without a speller, /few asks whether the pieces stand in the book.
   BookPieces pieces;
   bool pieces_known;  // false when the table could not be had: all are asked
   WordForms forms;
   std::size_t word;  // how many broken words were weighed before this one
+  std::size_t weighed_words;  // how many the index was built for
+
+  ~PassState() { FreeArray(indexed_as); }
 };
+
+constexpr uint32_t kNotIndexed = UINT32_MAX;
 
 const uint8_t* Bytes(const char* text) { return reinterpret_cast<const uint8_t*>(text); }
 
@@ -156,10 +161,21 @@ void ForEachWeighedWord(const WorkingTexts& t, Visit visit) {
   }
 }
 
-// The index knows the two forms of every mark the pass will weigh. False
-// when it cannot serve: memory is short, or the source holds a NUL, where
-// the scan stops and the index would go on (the code-page step drops NULs,
-// so only a text given to the pass directly can hold one).
+// Whether the speller settles the word, as Decide asks it first: such a
+// word never reaches the book while the speller stays as it is.
+bool SettledBySpeller(PassState& s, const BrokenWord& word) {
+  if (s.speller == nullptr) return false;
+  BuildForms(s.texts.SourceText, word, &s.forms);
+  return s.verdicts.Settles(*s.speller, s.forms.hyphenated_win) ||
+         s.verdicts.Settles(*s.speller, s.forms.joined_win);
+}
+
+// The index knows the two forms of every mark the pass will weigh but those
+// the speller settles (in a modern book all but one in fifty; its verdicts
+// are kept, so the pass asks it nothing again). False when it cannot
+// serve: memory is short, or the source holds a NUL, where the scan stops
+// and the index would go on (the code-page step drops NULs, so only a text
+// given to the pass directly can hold one).
 bool BuildIndex(PassState& s) {
   const WorkingTexts& t = s.texts;
   const auto length = static_cast<std::size_t>(t.SourceLength);
@@ -172,9 +188,17 @@ bool BuildIndex(PassState& s) {
   // The words in the order the pass meets them.
   BrokenWord* words = nullptr;
   std::size_t capacity = 0;
-  if (!GrowArray(&words, &capacity, marks)) return false;
+  if (!GrowArray(&words, &capacity, marks) ||
+      !GrowArray(&s.indexed_as, &s.indexed_as_capacity, marks)) {
+    FreeArray(words);
+    return false;
+  }
   std::size_t count = 0;
-  ForEachWeighedWord(t, [&](const BrokenWord& word) { words[count++] = word; });
+  ForEachWeighedWord(t, [&](const BrokenWord& word) {
+    const bool settled = SettledBySpeller(s, word);
+    s.indexed_as[s.weighed_words++] = settled ? kNotIndexed : static_cast<uint32_t>(count);
+    if (!settled) words[count++] = word;
+  });
   const bool added = s.index.AddWords(t.SourceText, words, count);
   FreeArray(words);
   if (!added) return false;
@@ -212,17 +236,28 @@ bool FindPiecesInBook(PassState& s) {
   return added;
 }
 
+// The `n`-th weighed word's number in the index, or kNotIndexed.
+uint32_t IndexedAs(const PassState& s, std::size_t n) {
+  return !s.scanning && n < s.weighed_words ? s.indexed_as[n] : kNotIndexed;
+}
+
 // The joined form (or the hyphenated one) of the word at the mark as a
 // whole word in the text written so far, or in the rest of the source from
 // the mark on.
+// The book is scanned for a word the index left out too: the speller
+// settled it then, but has learned words from the answers since.
 bool InBook(PassState& s, bool hyphenated) {
-  const WorkingTexts& t = s.texts;
-  if (s.scanning) {
-    const uint8_t* form = Bytes(hyphenated ? s.forms.hyphenated : s.forms.joined);
-    return FindWholeWord(form, t.TargetText) == 1 ||
-           FindWholeWord(form, t.SourceText + t.Cursor) == 1;
+  WorkingTexts& t = s.texts;
+  const uint32_t indexed = IndexedAs(s, s.word);
+  if (indexed != kNotIndexed) {
+    return s.index.InBook(indexed, hyphenated, t.TargetText, t.TargetLength, t.Cursor);
   }
-  return s.index.InBook(s.word, hyphenated, t.TargetText, t.TargetLength, t.Cursor);
+  // The text written so far as a terminated string; room for this NUL is
+  // always kept beside the text.
+  t.TargetText[t.TargetLength] = 0;
+  const uint8_t* form = Bytes(hyphenated ? s.forms.hyphenated : s.forms.joined);
+  return FindWholeWord(form, t.TargetText) == 1 ||
+         FindWholeWord(form, t.SourceText + t.Cursor) == 1;
 }
 
 enum class Outcome { kKeep, kJoin, kMark };
@@ -344,8 +379,9 @@ BrokenWord ResolveBrokenWord(PassState& s) {
     AppendToTarget(t, kHyphenMark);
     return BrokenWord{};
   }
-  if (!s.scanning) s.index.FetchEntriesAhead(s.word + kWordsFetchedAhead);
-  BuildForms(t, word, &s.forms);
+  const uint32_t ahead = IndexedAs(s, s.word + kWordsFetchedAhead);
+  if (ahead != kNotIndexed) s.index.FetchEntriesAhead(ahead);
+  BuildForms(t.SourceText, word, &s.forms);
   switch (Decide(s, word)) {
     case Outcome::kKeep:
       AppendToTarget(t, '-');
@@ -379,7 +415,11 @@ void HandleMark(PassState& s) {
         break;
     }
   }
-  const std::size_t word = weighed.left_length > 0 ? s.word++ : kNoBrokenWord;
+  std::size_t word = kNoBrokenWord;
+  if (weighed.left_length > 0) {
+    const uint32_t indexed = IndexedAs(s, s.word++);
+    if (indexed != kNotIndexed) word = indexed;
+  }
   if (!s.scanning) {
     s.index.NoteMarkHandled(t.TargetText, before, t.TargetLength, word, weighed);
   }
@@ -406,7 +446,7 @@ bool CopyUpToNextMark(PassState& s) {
 
 void RemoveHyphenation(WorkingTexts& texts, SpellEngine* speller, Asker& asker,
                        BookSearch search, Questions questions) {
-  PassState s{texts, speller, asker, questions, {}, {}, true, {}, false, {}, 0};
+  PassState s{texts, speller, asker, questions, {}, {}, true, nullptr, 0, {}, false, {}, 0, 0};
   s.scanning = search == BookSearch::kScanned || !BuildIndex(s);
   if (questions == Questions::kPlausible && speller == nullptr) {
     s.pieces_known = FindPiecesInBook(s);

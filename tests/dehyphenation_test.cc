@@ -377,6 +377,40 @@ TEST_F(RemoveHyphenationWithSpeller, AnsweredWordIsTheSpellersLaterInTheBook) {
   EXPECT_EQ(SpellerCalls(), calls);
 }
 
+// A word the speller settled when the pass began is left to it; if the
+// speller no longer settles it once it has learned a word (here its
+// suggestions start failing at the question), the book still decides it,
+// as the scanning search would.
+TEST_F(RemoveHyphenationWithSpeller, WordSettledAtTheStartButNotLaterGoesToTheBook) {
+  class FailingFromTheQuestion final : public Asker {
+   public:
+    explicit FailingFromTheQuestion(FakeProofingControl* control) : control_(control) {}
+    int ReadAnswerKey(std::string_view, std::string_view) override {
+      control_->suggest_result = 7;
+      return 'n';
+    }
+
+   private:
+    FakeProofingControl* control_;
+  };
+  const std::string words = folder_ + "/words.txt";
+  const std::string user = folder_ + "/user.dic";
+  for (const BookSearch search : {BookSearch::kIndexed, BookSearch::kScanned}) {
+    WriteFileBytes(words, Cp1251FromUtf8("москва\n"));
+    WriteFileBytes(user, "");
+    SpellEngine engine(1049, user.c_str(), VERNA_FAKE_PROOFING, words.c_str());
+    ASSERT_TRUE(engine.Ready);
+    *control_ = {};
+    WorkingTexts texts;
+    LoadSourceText(texts, Dos(" шмур^дяк мос^ква и мос-ква"));
+    FailingFromTheQuestion asker(control_);
+    testing::internal::CaptureStdout();
+    RemoveHyphenation(texts, &engine, asker, search, Questions::kEvery);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(TargetString(texts), Dos(" шмурдяк мос-ква и мос-ква"));
+  }
+}
+
 // With /few a word neither the speller nor the book decides is asked about
 // only when every piece of it is a word on its own: to the speller (a piece
 // of one letter only if it is a one-letter word), or without a speller as
