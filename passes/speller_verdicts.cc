@@ -27,63 +27,66 @@ bool AskSpeller(SpellEngine& speller, const char* form) {
 }  // namespace
 
 SpellerVerdicts::~SpellerVerdicts() {
-  FreeArray(verdicts_);
   FreeArray(slots_);
   FreeArray(store_);
 }
 
 std::size_t SpellerVerdicts::Probe(const char* form, std::size_t length, uint32_t hash) const {
   const std::size_t mask = slot_capacity_ - 1;
+  const std::size_t head = length < kHeadBytes ? length : kHeadBytes;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
-    if (slot.verdict == kFreeSlot) return i;
-    const Verdict& verdict = verdicts_[slot.verdict];
-    if (slot.hash == hash && verdict.length == length &&
-        std::memcmp(store_ + verdict.bytes, form, length) == 0) {
+    if (!slot.used) return i;
+    if (slot.hash == hash && slot.length == length && std::memcmp(slot.head, form, head) == 0 &&
+        (length == head ||
+         std::memcmp(store_ + slot.tail, form + head, length - head) == 0)) {
       return i;
     }
   }
 }
 
+bool SpellerVerdicts::GrowSlots() {
+  const std::size_t capacity = slot_capacity_ == 0 ? 4096 : 2 * slot_capacity_;
+  Slot* slots = AllocateFilled<Slot>(capacity, 0);
+  if (slots == nullptr) return false;
+  for (std::size_t i = 0; i < slot_capacity_; ++i) {
+    if (!slots_[i].used) continue;
+    std::size_t j = slots_[i].hash & (capacity - 1);
+    while (slots[j].used) j = (j + 1) & (capacity - 1);
+    slots[j] = slots_[i];
+  }
+  FreeArray(slots_);
+  slots_ = slots;
+  slot_capacity_ = capacity;
+  return true;
+}
+
 void SpellerVerdicts::Keep(const char* form, std::size_t length, uint32_t hash, bool settles) {
+  if (length > UINT16_MAX) return;  // no broken word is so long
   // At most half the slots in use, so that a probe stays short.
-  if (2 * (count_ + 1) > slot_capacity_) {
-    const std::size_t capacity = slot_capacity_ == 0 ? 4096 : 2 * slot_capacity_;
-    Slot* slots = AllocateFilled<Slot>(capacity, 0xFF);
-    if (slots == nullptr) return;
-    for (std::size_t i = 0; i < slot_capacity_; ++i) {
-      if (slots_[i].verdict == kFreeSlot) continue;
-      std::size_t j = slots_[i].hash & (capacity - 1);
-      while (slots[j].verdict != kFreeSlot) j = (j + 1) & (capacity - 1);
-      slots[j] = slots_[i];
-    }
-    FreeArray(slots_);
-    slots_ = slots;
-    slot_capacity_ = capacity;
-  }
-  if (!GrowArray(&verdicts_, &capacity_, count_ + 1) ||
-      !GrowArray(&store_, &store_capacity_, store_used_ + length)) {
-    return;
-  }
-  std::memcpy(store_ + store_used_, form, length);
-  verdicts_[count_] = {static_cast<uint32_t>(store_used_), static_cast<uint32_t>(length),
-                       generation_, settles};
-  store_used_ += length;
-  slots_[Probe(form, length, hash)] = {hash, static_cast<uint32_t>(count_++)};
+  if (2 * (count_ + 1) > slot_capacity_ && !GrowSlots()) return;
+  const std::size_t head = length < kHeadBytes ? length : kHeadBytes;
+  if (length > head && !GrowArray(&store_, &store_capacity_, store_used_ + length - head)) return;
+  Slot& slot = slots_[Probe(form, length, hash)];
+  slot = {hash, generation_, static_cast<uint32_t>(store_used_), static_cast<uint16_t>(length),
+          true, settles, {}};
+  std::memcpy(slot.head, form, head);
+  std::memcpy(store_ + store_used_, form + head, length - head);
+  store_used_ += length - head;
+  ++count_;
 }
 
 bool SpellerVerdicts::Settles(SpellEngine& speller, const char* form) {
   const std::size_t length = std::strlen(form);
   const uint32_t hash = FormHash(form, length);
   if (count_ > 0) {
-    const Slot& slot = slots_[Probe(form, length, hash)];
-    if (slot.verdict != kFreeSlot) {
-      Verdict& verdict = verdicts_[slot.verdict];
-      if (verdict.generation != generation_) {
-        verdict.settles = AskSpeller(speller, form);
-        verdict.generation = generation_;
+    Slot& slot = slots_[Probe(form, length, hash)];
+    if (slot.used) {
+      if (slot.generation != generation_) {
+        slot.settles = AskSpeller(speller, form);
+        slot.generation = generation_;
       }
-      return verdict.settles;
+      return slot.settles;
     }
   }
   const bool settles = AskSpeller(speller, form);

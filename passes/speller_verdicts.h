@@ -29,24 +29,28 @@ class SpellerVerdicts {
   void ForgetAll() { ++generation_; }
 
  private:
-  struct Verdict {
-    uint32_t bytes;  // where the form begins in the store
-    uint32_t length;
-    uint32_t generation;  // the verdict holds while this is the table's
-    bool settles;
-  };
+  static constexpr std::size_t kHeadBytes = 16;
+  // A verdict and its form: the form's first kHeadBytes bytes in the slot,
+  // the rest (of a longer form) in the store, so that almost every look
+  // reads one line of memory.
   struct Slot {
     uint32_t hash;
-    uint32_t verdict;  // kFreeSlot when the slot is free
+    uint32_t generation;  // the verdict holds while this is the table's
+    uint32_t tail;        // where the bytes past the head begin in the store
+    uint16_t length;
+    bool used;
+    bool settles;
+    char head[kHeadBytes];
   };
+  static_assert(sizeof(Slot) == 32, "two slots a line of memory");
 
+  // The slot of the form, or the free slot where it would go.
   std::size_t Probe(const char* form, std::size_t length, uint32_t hash) const;
   void Keep(const char* form, std::size_t length, uint32_t hash, bool settles);
+  bool GrowSlots();
 
-  Verdict* verdicts_ = nullptr;
-  std::size_t count_ = 0;
-  std::size_t capacity_ = 0;
   Slot* slots_ = nullptr;
+  std::size_t count_ = 0;
   std::size_t slot_capacity_ = 0;  // a power of two
   char* store_ = nullptr;
   std::size_t store_used_ = 0;
