@@ -130,7 +130,8 @@ struct PassState {
   SpellerVerdicts verdicts;
   BookWordIndex index;
   bool scanning;  // the book searched by FindWholeWord instead of the index
-  // The number in the index of each word the pass weighs, or kNotIndexed.
+  // What was known of each word the pass weighs before it began: its
+  // number in the index, or the speller's outcome.
   uint32_t* indexed_as;
   std::size_t indexed_as_capacity;
   // Without a speller, /few asks whether the pieces stand in the book.
@@ -144,6 +145,8 @@ struct PassState {
 };
 
 constexpr uint32_t kNotIndexed = UINT32_MAX;
+constexpr uint32_t kKeptBySpeller = UINT32_MAX - 1;
+constexpr uint32_t kJoinedBySpeller = UINT32_MAX - 2;
 
 const uint8_t* Bytes(const char* text) { return reinterpret_cast<const uint8_t*>(text); }
 
@@ -161,18 +164,21 @@ void ForEachWeighedWord(const WorkingTexts& t, Visit visit) {
   }
 }
 
-// Whether the speller settles the word, as Decide asks it first: such a
-// word never reaches the book while the speller stays as it is.
-bool SettledBySpeller(PassState& s, const BrokenWord& word) {
-  if (s.speller == nullptr) return false;
+// What the speller makes of the word, as Decide asks it first: kept,
+// joined, or kNotIndexed when it settles neither form. A word it settles
+// never reaches the book while the speller stays as it is.
+uint32_t SpellersOutcome(PassState& s, const BrokenWord& word) {
+  if (s.speller == nullptr) return kNotIndexed;
   BuildForms(s.texts.SourceText, word, &s.forms);
-  return s.verdicts.Settles(*s.speller, s.forms.hyphenated_win) ||
-         s.verdicts.Settles(*s.speller, s.forms.joined_win);
+  if (s.verdicts.Settles(*s.speller, s.forms.hyphenated_win)) return kKeptBySpeller;
+  if (s.verdicts.Settles(*s.speller, s.forms.joined_win)) return kJoinedBySpeller;
+  return kNotIndexed;
 }
 
 // The index knows the two forms of every mark the pass will weigh but those
-// the speller settles (in a modern book all but one in fifty; its verdicts
-// are kept, so the pass asks it nothing again). False when it cannot
+// the speller settles (in a modern book all but one in fifty; the pass
+// takes its outcome as it stands until the speller learns a word). False
+// when it cannot
 // serve: memory is short, or the source holds a NUL, where the scan stops
 // and the index would go on (the code-page step drops NULs, so only a text
 // given to the pass directly can hold one).
@@ -195,9 +201,13 @@ bool BuildIndex(PassState& s) {
   }
   std::size_t count = 0;
   ForEachWeighedWord(t, [&](const BrokenWord& word) {
-    const bool settled = SettledBySpeller(s, word);
-    s.indexed_as[s.weighed_words++] = settled ? kNotIndexed : static_cast<uint32_t>(count);
-    if (!settled) words[count++] = word;
+    const uint32_t outcome = SpellersOutcome(s, word);
+    if (outcome == kNotIndexed) {
+      s.indexed_as[s.weighed_words++] = static_cast<uint32_t>(count);
+      words[count++] = word;
+    } else {
+      s.indexed_as[s.weighed_words++] = outcome;
+    }
   });
   const bool added = s.index.AddWords(t.SourceText, words, count);
   FreeArray(words);
@@ -238,7 +248,8 @@ bool FindPiecesInBook(PassState& s) {
 
 // The `n`-th weighed word's number in the index, or kNotIndexed.
 uint32_t IndexedAs(const PassState& s, std::size_t n) {
-  return !s.scanning && n < s.weighed_words ? s.indexed_as[n] : kNotIndexed;
+  const uint32_t known = !s.scanning && n < s.weighed_words ? s.indexed_as[n] : kNotIndexed;
+  return known < kJoinedBySpeller ? known : kNotIndexed;
 }
 
 // The joined form (or the hyphenated one) of the word at the mark as a
@@ -355,6 +366,11 @@ bool IsHyphenPlausible(PassState& s, const BrokenWord& word) {
 // user decides what neither settles, with /few only where a hyphen is
 // plausible: elsewhere the word is joined, as without an answer.
 Outcome Decide(PassState& s, const BrokenWord& word) {
+  if (!s.scanning && s.word < s.weighed_words && !s.verdicts.HasForgotten()) {
+    if (s.indexed_as[s.word] == kKeptBySpeller) return Outcome::kKeep;
+    if (s.indexed_as[s.word] == kJoinedBySpeller) return Outcome::kJoin;
+  }
+  BuildForms(s.texts.SourceText, word, &s.forms);
   const WordForms& forms = s.forms;
   if (s.speller != nullptr) {
     if (s.verdicts.Settles(*s.speller, forms.hyphenated_win)) return Outcome::kKeep;
@@ -381,7 +397,6 @@ BrokenWord ResolveBrokenWord(PassState& s) {
   }
   const uint32_t ahead = IndexedAs(s, s.word + kWordsFetchedAhead);
   if (ahead != kNotIndexed) s.index.FetchEntriesAhead(ahead);
-  BuildForms(t.SourceText, word, &s.forms);
   switch (Decide(s, word)) {
     case Outcome::kKeep:
       AppendToTarget(t, '-');

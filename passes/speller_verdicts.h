@@ -27,6 +27,8 @@ class SpellerVerdicts {
 
   // Every verdict given so far is asked again when next needed.
   void ForgetAll() { ++generation_; }
+  // Whether ForgetAll was called since the table began.
+  bool HasForgotten() const { return generation_ != 0; }
 
  private:
   static constexpr std::size_t kHeadBytes = 16;
