@@ -66,8 +66,9 @@ class BookWordIndex {
   BookWordIndex& operator=(const BookWordIndex&) = delete;
 
   // Notes the joined and the hyphenated form of the `count` broken words of
-  // `source` the pass will weigh, in the order it meets them; the forms are
-  // in-word bytes of cp866. False when memory is short: the index is then of
+  // `source` the pass may ask the book about, in the order it meets them
+  // (the `word` below counts them in that order); the forms are in-word
+  // bytes of cp866. False when memory is short: the index is then of
   // no use.
   bool AddWords(const uint8_t* source, const BrokenWord* words, std::size_t count);
 
@@ -81,8 +82,8 @@ class BookWordIndex {
 
   // The pass handled a "^": the written text was `before` bytes long before
   // it and is `after` bytes long now (at most one byte more). `word` is the
-  // index of the broken word it weighed there, with its parts' lengths in
-  // `parts`, or kNoBrokenWord.
+  // number of the broken word it weighed there, with its parts' lengths in
+  // `parts`, or kNoBrokenWord when it weighed none the index knows.
   void NoteMarkHandled(const uint8_t* written, int64_t before, int64_t after, std::size_t word,
                        const BrokenWord& parts);
 

@@ -178,10 +178,9 @@ uint32_t SpellersOutcome(PassState& s, const BrokenWord& word) {
 // The index knows the two forms of every mark the pass will weigh but those
 // the speller settles (in a modern book all but one in fifty; the pass
 // takes its outcome as it stands until the speller learns a word). False
-// when it cannot
-// serve: memory is short, or the source holds a NUL, where the scan stops
-// and the index would go on (the code-page step drops NULs, so only a text
-// given to the pass directly can hold one).
+// when it cannot serve: memory is short, or the source holds a NUL, where
+// the scan stops and the index would go on (the code-page step drops NULs,
+// so only a text given to the pass directly can hold one).
 bool BuildIndex(PassState& s) {
   const WorkingTexts& t = s.texts;
   const auto length = static_cast<std::size_t>(t.SourceLength);
@@ -254,9 +253,8 @@ uint32_t IndexedAs(const PassState& s, std::size_t n) {
 
 // The joined form (or the hyphenated one) of the word at the mark as a
 // whole word in the text written so far, or in the rest of the source from
-// the mark on.
-// The book is scanned for a word the index left out too: the speller
-// settled it then, but has learned words from the answers since.
+// the mark on. The book is scanned for a word the index left out: the
+// speller settled it when the pass began, but has learned a word since.
 bool InBook(PassState& s, bool hyphenated) {
   WorkingTexts& t = s.texts;
   const uint32_t indexed = IndexedAs(s, s.word);
@@ -364,7 +362,8 @@ bool IsHyphenPlausible(PassState& s, const BrokenWord& word) {
 
 // The speller tries the hyphenated form first, the book the joined one; the
 // user decides what neither settles, with /few only where a hyphen is
-// plausible: elsewhere the word is joined, as without an answer.
+// plausible: elsewhere the word is joined, as without an answer. What the
+// speller said of the word when the pass began holds until it learns one.
 Outcome Decide(PassState& s, const BrokenWord& word) {
   if (!s.scanning && s.word < s.weighed_words && !s.verdicts.HasForgotten()) {
     if (s.indexed_as[s.word] == kKeptBySpeller) return Outcome::kKeep;
