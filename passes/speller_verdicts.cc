@@ -71,8 +71,10 @@ void SpellerVerdicts::Keep(const char* form, std::size_t length, uint32_t hash, 
   slot = {hash, generation_, static_cast<uint32_t>(store_used_), static_cast<uint16_t>(length),
           true, settles, {}};
   std::memcpy(slot.head, form, head);
-  std::memcpy(store_ + store_used_, form + head, length - head);
-  store_used_ += length - head;
+  if (length > head) {
+    std::memcpy(store_ + store_used_, form + head, length - head);
+    store_used_ += length - head;
+  }
   ++count_;
 }
 
