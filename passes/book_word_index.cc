@@ -48,7 +48,6 @@ void WordHashes(const uint8_t* source, const BrokenWord& word, uint32_t* joined,
       length + 1);
 }
 
-bool BitIsSet(const uint64_t* bits, std::size_t at) { return ((bits[at / 64] >> (at % 64)) & 1) != 0; }
 void SetBit(uint64_t* bits, std::size_t at) { bits[at / 64] |= uint64_t{1} << (at % 64); }
 void ClearBit(uint64_t* bits, std::size_t at) { bits[at / 64] &= ~(uint64_t{1} << (at % 64)); }
 
@@ -83,7 +82,7 @@ std::size_t BookWordIndex::Probe(const uint8_t* bytes, int64_t length, uint32_t 
 BookWordIndex::Entry* BookWordIndex::Find(const uint8_t* bytes, int64_t length,
                                           uint32_t hash) const {
   if (entry_count_ == 0 || length < shortest_ || length > longest_ ||
-      !BitIsSet(form_bits_, ShareOf(hash))) {
+      !InBothShares(form_bits_, hash)) {
     return nullptr;
   }
   const Slot& slot = slots_[Probe(bytes, length, hash)];
@@ -141,10 +140,11 @@ int64_t BookWordIndex::AddForm(const uint8_t* form, int64_t length, uint32_t has
                             false, false};
   store_used_ += size;
   slots_[slot] = {hash, static_cast<uint32_t>(entry_count_)};
-  const std::size_t share = ShareOf(hash);
-  SetBit(form_bits_, share);
-  SetBit(unfound_bits_, share);
-  if (unfound_[share] < kUnfoundTop) ++unfound_[share];
+  for (const std::size_t share : {ShareOf(hash), OtherShareOf(hash)}) {
+    SetBit(form_bits_, share);
+    SetBit(unfound_bits_, share);
+    if (unfound_[share] < kUnfoundTop) ++unfound_[share];
+  }
   if (length < shortest_) shortest_ = length;
   if (length > longest_) longest_ = length;
   return static_cast<int64_t>(entry_count_++);
@@ -192,7 +192,7 @@ bool BookWordIndex::AddWords(const uint8_t* source, const BrokenWord* words, std
 
 // A maximal run of in-word bytes of the source, from `start` to `end`. A
 // run beside a "^" is looked up always (there are two a mark); a clean run
-// only while its share counts a form not yet found.
+// only while both its shares count a form not yet found.
 void BookWordIndex::NoteSourceRun(const uint8_t* source, int64_t start, int64_t end,
                                   uint32_t hash) {
   const bool touching =
@@ -202,13 +202,14 @@ void BookWordIndex::NoteSourceRun(const uint8_t* source, int64_t start, int64_t 
     if (entry != nullptr && start > entry->last_touching_start) entry->last_touching_start = start;
     return;
   }
-  const std::size_t share = ShareOf(hash);
-  if (!BitIsSet(unfound_bits_, share) || start < 1) return;
+  if (!InBothShares(unfound_bits_, hash) || start < 1) return;
   Entry* entry = Find(source + start, end - start, hash);
   if (entry == nullptr || entry->clean_run_found) return;
   entry->clean_run_found = true;
-  uint8_t& unfound = unfound_[share];
-  if (unfound < kUnfoundTop && --unfound == 0) ClearBit(unfound_bits_, share);
+  for (const std::size_t share : {ShareOf(hash), OtherShareOf(hash)}) {
+    uint8_t& unfound = unfound_[share];
+    if (unfound < kUnfoundTop && --unfound == 0) ClearBit(unfound_bits_, share);
+  }
 }
 
 // The source is read 64 bytes at a time: first, with no branch on a byte,
@@ -238,11 +239,11 @@ void BookWordIndex::ReadSource(const uint8_t* source, int64_t length) {
     const uint64_t turned =
         turn == 0 ? hash_at_start : (hash_at_start << turn) | (hash_at_start >> (64 - turn));
     const uint32_t run_hash = FinishHash(hash_at_end ^ turned, run);
-    // Most runs are neither beside a "^" nor of a share with a form not yet
-    // found: they are passed over here.
+    // Most runs are neither beside a "^" nor of two shares with a form not
+    // yet found: they are passed over here.
     const bool touching =
         (run_start > 0 && source[run_start - 1] == kHyphenMark) || source[end] == kHyphenMark;
-    if (touching || BitIsSet(unfound_bits_, ShareOf(run_hash))) {
+    if (touching || InBothShares(unfound_bits_, run_hash)) {
       NoteSourceRun(source, run_start, end, run_hash);
     }
   };

@@ -35,8 +35,8 @@
 // runs for every form, so two sets of bits beside it, small enough for the
 // cache, say which shares of the hash values hold a form at all and which
 // hold one that no clean run has been found for yet (a count for each share
-// keeps the second set right): most runs are passed over by them without a
-// look at the table.
+// keeps the second set right), each form in two shares: most runs are
+// passed over by them without a look at the table.
 #ifndef VERNA_PASSES_BOOK_WORD_INDEX_H_
 #define VERNA_PASSES_BOOK_WORD_INDEX_H_
 
@@ -140,11 +140,21 @@ class BookWordIndex {
   uint32_t* word_forms_ = nullptr;
   std::size_t word_form_count_ = 0;
   std::size_t word_form_capacity_ = 0;
-  // A bit for each share of the hash values that holds a form; a count for
-  // each share of its forms no clean run was found for yet (a count that
-  // reaches its top stays there), and a bit for each share whose count is
-  // not 0.
+  // Each form is in two shares of the hash values, had from its hash in two
+  // ways: a bit for each share that holds a form; a count for each share of
+  // its forms no clean run was found for yet (a count that reaches its top
+  // stays there), and a bit for each share whose count is not 0. A run is
+  // looked up only when both its shares have the bit: a run of a common
+  // word whose one share some other form shares is passed over all the same.
   std::size_t ShareOf(uint32_t hash) const { return (hash >> 7) & (share_count_ - 1); }
+  std::size_t OtherShareOf(uint32_t hash) const {
+    return ((hash * 0x85EBCA6Bu) >> 11) & (share_count_ - 1);
+  }
+  bool InBothShares(const uint64_t* bits, uint32_t hash) const {
+    const std::size_t one = ShareOf(hash);
+    const std::size_t other = OtherShareOf(hash);
+    return ((bits[one / 64] >> (one % 64)) & (bits[other / 64] >> (other % 64)) & 1) != 0;
+  }
   std::size_t share_count_ = 0;  // a power of two
   uint64_t* form_bits_ = nullptr;
   uint8_t* unfound_ = nullptr;
