@@ -154,8 +154,11 @@ void BookWordIndex::FetchSlotsAhead(const uint8_t* source, const BrokenWord& wor
   uint32_t joined;
   uint32_t hyphenated;
   WordHashes(source, word, &joined, &hyphenated);
-  PrefetchForRead(&slots_[joined & (slot_capacity_ - 1)]);
-  PrefetchForRead(&slots_[hyphenated & (slot_capacity_ - 1)]);
+  for (const uint32_t hash : {joined, hyphenated}) {
+    PrefetchForRead(&slots_[hash & (slot_capacity_ - 1)]);
+    PrefetchForRead(&unfound_[ShareOf(hash)]);
+    PrefetchForRead(&unfound_[OtherShareOf(hash)]);
+  }
 }
 
 // The forms of a word some words on are fetched from memory while those of

@@ -116,7 +116,8 @@ class BookWordIndex {
   bool Reserve(std::size_t words);
   // The entry of the form, added when it is new; -1 when memory is short.
   int64_t AddForm(const uint8_t* form, int64_t length, uint32_t hash);
-  // Asks for the home slots of the word's forms ahead of their use.
+  // Asks for the home slots of the word's forms and the counts of their
+  // shares ahead of their use.
   void FetchSlotsAhead(const uint8_t* source, const BrokenWord& word) const;
   // The entry that folds like `bytes`, or null.
   Entry* Find(const uint8_t* bytes, int64_t length, uint32_t hash) const;
