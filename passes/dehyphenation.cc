@@ -369,14 +369,17 @@ Outcome Decide(PassState& s, const BrokenWord& word) {
     if (s.indexed_as[s.word] == kKeptBySpeller) return Outcome::kKeep;
     if (s.indexed_as[s.word] == kJoinedBySpeller) return Outcome::kJoin;
   }
-  BuildForms(s.texts.SourceText, word, &s.forms);
-  const WordForms& forms = s.forms;
+  // The forms are built once, when the speller or the scan first reads
+  // them, or else for /few and the question: the index needs none.
+  const bool indexed = IndexedAs(s, s.word) != kNotIndexed;
+  if (s.speller != nullptr || !indexed) BuildForms(s.texts.SourceText, word, &s.forms);
   if (s.speller != nullptr) {
-    if (s.verdicts.Settles(*s.speller, forms.hyphenated_win)) return Outcome::kKeep;
-    if (s.verdicts.Settles(*s.speller, forms.joined_win)) return Outcome::kJoin;
+    if (s.verdicts.Settles(*s.speller, s.forms.hyphenated_win)) return Outcome::kKeep;
+    if (s.verdicts.Settles(*s.speller, s.forms.joined_win)) return Outcome::kJoin;
   }
   if (InBook(s, false)) return Outcome::kJoin;
   if (InBook(s, true)) return Outcome::kKeep;
+  if (s.speller == nullptr && indexed) BuildForms(s.texts.SourceText, word, &s.forms);
   if (s.questions == Questions::kPlausible && !IsHyphenPlausible(s, word)) return Outcome::kJoin;
   return AskUser(s, word);
 }
