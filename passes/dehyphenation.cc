@@ -245,9 +245,15 @@ bool FindPiecesInBook(PassState& s) {
   return added;
 }
 
+// What was known of the `n`-th weighed word before the pass began: its
+// number in the index, the speller's outcome, or kNotIndexed.
+uint32_t KnownAtStart(const PassState& s, std::size_t n) {
+  return !s.scanning && n < s.weighed_words ? s.indexed_as[n] : kNotIndexed;
+}
+
 // The `n`-th weighed word's number in the index, or kNotIndexed.
 uint32_t IndexedAs(const PassState& s, std::size_t n) {
-  const uint32_t known = !s.scanning && n < s.weighed_words ? s.indexed_as[n] : kNotIndexed;
+  const uint32_t known = KnownAtStart(s, n);
   return known < kJoinedBySpeller ? known : kNotIndexed;
 }
 
@@ -365,9 +371,10 @@ bool IsHyphenPlausible(PassState& s, const BrokenWord& word) {
 // plausible: elsewhere the word is joined, as without an answer. What the
 // speller said of the word when the pass began holds until it learns one.
 Outcome Decide(PassState& s, const BrokenWord& word) {
-  if (!s.scanning && s.word < s.weighed_words && !s.verdicts.HasForgotten()) {
-    if (s.indexed_as[s.word] == kKeptBySpeller) return Outcome::kKeep;
-    if (s.indexed_as[s.word] == kJoinedBySpeller) return Outcome::kJoin;
+  if (!s.verdicts.HasForgotten()) {
+    const uint32_t known = KnownAtStart(s, s.word);
+    if (known == kKeptBySpeller) return Outcome::kKeep;
+    if (known == kJoinedBySpeller) return Outcome::kJoin;
   }
   // The forms are built once, when the speller or the scan first reads
   // them, or else for /few and the question: the index needs none.
