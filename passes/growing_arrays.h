@@ -29,7 +29,7 @@ bool GrowArray(T** array, std::size_t* capacity, std::size_t needed) {
 // `count` elements with every byte `fill`, or null.
 template <typename T>
 T* AllocateFilled(std::size_t count, uint8_t fill) {
-  uint8_t* bytes = AllocateTableBuffer(count * sizeof(T));
+  uint8_t* bytes = AllocateTextBuffer(count * sizeof(T));
   if (bytes != nullptr) std::memset(bytes, fill, count * sizeof(T));
   return reinterpret_cast<T*>(bytes);
 }

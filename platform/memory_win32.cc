@@ -8,8 +8,6 @@ uint8_t* AllocateTextBuffer(std::size_t size) {
   return static_cast<uint8_t*>(std::malloc(size == 0 ? 1 : size));
 }
 
-uint8_t* AllocateTableBuffer(std::size_t size) { return AllocateTextBuffer(size); }
-
 uint8_t* ResizeTextBuffer(uint8_t* buffer, std::size_t, std::size_t size) {
   return static_cast<uint8_t*>(std::realloc(buffer, size == 0 ? 1 : size));
 }
