@@ -161,28 +161,25 @@ void KeepAnswer(DictionaryAnswers* kept, const std::string& word, uint32_t hash,
   kept->slots[slot] = static_cast<uint32_t>(kept->answers.size());
 }
 
-// The forms answer for a word of letters, Hunspell for the rest; each
-// answer is kept for the next time the word is asked.
+// The forms answer for a word of letters at one look, Hunspell for the
+// rest; Hunspell's answers are kept for the next time the word is asked.
 bool DictionaryKnows(MainDictionary* dictionary, const std::string& word) {
+  switch (JudgeByForms(dictionary->forms, word)) {
+    case FormVerdict::kKnown:
+      return true;
+    case FormVerdict::kUnknown:
+      return false;
+    case FormVerdict::kUndecided:
+      break;
+  }
   DictionaryAnswers* kept = &dictionary->answers;
   const uint32_t hash = WordHash(word);
   if (!kept->slots.empty()) {
     const uint32_t slot = kept->slots[AnswerSlot(*kept, word, hash)];
     if (slot != 0) return kept->answers[slot - 1].known;
   }
-  bool known = false;
-  switch (JudgeByForms(dictionary->forms, word)) {
-    case FormVerdict::kKnown:
-      known = true;
-      break;
-    case FormVerdict::kUnknown:
-      break;
-    case FormVerdict::kUndecided: {
-      Hunhandle* hunspell = StartedHunspell(dictionary);
-      known = hunspell != nullptr && Hunspell_spell(hunspell, word.c_str()) != 0;
-      break;
-    }
-  }
+  Hunhandle* hunspell = StartedHunspell(dictionary);
+  const bool known = hunspell != nullptr && Hunspell_spell(hunspell, word.c_str()) != 0;
   KeepAnswer(kept, word, hash, known);
   return known;
 }

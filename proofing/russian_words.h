@@ -16,10 +16,13 @@
 
 using UserWords = std::unordered_set<std::string>;
 
-// What the dictionary said of each word it was asked about. A book puts the
-// same words to it many times (the two parts of a broken word, the word
-// they make, and that word again when it is offered), and a word it lacks
-// costs it every ending it knows; an answer here costs one hash. The words
+// What Hunspell said of each word it was asked about (the words the table
+// of forms cannot judge, and every word where the build wrote no table). A
+// book puts the same words to it many times (the two parts of a broken
+// word, the word they make, and that word again when it is offered), and a
+// word it lacks costs it every ending it knows; an answer here costs one
+// hash. The table's own answers are not kept: one look there costs no more
+// than a look here, and keeping them costs memory for every word. The words
 // lie one after another in `bytes`, found by `slots`, so that the answers
 // of a whole book are a few blocks of memory, not a block a word.
 struct DictionaryAnswers {
