@@ -63,8 +63,10 @@ bool SpellerVerdicts::GrowSlots() {
 
 void SpellerVerdicts::Keep(const char* form, std::size_t length, uint32_t hash, bool settles) {
   if (length > UINT16_MAX) return;  // no broken word is so long
-  // At most half the slots in use, so that a probe stays short.
-  if (2 * (count_ + 1) > slot_capacity_ && !GrowSlots()) return;
+  // At most three slots in four in use: a probe stays short (two slots a
+  // line of memory), and a big book's table takes half the memory, all of
+  // it new, that a table kept half empty would.
+  if (4 * (count_ + 1) > 3 * slot_capacity_ && !GrowSlots()) return;
   const std::size_t head = length < kHeadBytes ? length : kHeadBytes;
   if (length > head && !GrowArray(&store_, &store_capacity_, store_used_ + length - head)) return;
   Slot& slot = slots_[Probe(form, length, hash)];
