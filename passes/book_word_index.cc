@@ -82,7 +82,7 @@ std::size_t BookWordIndex::Probe(const uint8_t* bytes, int64_t length, uint32_t 
 BookWordIndex::Entry* BookWordIndex::Find(const uint8_t* bytes, int64_t length,
                                           uint32_t hash) const {
   if (entry_count_ == 0 || length < shortest_ || length > longest_ ||
-      !InBothShares(form_bits_, hash)) {
+      (form_bits_ != nullptr && !InBothShares(form_bits_, hash))) {
     return nullptr;
   }
   const Slot& slot = slots_[Probe(bytes, length, hash)];
@@ -108,14 +108,6 @@ bool BookWordIndex::GrowSlots(std::size_t capacity) {
 // Most broken words have forms that other words have too: the slots are
 // made for one form a word at first, and grow if more come.
 bool BookWordIndex::Reserve(std::size_t words) {
-  if (form_bits_ == nullptr) {
-    share_count_ = kFewestShares;
-    while (share_count_ < kMostShares && share_count_ < 8 * words) share_count_ *= 2;
-    form_bits_ = AllocateFilled<uint64_t>(share_count_ / 64, 0);
-    unfound_ = AllocateFilled<uint8_t>(share_count_, 0);
-    unfound_bits_ = AllocateFilled<uint64_t>(share_count_ / 64, 0);
-    if (form_bits_ == nullptr || unfound_ == nullptr || unfound_bits_ == nullptr) return false;
-  }
   std::size_t slots = slot_capacity_ == 0 ? 4096 : slot_capacity_;
   while (3 * slots < 4 * words) slots *= 2;
   // Most forms are some eight bytes long.
@@ -123,6 +115,32 @@ bool BookWordIndex::Reserve(std::size_t words) {
          GrowArray(&entries_, &entry_capacity_, words) &&
          GrowArray(&store_, &store_capacity_, 8 * words) &&
          GrowArray(&word_forms_, &word_form_capacity_, 2 * words);
+}
+
+// Made once every form is in, at the size their number asks for.
+bool BookWordIndex::MakeShares() {
+  const std::size_t words = word_form_count_ / 2;
+  share_count_ = kFewestShares;
+  while (share_count_ < kMostShares && share_count_ < 8 * words) share_count_ *= 2;
+  form_bits_ = AllocateFilled<uint64_t>(share_count_ / 64, 0);
+  unfound_ = AllocateFilled<uint8_t>(share_count_, 0);
+  unfound_bits_ = AllocateFilled<uint64_t>(share_count_ / 64, 0);
+  if (form_bits_ == nullptr || unfound_ == nullptr || unfound_bits_ == nullptr) {
+    // Without its bits a look goes to the table, never wrongly passed over.
+    FreeArray(form_bits_);
+    form_bits_ = nullptr;
+    return false;
+  }
+  for (std::size_t i = 0; i < slot_capacity_; ++i) {
+    if (slots_[i].entry == kFreeSlot) continue;
+    const uint32_t hash = slots_[i].hash;
+    for (const std::size_t share : {ShareOf(hash), OtherShareOf(hash)}) {
+      SetBit(form_bits_, share);
+      SetBit(unfound_bits_, share);
+      if (unfound_[share] < kUnfoundTop) ++unfound_[share];
+    }
+  }
+  return true;
 }
 
 int64_t BookWordIndex::AddForm(const uint8_t* form, int64_t length, uint32_t hash) {
@@ -140,11 +158,6 @@ int64_t BookWordIndex::AddForm(const uint8_t* form, int64_t length, uint32_t has
                             false, false};
   store_used_ += size;
   slots_[slot] = {hash, static_cast<uint32_t>(entry_count_)};
-  for (const std::size_t share : {ShareOf(hash), OtherShareOf(hash)}) {
-    SetBit(form_bits_, share);
-    SetBit(unfound_bits_, share);
-    if (unfound_[share] < kUnfoundTop) ++unfound_[share];
-  }
   if (length < shortest_) shortest_ = length;
   if (length > longest_) longest_ = length;
   return static_cast<int64_t>(entry_count_++);
@@ -154,11 +167,8 @@ void BookWordIndex::FetchSlotsAhead(const uint8_t* source, const BrokenWord& wor
   uint32_t joined;
   uint32_t hyphenated;
   WordHashes(source, word, &joined, &hyphenated);
-  for (const uint32_t hash : {joined, hyphenated}) {
-    PrefetchForRead(&slots_[hash & (slot_capacity_ - 1)]);
-    PrefetchForRead(&unfound_[ShareOf(hash)]);
-    PrefetchForRead(&unfound_[OtherShareOf(hash)]);
-  }
+  PrefetchForRead(&slots_[joined & (slot_capacity_ - 1)]);
+  PrefetchForRead(&slots_[hyphenated & (slot_capacity_ - 1)]);
 }
 
 // The forms of a word some words on are fetched from memory while those of
@@ -166,9 +176,10 @@ void BookWordIndex::FetchSlotsAhead(const uint8_t* source, const BrokenWord& wor
 // and fetched one after another each would wait for memory on its own.
 bool BookWordIndex::AddWords(const uint8_t* source, const BrokenWord* words, std::size_t count) {
   constexpr std::size_t kFetchAhead = 8;
-  if (!Reserve(count)) return false;
+  if (!Reserve(word_form_count_ / 2 + count)) return false;
   uint8_t joined[kLongestBrokenWord];
   uint8_t hyphenated[kLongestBrokenWord + 1];
+  for (std::size_t i = 0; i < count && i < kFetchAhead; ++i) FetchSlotsAhead(source, words[i]);
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kFetchAhead < count) FetchSlotsAhead(source, words[i + kFetchAhead]);
     const BrokenWord& word = words[i];
@@ -225,8 +236,9 @@ void BookWordIndex::NoteSourceRun(const uint8_t* source, int64_t start, int64_t 
 // each step turns the hash by 5 bits and adds a byte by exclusive or, so
 // what stood before the run comes out of the hash after it turned by 5
 // bits for each byte of the run.
-void BookWordIndex::ReadSource(const uint8_t* source, int64_t length) {
-  if (entry_count_ == 0) return;
+bool BookWordIndex::ReadSource(const uint8_t* source, int64_t length) {
+  if (entry_count_ == 0) return true;
+  if (!MakeShares()) return false;
   constexpr int64_t kBlock = 64;
   uint64_t before[kBlock + 1];  // the hash before each byte of the block
   uint64_t hash = 0;
@@ -296,6 +308,7 @@ void BookWordIndex::ReadSource(const uint8_t* source, int64_t length) {
   }
   // A run that reaches the end ends at the NUL after the source.
   if (run_start >= 0) end_run(length, hash);
+  return true;
 }
 
 void BookWordIndex::CloseOpenRun(const uint8_t* written, int64_t end) {

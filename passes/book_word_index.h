@@ -65,17 +65,22 @@ class BookWordIndex {
   BookWordIndex(const BookWordIndex&) = delete;
   BookWordIndex& operator=(const BookWordIndex&) = delete;
 
-  // Notes the joined and the hyphenated form of the `count` broken words of
-  // `source` the pass may ask the book about, in the order it meets them
-  // (the `word` below counts them in that order); the forms are in-word
-  // bytes of cp866. False when memory is short: the index is then of
-  // no use.
+  // Room for the forms of `words` broken words in all, made at once when
+  // their number is known: a table grown step by step is copied each time,
+  // and all new memory costs its first touch. False when memory is short.
+  bool Reserve(std::size_t words);
+
+  // Notes the joined and the hyphenated form of the next `count` broken
+  // words of `source` the pass may ask the book about, in the order it
+  // meets them (the `word` below counts them in that order, over all the
+  // calls); the forms are in-word bytes of cp866. False when memory is
+  // short: the index is then of no use.
   bool AddWords(const uint8_t* source, const BrokenWord* words, std::size_t count);
 
   // Reads the source (`length` bytes, a NUL after them) once, after the
-  // last AddWord: which forms stand there as clean runs, and where the last
-  // run beside a "^" of each begins.
-  void ReadSource(const uint8_t* source, int64_t length);
+  // last AddWords: which forms stand there as clean runs, and where the last
+  // run beside a "^" of each begins. False when memory is short, as above.
+  bool ReadSource(const uint8_t* source, int64_t length);
 
   // The pass copied `count` bytes as they stand to `written` at `at`.
   void NoteCopiedBytes(const uint8_t* written, int64_t at, int64_t count);
@@ -111,14 +116,12 @@ class BookWordIndex {
     uint32_t entry;  // kFreeSlot when the slot is free
   };
 
-  // Room for the forms of `words` broken words at once: a table grown step
-  // by step is copied each time, and all new memory costs its first touch.
-  bool Reserve(std::size_t words);
   // The entry of the form, added when it is new; -1 when memory is short.
   int64_t AddForm(const uint8_t* form, int64_t length, uint32_t hash);
-  // Asks for the home slots of the word's forms and the counts of their
-  // shares ahead of their use.
+  // Asks for the home slots of the word's forms ahead of their use.
   void FetchSlotsAhead(const uint8_t* source, const BrokenWord& word) const;
+  // The bits and counts of the shares below, for every form added.
+  bool MakeShares();
   // The entry that folds like `bytes`, or null.
   Entry* Find(const uint8_t* bytes, int64_t length, uint32_t hash) const;
   // The slot of that entry, or the free slot where it would go.

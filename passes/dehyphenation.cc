@@ -190,29 +190,33 @@ bool BuildIndex(PassState& s) {
     const auto next = static_cast<std::size_t>(static_cast<const uint8_t*>(at) - t.SourceText + 1);
     at = std::memchr(t.SourceText + next, kHyphenMark, length - next);
   }
-  // The words in the order the pass meets them.
-  BrokenWord* words = nullptr;
-  std::size_t capacity = 0;
-  if (!GrowArray(&words, &capacity, marks) ||
-      !GrowArray(&s.indexed_as, &s.indexed_as_capacity, marks)) {
-    FreeArray(words);
-    return false;
-  }
-  std::size_t count = 0;
+  if (!GrowArray(&s.indexed_as, &s.indexed_as_capacity, marks)) return false;
+  // Without a speller every word goes into the index: its tables are made
+  // at their size at once. With one, the few it leaves open grow them.
+  if (s.speller == nullptr && !s.index.Reserve(marks)) return false;
+  // The words go to the index in the order the pass meets them, a batch at
+  // a time: a list of all of them would be new memory the size of the
+  // index's own tables, for a moment.
+  constexpr std::size_t kBatch = 512;
+  BrokenWord batch[kBatch];
+  std::size_t in_batch = 0;
+  uint32_t indexed = 0;
+  bool added = true;
   ForEachWeighedWord(t, [&](const BrokenWord& word) {
     const uint32_t outcome = SpellersOutcome(s, word);
-    if (outcome == kNotIndexed) {
-      s.indexed_as[s.weighed_words++] = static_cast<uint32_t>(count);
-      words[count++] = word;
-    } else {
+    if (outcome != kNotIndexed) {
       s.indexed_as[s.weighed_words++] = outcome;
+      return;
+    }
+    s.indexed_as[s.weighed_words++] = indexed++;
+    batch[in_batch++] = word;
+    if (in_batch == kBatch) {
+      added = added && s.index.AddWords(t.SourceText, batch, in_batch);
+      in_batch = 0;
     }
   });
-  const bool added = s.index.AddWords(t.SourceText, words, count);
-  FreeArray(words);
-  if (!added) return false;
-  s.index.ReadSource(t.SourceText, t.SourceLength);
-  return true;
+  added = added && s.index.AddWords(t.SourceText, batch, in_batch);
+  return added && s.index.ReadSource(t.SourceText, t.SourceLength);
 }
 
 // Calls `visit(start, length)` for each piece of `text`: the bytes between
