@@ -24,6 +24,19 @@ bool IsInWordFolded(uint8_t folded) { return folded != '*'; }
 // every match of the hash.
 uint64_t HashStep(uint64_t hash, uint8_t folded) { return ((hash << 5) | (hash >> 59)) ^ folded; }
 
+uint64_t TurnLeft(uint64_t bits, unsigned turn) {
+  turn &= 63;
+  return turn == 0 ? bits : (bits << turn) | (bits >> (64 - turn));
+}
+
+// The source's bytes as ReadSource adds them up: byte j turned right by 5j
+// bits. Added by exclusive or, the bytes from s to e, turned left by
+// 5(e - 1) bits, give the hash HashStep builds over them from 0, and no
+// step waits for the one before it as HashStep's do.
+uint64_t TurnedBack(uint8_t folded, int64_t at) {
+  return TurnLeft(folded, 64 - ((5 * static_cast<unsigned>(at & 63)) & 63));
+}
+
 uint32_t FinishHash(uint64_t hash, int64_t length) {
   return static_cast<uint32_t>(((hash + static_cast<uint64_t>(length)) * 0x9E3779B97F4A7C15ull) >> 32);
 }
@@ -44,7 +57,7 @@ void WordHashes(const uint8_t* source, const BrokenWord& word, uint32_t* joined,
   const int64_t length = word.left_length + word.right_length;
   *joined = FinishHash(HashOn(left, source + word.right_start, word.right_length), length);
   *hyphenated = FinishHash(
-      HashOn(HashStep(left, kFoldTable['-']), source + word.right_start, word.right_length),
+      HashOn(HashStep(left, kFoldTable[static_cast<uint8_t>('-')]), source + word.right_start, word.right_length),
       length + 1);
 }
 
@@ -227,33 +240,29 @@ void BookWordIndex::NoteSourceRun(const uint8_t* source, int64_t start, int64_t 
 }
 
 // The source is read 64 bytes at a time: first, with no branch on a byte,
-// the hash of everything before each byte and a bit for each in-word byte;
-// then the runs' bounds from those bits, one after another. Branching on
-// every byte, as a plain loop over words would, costs a wrong guess at
-// every word's start and end, which is most of the time such a loop takes.
-//
-// The hash of a run is had from the hashes before its start and its end:
-// each step turns the hash by 5 bits and adds a byte by exclusive or, so
-// what stood before the run comes out of the hash after it turned by 5
-// bits for each byte of the run.
+// the sum of everything before each byte (TurnedBack) and a bit for each
+// in-word byte; then the runs' bounds from those bits, one after another.
+// Branching on every byte, as a plain loop over words would, costs a wrong
+// guess at every word's start and end, which is most of the time such a
+// loop takes. A run's hash comes from the sums before its start and its
+// end.
 bool BookWordIndex::ReadSource(const uint8_t* source, int64_t length) {
   if (entry_count_ == 0) return true;
   if (!MakeShares()) return false;
   constexpr int64_t kBlock = 64;
-  uint64_t before[kBlock + 1];  // the hash before each byte of the block
-  uint64_t hash = 0;
+  uint64_t before[kBlock + 1];  // the sum before each byte of the block
+  uint64_t sum = 0;
   uint64_t last_in_word = 0;  // 1 when the byte before the block is an in-word byte
   int64_t run_start = -1;     // a run begun and not yet ended
-  uint64_t hash_at_start = 0;
+  uint64_t sum_at_start = 0;
   const int64_t shortest = shortest_;
   const int64_t longest = longest_;
-  const auto end_run = [&](int64_t end, uint64_t hash_at_end) {
+  const auto end_run = [&](int64_t end, uint64_t sum_at_end) {
     const int64_t run = end - run_start;
     if (run < shortest || run > longest) return;
-    const auto turn = static_cast<unsigned>(5 * run) & 63;
-    const uint64_t turned =
-        turn == 0 ? hash_at_start : (hash_at_start << turn) | (hash_at_start >> (64 - turn));
-    const uint32_t run_hash = FinishHash(hash_at_end ^ turned, run);
+    const uint64_t run_sum = sum_at_end ^ sum_at_start;
+    const uint32_t run_hash =
+        FinishHash(TurnLeft(run_sum, 5 * static_cast<unsigned>((end - 1) & 63)), run);
     // Most runs are neither beside a "^" nor of two shares with a form not
     // yet found: they are passed over here.
     const bool touching =
@@ -265,9 +274,18 @@ bool BookWordIndex::ReadSource(const uint8_t* source, int64_t length) {
   for (int64_t block = 0; block < length; block += kBlock) {
     const int64_t size = length - block < kBlock ? length - block : kBlock;
     const uint8_t* bytes = source + block;
-    for (int64_t k = 0; k < size; ++k) {
-      before[k] = hash;
-      hash = HashStep(hash, kFoldTable[bytes[k]]);
+    if (size == kBlock) {
+      // Unrolled, each byte's turn is a constant.
+#pragma GCC unroll 64
+      for (int64_t k = 0; k < kBlock; ++k) {
+        before[k] = sum;
+        sum ^= TurnedBack(kFoldTable[bytes[k]], k);
+      }
+    } else {
+      for (int64_t k = 0; k < size; ++k) {
+        before[k] = sum;
+        sum ^= TurnedBack(kFoldTable[bytes[k]], k);
+      }
     }
     uint64_t in_word = 0;
     if (kBlocksPay && size == kBlock) {
@@ -279,7 +297,7 @@ bool BookWordIndex::ReadSource(const uint8_t* source, int64_t length) {
         in_word |= uint64_t{IsInWordFolded(kFoldTable[bytes[k]])} << k;
       }
     }
-    before[size] = hash;
+    before[size] = sum;
     // A run starts at an in-word byte after one that is not, and ends at a
     // byte that is not after one that is; starts and ends take turns, and a
     // run may go on into the next block.
@@ -298,7 +316,7 @@ bool BookWordIndex::ReadSource(const uint8_t* source, int64_t length) {
       const int k = LowestSetBit(starts);
       starts &= starts - 1;
       run_start = block + k;
-      hash_at_start = before[k];
+      sum_at_start = before[k];
       if (ends == 0) break;
       const int e = LowestSetBit(ends);
       ends &= ends - 1;
@@ -307,7 +325,7 @@ bool BookWordIndex::ReadSource(const uint8_t* source, int64_t length) {
     }
   }
   // A run that reaches the end ends at the NUL after the source.
-  if (run_start >= 0) end_run(length, hash);
+  if (run_start >= 0) end_run(length, sum);
   return true;
 }
 
