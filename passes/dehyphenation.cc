@@ -192,8 +192,10 @@ bool BuildIndex(PassState& s) {
   }
   if (!GrowArray(&s.indexed_as, &s.indexed_as_capacity, marks)) return false;
   // Without a speller every word goes into the index: its tables are made
-  // at their size at once. With one, the few it leaves open grow them.
+  // at their size at once. With one, the few it leaves open grow them, and
+  // the speller's verdicts take about one form a word.
   if (s.speller == nullptr && !s.index.Reserve(marks)) return false;
+  if (s.speller != nullptr) s.verdicts.Reserve(marks);
   // The words go to the index in the order the pass meets them, a batch at
   // a time: a list of all of them would be new memory the size of the
   // index's own tables, for a moment.

@@ -45,8 +45,7 @@ std::size_t SpellerVerdicts::Probe(const char* form, std::size_t length, uint32_
   }
 }
 
-bool SpellerVerdicts::GrowSlots() {
-  const std::size_t capacity = slot_capacity_ == 0 ? 4096 : 2 * slot_capacity_;
+bool SpellerVerdicts::GrowSlots(std::size_t capacity) {
   Slot* slots = AllocateFilled<Slot>(capacity, 0);
   if (slots == nullptr) return false;
   for (std::size_t i = 0; i < slot_capacity_; ++i) {
@@ -66,7 +65,10 @@ void SpellerVerdicts::Keep(const char* form, std::size_t length, uint32_t hash, 
   // At most three slots in four in use: a probe stays short (two slots a
   // line of memory), and a big book's table takes half the memory, all of
   // it new, that a table kept half empty would.
-  if (4 * (count_ + 1) > 3 * slot_capacity_ && !GrowSlots()) return;
+  if (4 * (count_ + 1) > 3 * slot_capacity_ &&
+      !GrowSlots(slot_capacity_ == 0 ? 4096 : 2 * slot_capacity_)) {
+    return;
+  }
   const std::size_t head = length < kHeadBytes ? length : kHeadBytes;
   if (length > head && !GrowArray(&store_, &store_capacity_, store_used_ + length - head)) return;
   Slot& slot = slots_[Probe(form, length, hash)];
@@ -78,6 +80,12 @@ void SpellerVerdicts::Keep(const char* form, std::size_t length, uint32_t hash, 
     store_used_ += length - head;
   }
   ++count_;
+}
+
+void SpellerVerdicts::Reserve(std::size_t forms) {
+  std::size_t capacity = slot_capacity_ == 0 ? 4096 : slot_capacity_;
+  while (3 * capacity < 4 * forms) capacity *= 2;
+  if (capacity > slot_capacity_) GrowSlots(capacity);
 }
 
 bool SpellerVerdicts::Settles(SpellEngine& speller, const char* form) {

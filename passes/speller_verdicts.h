@@ -25,6 +25,11 @@ class SpellerVerdicts {
   // offers exactly it, case included, as its first suggestion.
   bool Settles(SpellEngine& speller, const char* form);
 
+  // Room for the verdicts of some `forms` forms made at once, when their
+  // number is known roughly: a table grown step by step is copied each
+  // time, and all new memory costs its first touch. Only a hint.
+  void Reserve(std::size_t forms);
+
   // Every verdict given so far is asked again when next needed.
   void ForgetAll() { ++generation_; }
   // Whether ForgetAll was called since the table began.
@@ -49,7 +54,7 @@ class SpellerVerdicts {
   // The slot of the form, or the free slot where it would go.
   std::size_t Probe(const char* form, std::size_t length, uint32_t hash) const;
   void Keep(const char* form, std::size_t length, uint32_t hash, bool settles);
-  bool GrowSlots();
+  bool GrowSlots(std::size_t capacity);
 
   Slot* slots_ = nullptr;
   std::size_t count_ = 0;
