@@ -56,9 +56,9 @@ void WordHashes(const uint8_t* source, const BrokenWord& word, uint32_t* joined,
   const uint64_t left = HashOn(0, source + word.left_start, word.left_length);
   const int64_t length = word.left_length + word.right_length;
   *joined = FinishHash(HashOn(left, source + word.right_start, word.right_length), length);
-  *hyphenated = FinishHash(
-      HashOn(HashStep(left, kFoldTable[static_cast<uint8_t>('-')]), source + word.right_start, word.right_length),
-      length + 1);
+  const uint64_t with_hyphen = HashStep(left, kFoldTable[static_cast<uint8_t>('-')]);
+  *hyphenated =
+      FinishHash(HashOn(with_hyphen, source + word.right_start, word.right_length), length + 1);
 }
 
 void SetBit(uint64_t* bits, std::size_t at) { bits[at / 64] |= uint64_t{1} << (at % 64); }
