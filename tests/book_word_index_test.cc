@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -180,6 +181,23 @@ TEST_F(BookWordIndexTest, DecidesAsTheScanOnABook) {
   if (text.empty()) GTEST_SKIP() << "no corpus";
   EXPECT_GT(ExpectBothWaysAlike(text, std::string(5000, 'y')).size(), 10u);
   ExpectBothWaysAlike(text, std::string(5000, 'n'));
+}
+
+// More broken words than the pass hands the index at once: the forms of a
+// word in a later batch are those of words in earlier ones, or new, and
+// either way found where the scan finds them.
+TEST_F(BookWordIndexTest, DecidesAsTheScanPastTheFirstBatchOfWords) {
+  const std::string letters = Dos("аосе");
+  std::mt19937 random(1251);
+  std::string text;
+  for (int k = 0; k < 6000; ++k) {
+    std::string word;
+    for (int n = k % 997, i = 0; i < 3 + k % 4; ++i, n /= 4) word += letters[n % 4];
+    if (random() % 3 == 0) word.insert(1 + random() % (word.size() - 1), "^");
+    text += word + (k % 11 == 0 ? "\n" : " ");
+  }
+  ASSERT_GT(std::count(text.begin(), text.end(), '^'), 3 * 512);
+  ExpectBothWaysAlike(text, std::string(3000, 'y'));
 }
 
 // A NUL in the text stops the scan where the index would go on: such a text
