@@ -197,8 +197,8 @@ bool BuildIndex(PassState& s) {
   if (s.speller == nullptr && !s.index.Reserve(marks)) return false;
   if (s.speller != nullptr) s.verdicts.Reserve(marks);
   // The words go to the index in the order the pass meets them, a batch at
-  // a time: a list of all of them would be new memory the size of the
-  // index's own tables, for a moment.
+  // a time: a list of them all would be new memory, 32 bytes a word, for a
+  // moment.
   constexpr std::size_t kBatch = 512;
   BrokenWord batch[kBatch];
   std::size_t in_batch = 0;
