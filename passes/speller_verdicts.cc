@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kFreeSlot = UINT32_MAX;
-
 // FNV-1a over the form's bytes.
 uint32_t FormHash(const char* form, std::size_t length) {
   uint32_t hash = 2166136261u;

@@ -332,8 +332,10 @@ TEST(LayoutOfBooksTest, FlushBooksEndParagraphsAtShortLines) {
 // --- Books the shared quality tools make -----------------------------------
 
 // The number after "key": in the JSON that score.py prints, the first one
-// after `after`; -1 when there is none.
-double ScoreNumber(const std::string& json, const std::string& after, const std::string& key) {
+// after `after`; -1 when there is none. The Windows build, which leaves the
+// quality tools to the host, does not call it.
+[[maybe_unused]] double ScoreNumber(const std::string& json, const std::string& after,
+                                    const std::string& key) {
   const std::size_t section = json.find("\"" + after + "\"");
   if (section == std::string::npos) return -1;
   const std::size_t at = json.find("\"" + key + "\": ", section);
