@@ -19,15 +19,15 @@ constexpr uint8_t kUnfoundTop = 255;
 
 bool IsInWordFolded(uint8_t folded) { return folded != '*'; }
 
-// A rotate and an exclusive or a byte: cheap enough for every run of the
-// book, whose bytes are hashed as they are read; whole compares follow
-// every match of the hash.
-uint64_t HashStep(uint64_t hash, uint8_t folded) { return ((hash << 5) | (hash >> 59)) ^ folded; }
-
 uint64_t TurnLeft(uint64_t bits, unsigned turn) {
   turn &= 63;
   return turn == 0 ? bits : (bits << turn) | (bits >> (64 - turn));
 }
+
+// A rotate and an exclusive or a byte: cheap enough for every run of the
+// book (ReadSource gets the same value by TurnedBack); whole compares
+// follow every match of the hash.
+uint64_t HashStep(uint64_t hash, uint8_t folded) { return TurnLeft(hash, 5) ^ folded; }
 
 // The source's bytes as ReadSource adds them up: byte j turned right by 5j
 // bits. Added by exclusive or, the bytes from s to e, turned left by
@@ -95,7 +95,7 @@ std::size_t BookWordIndex::Probe(const uint8_t* bytes, int64_t length, uint32_t 
 BookWordIndex::Entry* BookWordIndex::Find(const uint8_t* bytes, int64_t length,
                                           uint32_t hash) const {
   if (entry_count_ == 0 || length < shortest_ || length > longest_ ||
-      (form_bits_ != nullptr && !InBothShares(form_bits_, hash))) {
+      !InBothShares(form_bits_, hash)) {
     return nullptr;
   }
   const Slot& slot = slots_[Probe(bytes, length, hash)];
@@ -138,12 +138,7 @@ bool BookWordIndex::MakeShares() {
   form_bits_ = AllocateFilled<uint64_t>(share_count_ / 64, 0);
   unfound_ = AllocateFilled<uint8_t>(share_count_, 0);
   unfound_bits_ = AllocateFilled<uint64_t>(share_count_ / 64, 0);
-  if (form_bits_ == nullptr || unfound_ == nullptr || unfound_bits_ == nullptr) {
-    // Without its bits a look goes to the table, never wrongly passed over.
-    FreeArray(form_bits_);
-    form_bits_ = nullptr;
-    return false;
-  }
+  if (form_bits_ == nullptr || unfound_ == nullptr || unfound_bits_ == nullptr) return false;
   for (std::size_t i = 0; i < slot_capacity_; ++i) {
     if (slots_[i].entry == kFreeSlot) continue;
     const uint32_t hash = slots_[i].hash;

@@ -60,13 +60,7 @@ bool SpellerVerdicts::GrowSlots(std::size_t capacity) {
 
 void SpellerVerdicts::Keep(const char* form, std::size_t length, uint32_t hash, bool settles) {
   if (length > UINT16_MAX) return;  // no broken word is so long
-  // At most three slots in four in use: a probe stays short (two slots a
-  // line of memory), and a big book's table takes half the memory, all of
-  // it new, that a table kept half empty would.
-  if (4 * (count_ + 1) > 3 * slot_capacity_ &&
-      !GrowSlots(slot_capacity_ == 0 ? 4096 : 2 * slot_capacity_)) {
-    return;
-  }
+  if (!Reserve(count_ + 1)) return;
   const std::size_t head = length < kHeadBytes ? length : kHeadBytes;
   if (length > head && !GrowArray(&store_, &store_capacity_, store_used_ + length - head)) return;
   Slot& slot = slots_[Probe(form, length, hash)];
@@ -80,10 +74,13 @@ void SpellerVerdicts::Keep(const char* form, std::size_t length, uint32_t hash, 
   ++count_;
 }
 
-void SpellerVerdicts::Reserve(std::size_t forms) {
+// At most three slots in four in use: a probe stays short (two slots a
+// line of memory), and a big book's table takes half the memory, all of it
+// new, that a table kept half empty would.
+bool SpellerVerdicts::Reserve(std::size_t forms) {
   std::size_t capacity = slot_capacity_ == 0 ? 4096 : slot_capacity_;
   while (3 * capacity < 4 * forms) capacity *= 2;
-  if (capacity > slot_capacity_) GrowSlots(capacity);
+  return capacity == slot_capacity_ || GrowSlots(capacity);
 }
 
 bool SpellerVerdicts::Settles(SpellEngine& speller, const char* form) {

@@ -25,10 +25,11 @@ class SpellerVerdicts {
   // offers exactly it, case included, as its first suggestion.
   bool Settles(SpellEngine& speller, const char* form);
 
-  // Room for the verdicts of some `forms` forms made at once, when their
-  // number is known roughly: a table grown step by step is copied each
-  // time, and all new memory costs its first touch. Only a hint.
-  void Reserve(std::size_t forms);
+  // Room for the verdicts of `forms` forms, made at once when their number
+  // is known roughly: a table grown step by step is copied each time, and
+  // all new memory costs its first touch. False when memory is short for
+  // it; the table then stays as it was and grows as forms come, if it can.
+  bool Reserve(std::size_t forms);
 
   // Every verdict given so far is asked again when next needed.
   void ForgetAll() { ++generation_; }

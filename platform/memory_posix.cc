@@ -18,8 +18,7 @@ constexpr size_t kSmallestInLargePages = kLargePage / 4;
 
 uint8_t* AllocateTextBuffer(size_t size) {
   if (size < kSmallestInLargePages) return static_cast<uint8_t*>(malloc(size == 0 ? 1 : size));
-  // Whole large pages: a last part in small pages would take a fault for
-  // each of its pages, and on a virtual machine a fault is dear.
+  // Whole large pages: a last part in small pages would fault page by page.
   const size_t rounded = (size + kLargePage - 1) / kLargePage * kLargePage;
   void* buffer = nullptr;
   if (posix_memalign(&buffer, kLargePage, rounded) != 0) return nullptr;
