@@ -1,8 +1,7 @@
-// What the steps ask of a byte besides its class in the tables (tables.h):
-// blanks, the marks that end a sentence, the quotes and brackets that close
-// one, and the trim of a line's trailing blanks. All ASCII, so the same in
-// cp866 as in the code page the book came in. Where two steps mean different
-// bytes, the names say which.
+// What the steps ask of a cp866 byte besides its class in the tables
+// (tables.h): blanks, the marks that end a sentence, the quotes and brackets
+// that close one, and the trim of trailing bytes. Where two steps mean
+// different bytes, the names say which.
 #ifndef VERNA_CHARSET_BYTE_KINDS_H_
 #define VERNA_CHARSET_BYTE_KINDS_H_
 
@@ -12,8 +11,8 @@
 // cp866 no-break space are none.
 constexpr bool IsBlank(uint8_t b) { return b == ' ' || b == '\t'; }
 
-// The space alone, for the steps that run after layout has made every tab
-// a space and leave any other tab as it stands.
+// The space alone: what the trims of text that layout wrote drop, as layout
+// writes every tab as a space (a tab that reaches them otherwise stays).
 constexpr bool IsSpace(uint8_t b) { return b == ' '; }
 
 // ".", "!" and "?".
@@ -40,8 +39,9 @@ constexpr bool IsAnyClosingQuoteOrBracket(uint8_t b) {
 }
 
 // Where the bytes from `begin` to `end` stop once the trailing bytes of a
-// kind are trimmed: TrimmedEnd<IsBlank> for a line's blanks. Each caller
-// names its kind, as steps before layout see tabs and steps after it none.
+// kind are trimmed: TrimmedEnd<IsBlank> for a source line's blanks,
+// TrimmedEnd<IsSpace> for what layout wrote. Each caller names its kind, so
+// that a tab is kept or dropped as it was.
 template <bool (*IsTrimmed)(uint8_t)>
 constexpr const uint8_t* TrimmedEnd(const uint8_t* begin, const uint8_t* end) {
   while (end > begin && IsTrimmed(end[-1])) --end;
