@@ -135,7 +135,7 @@ void BM_DehyphenationWithSpeller(benchmark::State& state) {
   store = store.substr(0, store.rfind('/') + 1) + "verna.reg";
   setenv("VERNA_REGISTRY", store.c_str(), 1);
   SpellEngine engine(1049, nullptr, nullptr, nullptr);
-  if (!engine.Ready) {
+  if (!engine.Ready()) {
     state.SkipWithError("the speller is not ready: build the module first");
     return;
   }

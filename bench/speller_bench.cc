@@ -55,7 +55,7 @@ SpellEngine* Engine() {
 
 void CheckWords(benchmark::State& state, const std::vector<std::string>& words, bool suggest) {
   SpellEngine* engine = Engine();
-  if (!engine->Ready) {
+  if (!engine->Ready()) {
     state.SkipWithError("the speller is not ready: build the module first");
     return;
   }
@@ -87,8 +87,8 @@ void BM_LoadModule(benchmark::State& state) {
   UseBuiltStore();
   for (auto _ : state) {
     SpellEngine engine(1049, "", nullptr, nullptr);
-    if (!engine.Ready) state.SkipWithError("the speller is not ready");
-    benchmark::DoNotOptimize(engine.Status);
+    if (!engine.Ready()) state.SkipWithError("the speller is not ready");
+    benchmark::DoNotOptimize(engine.Status());
   }
 }
 BENCHMARK(BM_LoadModule)->Iterations(5)->Unit(benchmark::kMillisecond);

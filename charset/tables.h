@@ -72,13 +72,17 @@ inline constexpr uint8_t kFoldTable[256] = {
 // layout makes it, and the cp1251 soft hyphen becomes it.
 inline constexpr uint8_t kHyphenMark = '^';
 
-inline bool IsLetter(uint8_t b) {
+constexpr bool IsLetter(uint8_t b) {
   const char c = kCharClass[b];
   return c == 'R' || c == 'A' || c == 'X';
 }
-inline bool IsDigit(uint8_t b) { return kCharClass[b] == '1'; }
-inline bool IsWordByte(uint8_t b) { return IsLetter(b) || IsDigit(b); }
-inline bool IsUpper(uint8_t b) { return kCaseClass[b] == 'A'; }
-inline bool IsLower(uint8_t b) { return kCaseClass[b] == 'a'; }
+constexpr bool IsDigit(uint8_t b) { return kCharClass[b] == '1'; }
+constexpr bool IsWordByte(uint8_t b) { return IsLetter(b) || IsDigit(b); }
+constexpr bool IsUpper(uint8_t b) { return kCaseClass[b] == 'A'; }
+constexpr bool IsLower(uint8_t b) { return kCaseClass[b] == 'a'; }
+
+// The bytes a broken word is made of: letters, digits, "-" and "'". Every
+// other byte folds to "*" in kFoldTable.
+constexpr bool IsInWord(uint8_t b) { return IsWordByte(b) || b == '-' || b == '\''; }
 
 #endif  // VERNA_CHARSET_TABLES_H_

@@ -87,6 +87,16 @@ uint16_t FuzzSpellCheck(uint32_t, uint16_t command, CheckRequest* request, Check
 // verdicts are asked again after each answer.
 uint16_t FuzzSpellAddUdr(uint32_t, uint32_t, const char*) { return 0; }
 
+// The speller starts, and its dictionaries open, whatever their paths.
+uint16_t FuzzSpellInit(uint32_t*, const uint8_t*) { return 0; }
+uint16_t FuzzSpellOpenMdr(uint32_t, const char*, const char*, int32_t, int32_t, uint16_t,
+                          MainDictionaryRecord*) {
+  return 0;
+}
+uint16_t FuzzSpellOpenUdr(uint32_t, const char*, int32_t, uint16_t, uint32_t*, int32_t*) {
+  return 0;
+}
+
 struct PassRun {
   std::string output;
   std::vector<std::string> questions;
@@ -141,14 +151,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   speller_answers = take(answer_count.empty() ? 0 : static_cast<uint8_t>(answer_count[0]) % 32);
   const std::string text = WithoutNulAndCr(input);
 
-  // A speller that is never ready, made ready with the stand-in's entry.
-  SpellEngine engine(0, nullptr, nullptr, nullptr);
-  engine.Ready = 1;
-  engine.SpellCheck = FuzzSpellCheck;
-  engine.Result.SuggestionArea = engine.SuggestionText;
-  engine.Result.SuggestionAreaSize = kSuggestionAreaSize;
-  engine.UserDictionaryOpen = 1;
-  engine.SpellAddUdr = FuzzSpellAddUdr;
+  // The engine over the stand-in's entries, its user dictionary open.
+  SpellerEntries entries;
+  entries.SpellInit = FuzzSpellInit;
+  entries.SpellOpenMdr = FuzzSpellOpenMdr;
+  entries.SpellOpenUdr = FuzzSpellOpenUdr;
+  entries.SpellCheck = FuzzSpellCheck;
+  entries.SpellAddUdr = FuzzSpellAddUdr;
+  SpellEngine engine(entries, 1049, "", "");
+  Require(engine.Ready() && engine.UserDictionaryOpen(), "the stand-in speller starts");
   SpellEngine* speller = speller_usable ? &engine : nullptr;
 
   const PassRun indexed = Run(text, keys, speller, BookSearch::kIndexed);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "charset/byte_blocks.h"
+#include "charset/byte_kinds.h"
 #include "charset/cp866.h"
 #include "charset/tables.h"
 #include "passes/headings.h"
@@ -78,7 +79,7 @@ std::size_t TrimSpaces(uint8_t* const line, std::size_t length) {
     line[length] = 0;
     return length;
   }
-  while (length > 0 && line[length - 1] == ' ') --length;
+  length = static_cast<std::size_t>(TrimmedEnd<IsSpace>(line, line + length) - line);
   line[length] = 0;
   // Every byte is stored and counted unless it is a space after a space or
   // at the start; no branch on the byte, whose kind is hard to predict.
@@ -95,18 +96,12 @@ std::size_t TrimSpaces(uint8_t* const line, std::size_t length) {
   return kept;
 }
 
-bool IsSentenceEnd(uint8_t b) { return b == '.' || b == '!' || b == '?'; }
-
-bool IsPunctuationBeforeDash(uint8_t b) {
-  return b == ',' || b == '.' || b == '!' || b == ':' || b == '?';
-}
+bool IsPunctuationBeforeDash(uint8_t b) { return IsSentenceEndOrColon(b) || b == ','; }
 
 // The last letter of «т. е», «т. п», «т. д», «т. к».
 bool IsAbbreviationLetter(uint8_t b) {
   return b == kSmallYe || b == kSmallPe || b == kSmallDe || b == kSmallKa;
 }
-
-bool IsClosingQuoteOrBracket(uint8_t b) { return b == '"' || b == ')'; }
 
 bool OutputIs(const uint8_t* out, std::size_t written, const char* text) {
   return written == std::strlen(text) && std::memcmp(out, text, written) == 0;
@@ -152,7 +147,7 @@ struct LineTables {
 constexpr LineTables MakeLineTables() {
   LineTables tables{};
   for (int b = 0; b < 256; ++b) {
-    const bool closer = b == '"' || b == ')';
+    const bool closer = IsClosingQuoteOrParenthesis(static_cast<uint8_t>(b));
     const bool ends_abbreviation = b == kSmallYe || b == kSmallPe || b == kSmallDe ||
                                    b == kSmallKa || b == kSmallE || b == kSmallA;
     tables.kind[b] = kAnyByte | (b == ' ' || b == '.' || closer ? kBeforeSpaceCorrection : 0) |
@@ -268,7 +263,7 @@ std::size_t RewriteLine(const uint8_t* in, std::size_t length, uint8_t* out) {
       out[w - 2] = kSmallE;
       out[w - 1] = '.';
     } else if (w > 2 && (i0 == ' ' || i0 == ',' || i0 == '.') &&
-               IsClosingQuoteOrBracket(o(1)) && o(2) == ' ' && IsSentenceEnd(o(3))) {
+               IsClosingQuoteOrParenthesis(o(1)) && o(2) == ' ' && IsSentenceEnd(o(3))) {
       // 10: the closing quote or bracket moves up to the sentence end.
       out[w - 2] = out[w - 1];
       out[w - 1] = i0;
@@ -294,7 +289,7 @@ std::size_t RewriteLine(const uint8_t* in, std::size_t length, uint8_t* out) {
   }
   out[w] = 0;
   // A line that ends «. "» ends «."» instead.
-  if (w > 2 && IsClosingQuoteOrBracket(out[w - 1]) && out[w - 2] == ' ' &&
+  if (w > 2 && IsClosingQuoteOrParenthesis(out[w - 1]) && out[w - 2] == ' ' &&
       IsSentenceEnd(out[w - 3])) {
     out[w - 2] = out[w - 1];
     out[w - 1] = 0;

@@ -302,13 +302,13 @@ std::string_view View(const Cp866String<N>& text) {
 // dictionary that takes no word is said once a run; the run goes on.
 void RememberAnswer(PassState& s, Outcome outcome) {
   SpellEngine* speller = s.speller;
-  if (speller == nullptr || outcome == Outcome::kMark || speller->UserWordsRefused) return;
+  if (speller == nullptr || outcome == Outcome::kMark || speller->UserWordsRefused()) return;
   const char* form = outcome == Outcome::kKeep ? s.forms.hyphenated_win : s.forms.joined_win;
   if (speller->AddWord(form) == 0) {
     s.verdicts.ForgetAll();
     return;
   }
-  const std::string& path = speller->UserDictionaryPath;
+  const std::string& path = speller->UserDictionaryPath();
   if (path.empty()) {
     ConsoleWrite(kNoUserDictionary);
     return;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "charset/tables.h"
+
 // The skip table gives each folded byte its distance from its last place
 // in the word to the word's end.
 int32_t FindWholeWord(const uint8_t* word, const uint8_t* text) {

@@ -7,12 +7,6 @@
 
 #include <cstdint>
 
-#include "charset/tables.h"
-
-// The bytes a broken word is made of: letters, digits, "-" and "'". Every
-// other byte folds to "*" in kFoldTable.
-inline bool IsInWord(uint8_t b) { return IsWordByte(b) || b == '-' || b == '\''; }
-
 // 1 when `word` stands in `text` as a whole word, bytes compared through
 // kFoldTable and bounded by bytes that are no in-word bytes (the NUL after
 // the text is one); otherwise 0. Both are NUL-terminated cp866; `word` is

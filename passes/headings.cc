@@ -39,8 +39,6 @@ int FindKeyword(const uint8_t* word, std::size_t length, const Keyword* table) {
   return -1;
 }
 
-bool IsDigitByte(uint8_t b) { return kCaseClass[b] == '1'; }
-
 bool IsRomanLetter(uint8_t b) {
   return b == 'I' || b == 'V' || b == 'X' || b == 'C' || b == 'L' || b == 'M';
 }
@@ -128,7 +126,7 @@ bool IsSectionLine(const uint8_t* line, std::size_t length) {
   const int section = FindKeyword(word, word_length, kSectionWords);
   if (section < 0) return false;
   if (!NextWord(line, length, &position, &word, &word_length)) return true;
-  if (AllOf(word, word_length, IsDigitByte)) return true;
+  if (AllOf(word, word_length, IsDigit)) return true;
   if (AllOf(word, word_length, IsRomanLetter)) return true;
   const Keyword* ordinals =
       section == kMasculineSection ? kMasculineOrdinals : kFeminineOrdinals;
@@ -148,7 +146,7 @@ bool IsHeading(const WorkingTexts& texts) {
 }
 
 bool IsHeadingLine(const uint8_t* line, std::size_t length) {
-  return IsNumberLine(line, length, IsDigitByte) ||
+  return IsNumberLine(line, length, IsDigit) ||
          IsNumberLine(line, length, IsRomanLetter) ||
          IsHeadingWordLine(line, length) || IsSectionLine(line, length);
 }

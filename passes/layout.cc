@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "charset/byte_blocks.h"
+#include "charset/byte_kinds.h"
 #include "charset/tables.h"
 #include "passes/layout_decision.h"
 
@@ -40,12 +41,6 @@ constexpr int kSeparatorLength = 14;
 // The most one byte's rule writes: a footnote's separator line, between
 // line feeds, and its "*".
 constexpr std::size_t kMostWrittenForAByte = 2 + kSeparatorLength + 1;
-
-constexpr bool IsBlank(uint8_t b) { return b == ' ' || b == '\t'; }
-
-constexpr bool IsPunctuation(uint8_t b) {
-  return b == '!' || b == ',' || b == '.' || b == ':' || b == ';' || b == '?';
-}
 
 // The bytes after the cursor. The source holds a NUL at its length, so next1
 // is always there; next2 is read only after next1 was seen to be a blank or
@@ -96,9 +91,8 @@ constexpr LayoutTables MakeLayoutTables() {
     tables.image[b] = IsBlank(byte) ? ' ' : byte;
     tables.written_always[b] = !IsBlank(byte);
     tables.space_may_follow[b] = !IsBlank(byte) && b != kHyphenMark && b != '\n';
-    tables.mark[b] = IsPunctuation(byte);
-    const char c = kCharClass[b];
-    tables.space_after_mark[b] = b == '-' || c == 'R' || c == 'A' || c == 'X';
+    tables.mark[b] = IsPunctuationMark(byte);
+    tables.space_after_mark[b] = b == '-' || IsLetter(byte);
   }
   return tables;
 }
@@ -258,12 +252,6 @@ void DecideLineBreakAsLaidOut(WorkingTexts& t, const LayoutState& state, bool en
   DecideLineBreak(t, ends_paragraph);
 }
 
-constexpr bool EndsSentenceByte(uint8_t b) {
-  return b == '.' || b == '!' || b == '?' || b == ':';
-}
-constexpr bool ClosesQuoteOrBracket(uint8_t b) {
-  return b == '"' || b == '\'' || b == ')' || b == ']';
-}
 constexpr bool EndsWord(uint8_t b) { return IsBlank(b) || b == '\n' || b == '\f' || b == 0; }
 
 // In a flush book: whether the source line that ends at the line feed at
@@ -275,13 +263,12 @@ constexpr bool EndsWord(uint8_t b) { return IsBlank(b) || b == '\n' || b == '\f'
 bool EndsFlushParagraph(const WorkingTexts& t, const LayoutState& state) {
   const uint8_t* in = t.SourceText;
   const int64_t start = state.line_start;
-  int64_t end = t.Cursor;
-  while (end > start && IsBlank(in[end - 1])) --end;
+  const int64_t end = TrimmedEnd<IsBlank>(in + start, in + t.Cursor) - in;
   int64_t last = end - 1;
   // A line that ends in a hyphen or the mark goes on as the rules say.
   if (last >= start && (in[last] == '-' || in[last] == kHyphenMark)) return false;
-  while (last >= start && ClosesQuoteOrBracket(in[last])) --last;
-  const bool ends_sentence = last >= start && EndsSentenceByte(in[last]);
+  while (last >= start && IsAnyClosingQuoteOrBracket(in[last])) --last;
+  const bool ends_sentence = last >= start && IsSentenceEndOrColon(in[last]);
   // The next line's first word; the NUL after the text stops every scan.
   int64_t next = t.Cursor + 1;
   while (IsBlank(in[next])) ++next;
@@ -296,7 +283,7 @@ bool EndsFlushParagraph(const WorkingTexts& t, const LayoutState& state) {
 }
 
 void HandleLineBreak(WorkingTexts& t, LayoutState& state) {
-  while (LastIs(t, ' ')) --t.TargetLength;
+  t.TargetLength = TrimmedEnd<IsSpace>(t.TargetText, t.TargetText + t.TargetLength) - t.TargetText;
   const bool ends_paragraph =
       state.book.paragraph_a_line || (state.book.flush && EndsFlushParagraph(t, state));
   state.line_start = t.Cursor + 1;

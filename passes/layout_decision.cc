@@ -4,6 +4,7 @@
 #include "passes/layout_decision.h"
 
 #include "charset/byte_blocks.h"
+#include "charset/byte_kinds.h"
 
 namespace {
 
@@ -41,8 +42,6 @@ struct LineCounts {
   int64_t rule_paragraph_starts = 0;
 };
 
-constexpr bool IsBlank(uint8_t b) { return b == ' ' || b == '\t'; }
-
 // Counts the line from `line` to `line_end` (its line feed, or the end of
 // the text).
 inline void CountLine(const uint8_t* line, const uint8_t* line_end, bool* after_blank_line,
@@ -55,10 +54,9 @@ inline void CountLine(const uint8_t* line, const uint8_t* line_end, bool* after_
     *after_blank_line = true;
     return;
   }
-  const uint8_t* last = line_end - 1;
-  while (IsBlank(*last)) --last;
+  const uint8_t* const end = TrimmedEnd<IsBlank>(first, line_end);
   const int64_t indent = first - start;
-  const int64_t size = last + 1 - start;
+  const int64_t size = end - start;
   const bool starts_paragraph = *after_blank_line || indent >= 2 ||
                                 (indent == 0 && first + 1 < line_end && first[0] == '_' &&
                                  first[1] == '_');

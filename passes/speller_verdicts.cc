@@ -18,8 +18,8 @@ uint32_t FormHash(const char* form, std::size_t length) {
 
 bool AskSpeller(SpellEngine& speller, const char* form) {
   return speller.CheckWord(form) == 0 && speller.GetSuggestions(form) == 0 &&
-         speller.SuggestionCount >= 1 && speller.Suggestions[0] != nullptr &&
-         std::strcmp(speller.Suggestions[0], form) == 0;
+         speller.SuggestionCount() >= 1 && speller.Suggestion(0) != nullptr &&
+         std::strcmp(speller.Suggestion(0), form) == 0;
 }
 
 }  // namespace

@@ -28,14 +28,22 @@ SpellEngine::SpellEngine(int32_t language_id, const char* user_dictionary_path,
   }
 }
 
+SpellEngine::SpellEngine(const SpellerEntries& entries, int32_t language_id,
+                         const char* user_dictionary_path, const char* dictionary_path) {
+  if (language_id <= 0) return;
+  language_id_ = language_id;
+  dictionary_path_ = dictionary_path != nullptr ? dictionary_path : "";
+  user_dictionary_path_ = user_dictionary_path != nullptr ? user_dictionary_path : "";
+  entries_ = entries;
+  Start();
+}
+
 void SpellEngine::Initialize(int32_t language_id, const char* user_dictionary_path,
                              const char* engine_path, const char* dictionary_path) {
   char language_key[sizeof kProofingToolsKey + 64];
   std::snprintf(language_key, sizeof language_key, "%s\\Spelling\\%d\\Normal",
                 kProofingToolsKey, static_cast<int>(language_id));
-  UserDictionaryOpen = 0;
-  SuggestionCount = 0;
-  LanguageId = language_id;
+  language_id_ = language_id;
 
   char engine[kPathBufferSize] = "";
   char dictionary[kPathBufferSize] = "";
@@ -60,80 +68,85 @@ void SpellEngine::Initialize(int32_t language_id, const char* user_dictionary_pa
     ReadRegistryString(RegistryRoot::kLocalMachine, base_key, kUserDictionaryValue,
                        user_dictionary, kPathBufferSize);
   }
-  EnginePath = engine;
-  DictionaryPath = dictionary;
-  UserDictionaryPath = user_dictionary;
+  engine_path_ = engine;
+  dictionary_path_ = dictionary;
+  user_dictionary_path_ = user_dictionary;
   // The user's answers are kept somewhere even when the store names no
   // place: in the user's own list, made when the first word goes in.
-  if (user_dictionary_path == nullptr && UserDictionaryPath.empty()) {
-    UserDictionaryPath = UserSettingsFile(kOwnUserDictionary);
+  if (user_dictionary_path == nullptr && user_dictionary_path_.empty()) {
+    user_dictionary_path_ = UserSettingsFile(kOwnUserDictionary);
   }
 
-  Ready = 0;
-  Status = SpellEngineStatus::kNoLibrary;
-  Library = LoadDynamicLibrary(EnginePath.c_str());
-  if (Library == nullptr) return;
+  library_ = LoadDynamicLibrary(engine_path_.c_str());
+  if (library_ == nullptr) return;
+  LookUpEntries();
+  Start();
+}
 
-  LookUp(Library, "SpellVer", &SpellVer);
-  LookUp(Library, "SpellInit", &SpellInit);
-  LookUp(Library, "SpellOptions", &SpellOptions);
-  LookUp(Library, "SpellCheck", &SpellCheck);
-  LookUp(Library, "SpellTerminate", &SpellTerminate);
-  LookUp(Library, "SpellOpenMdr", &SpellOpenMdr);
-  LookUp(Library, "SpellCloseMdr", &SpellCloseMdr);
-  LookUp(Library, "SpellCloseUdr", &SpellCloseUdr);
-  LookUp(Library, "SpellOpenUdr", &SpellOpenUdr);
-  LookUp(Library, "SpellAddUdr", &SpellAddUdr);
-  LookUp(Library, "SpellAddChangeUdr", &SpellAddChangeUdr);
-  LookUp(Library, "SpellDelUdr", &SpellDelUdr);
-  LookUp(Library, "SpellClearUdr", &SpellClearUdr);
-  LookUp(Library, "SpellGetSizeUdr", &SpellGetSizeUdr);
-  LookUp(Library, "SpellGetListUdr", &SpellGetListUdr);
-  LookUp(Library, "SpellVerifyMdr", &SpellVerifyMdr);
+void SpellEngine::LookUpEntries() {
+  LookUp(library_, "SpellVer", &entries_.SpellVer);
+  LookUp(library_, "SpellInit", &entries_.SpellInit);
+  LookUp(library_, "SpellOptions", &entries_.SpellOptions);
+  LookUp(library_, "SpellCheck", &entries_.SpellCheck);
+  LookUp(library_, "SpellTerminate", &entries_.SpellTerminate);
+  LookUp(library_, "SpellOpenMdr", &entries_.SpellOpenMdr);
+  LookUp(library_, "SpellCloseMdr", &entries_.SpellCloseMdr);
+  LookUp(library_, "SpellCloseUdr", &entries_.SpellCloseUdr);
+  LookUp(library_, "SpellOpenUdr", &entries_.SpellOpenUdr);
+  LookUp(library_, "SpellAddUdr", &entries_.SpellAddUdr);
+  LookUp(library_, "SpellAddChangeUdr", &entries_.SpellAddChangeUdr);
+  LookUp(library_, "SpellDelUdr", &entries_.SpellDelUdr);
+  LookUp(library_, "SpellClearUdr", &entries_.SpellClearUdr);
+  LookUp(library_, "SpellGetSizeUdr", &entries_.SpellGetSizeUdr);
+  LookUp(library_, "SpellGetListUdr", &entries_.SpellGetListUdr);
+  LookUp(library_, "SpellVerifyMdr", &entries_.SpellVerifyMdr);
+}
 
-  if (SpellVer != nullptr) SpellVer(&SpellerVersion, &EngineVersion, &SpellerType);
+void SpellEngine::Start() {
+  const SpellerEntries& e = entries_;
+  if (e.SpellVer != nullptr) e.SpellVer(&versions_.speller, &versions_.engine, &versions_.type);
   const uint8_t start_record[kStartRecordSize] = {};
-  if (SpellInit == nullptr || SpellInit(&SpellerId, start_record) != 0) {
-    Status = SpellEngineStatus::kNotStarted;
+  if (e.SpellInit == nullptr || e.SpellInit(&speller_id_, start_record) != 0) {
+    status_ = SpellEngineStatus::kNotStarted;
     return;
   }
-  if (SpellOptions != nullptr) SpellOptions(SpellerId, kSpellerOptions);
-  if (SpellOpenMdr == nullptr ||
-      SpellOpenMdr(SpellerId, DictionaryPath.c_str(), nullptr, 0, 1,
-                   static_cast<uint16_t>(LanguageId), &MainDictionary) != 0) {
-    Status = SpellEngineStatus::kNoMainDictionary;
+  if (e.SpellOptions != nullptr) e.SpellOptions(speller_id_, kSpellerOptions);
+  if (e.SpellOpenMdr == nullptr ||
+      e.SpellOpenMdr(speller_id_, dictionary_path_.c_str(), nullptr, 0, 1,
+                     static_cast<uint16_t>(language_id_), &main_dictionary_) != 0) {
+    status_ = SpellEngineStatus::kNoMainDictionary;
     return;
   }
-  Status = SpellEngineStatus::kAllOpen;
-  OpenUserDictionary(UserDictionaryPath.c_str());
+  status_ = SpellEngineStatus::kAllOpen;
+  OpenUserDictionary(user_dictionary_path_.c_str());
 
-  Request.MainDictionaryCount = 1;
-  Request.State = 0;
-  Request.MainDictionaries = &MainDictionary.Reference;
-  Request.UserDictionaries = Request.UserDictionaryCount > 0 ? &UserDictionary : nullptr;
-  Request.Word = nullptr;
-  Request.Length = 0;
-  Result.SuggestionArea = SuggestionText;
-  Result.SuggestionAreaSize = kSuggestionAreaSize;
-  Result.RatingsArea = Ratings;
-  Result.RatingsAreaSize = kRatingsAreaSize;
-  Ready = 1;
+  request_.MainDictionaryCount = 1;
+  request_.State = 0;
+  request_.MainDictionaries = &main_dictionary_.Reference;
+  request_.UserDictionaries = request_.UserDictionaryCount > 0 ? &user_dictionary_ : nullptr;
+  request_.Word = nullptr;
+  request_.Length = 0;
+  result_.SuggestionArea = suggestion_text_;
+  result_.SuggestionAreaSize = kSuggestionAreaSize;
+  result_.RatingsArea = ratings_;
+  result_.RatingsAreaSize = kRatingsAreaSize;
+  ready_ = true;
 }
 
 uint16_t SpellEngine::OpenUserDictionary(const char* path) {
   uint16_t result = 1;
-  if (SpellOpenUdr != nullptr) {
-    result = SpellOpenUdr(SpellerId, path, 1, kUserDictionaryProperty, &UserDictionary,
-                          &UserDictionaryReadOnly);
+  if (entries_.SpellOpenUdr != nullptr) {
+    result = entries_.SpellOpenUdr(speller_id_, path, 1, kUserDictionaryProperty,
+                                   &user_dictionary_, &user_dictionary_read_only_);
   }
   if (result != 0) {
-    Status = SpellEngineStatus::kNoUserDictionary;
-    Request.UserDictionaryCount = 0;
+    status_ = SpellEngineStatus::kNoUserDictionary;
+    request_.UserDictionaryCount = 0;
   } else {
-    Request.UserDictionaryCount = 1;
-    UserDictionaryOpen = 1;
+    request_.UserDictionaryCount = 1;
+    user_dictionary_open_ = true;
   }
-  Request.UserDictionaries = Request.UserDictionaryCount > 0 ? &UserDictionary : nullptr;
+  request_.UserDictionaries = request_.UserDictionaryCount > 0 ? &user_dictionary_ : nullptr;
   return result;
 }
 
@@ -142,66 +155,65 @@ bool SpellEngine::SetRequestWord(const char* word) {
   // The record counts in 16 bits; a longer text is no word, and checking a
   // cut-off piece of it would answer for another word.
   if (length > UINT16_MAX) return false;
-  Request.State = 0;
-  Request.Word = word;
-  Request.Length = static_cast<uint16_t>(length);
+  request_.State = 0;
+  request_.Word = word;
+  request_.Length = static_cast<uint16_t>(length);
   return true;
 }
 
 uint16_t SpellEngine::CheckWord(const char* word) {
-  if (!Ready || SpellCheck == nullptr) return 0;
+  if (!ready_ || entries_.SpellCheck == nullptr) return 0;
   if (!SetRequestWord(word)) return 1;
-  SpellCheck(SpellerId, kCheckCommand, &Request, &Result);
-  return Result.Status;
+  entries_.SpellCheck(speller_id_, kCheckCommand, &request_, &result_);
+  return result_.Status;
 }
 
 uint16_t SpellEngine::GetSuggestions(const char* word) {
-  if (!Ready || SpellCheck == nullptr) return 0;
-  SuggestionCount = 0;
+  if (!ready_ || entries_.SpellCheck == nullptr) return 0;
+  suggestion_count_ = 0;
   if (!SetRequestWord(word)) return 1;
-  const uint16_t result = SpellCheck(SpellerId, kSuggestCommand, &Request, &Result);
+  const uint16_t result = entries_.SpellCheck(speller_id_, kSuggestCommand, &request_, &result_);
   SplitSuggestions();
   return result;
 }
 
 uint16_t SpellEngine::AddWord(const char* word) {
   uint16_t result = kNotAdded;
-  if (Ready && UserDictionaryOpen && !UserWordsRefused && SpellAddUdr != nullptr) {
-    result = SpellAddUdr(SpellerId, UserDictionary, word);
+  if (ready_ && user_dictionary_open_ && !user_words_refused_ &&
+      entries_.SpellAddUdr != nullptr) {
+    result = entries_.SpellAddUdr(speller_id_, user_dictionary_, word);
   }
-  if (result != 0) UserWordsRefused = 1;
+  if (result != 0) user_words_refused_ = true;
   return result;
 }
 
 void SpellEngine::SplitSuggestions() {
-  const int count = Result.SuggestionCount;
+  const int count = result_.SuggestionCount;
   int position = 0;
   int entry = 0;
   while (entry < count && entry < kMaxSuggestions) {
-    Suggestions[entry] = SuggestionText + position;
-    while (position < kSuggestionAreaSize && SuggestionText[position] != '\0') ++position;
+    suggestions_[entry] = suggestion_text_ + position;
+    while (position < kSuggestionAreaSize && suggestion_text_[position] != '\0') ++position;
     // A text that runs to the end of the area has no end: it is not counted.
     if (position >= kSuggestionAreaSize) break;
     ++position;
     ++entry;
   }
-  SuggestionCount = entry;
+  suggestion_count_ = entry;
 }
 
 SpellEngine::~SpellEngine() {
-  if (UserDictionaryOpen && SpellCloseUdr != nullptr) {
-    SpellCloseUdr(SpellerId, UserDictionary, 1);
+  if (user_dictionary_open_ && entries_.SpellCloseUdr != nullptr) {
+    entries_.SpellCloseUdr(speller_id_, user_dictionary_, 1);
   }
-  const bool main_dictionary_open = Status == SpellEngineStatus::kNoUserDictionary ||
-                                    Status == SpellEngineStatus::kAllOpen;
-  if (main_dictionary_open && SpellCloseMdr != nullptr) {
-    SpellCloseMdr(SpellerId, &MainDictionary);
+  const bool main_dictionary_open = status_ == SpellEngineStatus::kNoUserDictionary ||
+                                    status_ == SpellEngineStatus::kAllOpen;
+  if (main_dictionary_open && entries_.SpellCloseMdr != nullptr) {
+    entries_.SpellCloseMdr(speller_id_, &main_dictionary_);
   }
-  const bool started = main_dictionary_open || Status == SpellEngineStatus::kNoMainDictionary;
-  if (started && SpellTerminate != nullptr) SpellTerminate(SpellerId, 1);
-  if (Library != nullptr) ReleaseDynamicLibrary(Library);
-  Library = nullptr;
-  Ready = 0;
+  const bool started = main_dictionary_open || status_ == SpellEngineStatus::kNoMainDictionary;
+  if (started && entries_.SpellTerminate != nullptr) entries_.SpellTerminate(speller_id_, 1);
+  if (library_ != nullptr) ReleaseDynamicLibrary(library_);
 }
 
 char* ReadRegistryString(RegistryRoot root, const char* key_path, const char* value_name,

@@ -23,54 +23,9 @@ enum class SpellEngineStatus : int32_t {
   kAllOpen = 4,
 };
 
-class SpellEngine {
- public:
-  // Paths that are null are looked up in the settings store; a store that
-  // names no user dictionary leaves the user's own (UserSettingsFile). A
-  // language id of 0 or below leaves the engine not ready.
-  SpellEngine(int32_t language_id, const char* user_dictionary_path, const char* engine_path,
-              const char* dictionary_path);
-  ~SpellEngine();
-  SpellEngine(const SpellEngine&) = delete;
-  SpellEngine& operator=(const SpellEngine&) = delete;
-
-  // 0 when the cp1251 word is correct, or when the engine is not ready.
-  uint16_t CheckWord(const char* word);
-
-  // The speller's own result (0: the call succeeded); SuggestionCount and
-  // Suggestions then hold its suggestions, valid until the next call.
-  uint16_t GetSuggestions(const char* word);
-
-  // Adds the cp1251 word to the open user dictionary, where the speller
-  // knows it at once, and in every later run. 0 when it was added; else the
-  // library's result, or 1 when there is nothing to add to (no user
-  // dictionary open, no SpellAddUdr entry, an engine not ready). After a
-  // refusal UserWordsRefused is set and nothing more is added.
-  uint16_t AddWord(const char* word);
-
-  int32_t Ready = 0;
-  SpellEngineStatus Status = SpellEngineStatus::kNoLibrary;
-  int32_t UserDictionaryOpen = 0;
-  int32_t UserWordsRefused = 0;
-  std::string EnginePath;
-  std::string DictionaryPath;
-  std::string UserDictionaryPath;
-  LibraryHandle Library = nullptr;
-  uint32_t SpellerId = 0;
-  uint16_t SpellerVersion = 0;
-  uint16_t EngineVersion = 0;
-  uint32_t SpellerType = 0;
-  MainDictionaryRecord MainDictionary = {};
-  uint32_t UserDictionary = 0;
-  int32_t LanguageId = 0;
-  int32_t UserDictionaryReadOnly = 0;
-  int32_t SuggestionCount = 0;
-  char SuggestionText[kSuggestionAreaSize] = {};
-  const char* Suggestions[kMaxSuggestions] = {};
-  uint8_t Ratings[kRatingsAreaSize] = {};
-  CheckRequest Request = {};
-  CheckResult Result = {};
-
+// The entries of a speller library, looked up by name; null where the
+// library has none.
+struct SpellerEntries {
   SpellVerEntry SpellVer = nullptr;
   SpellInitEntry SpellInit = nullptr;
   SpellOptionsEntry SpellOptions = nullptr;
@@ -87,14 +42,92 @@ class SpellEngine {
   SpellUnusedEntry SpellGetSizeUdr = nullptr;
   SpellUnusedEntry SpellGetListUdr = nullptr;
   SpellUnusedEntry SpellVerifyMdr = nullptr;
+};
+
+// What SpellVer tells of the library, kept as it came.
+struct SpellerVersions {
+  uint16_t speller = 0;
+  uint16_t engine = 0;
+  uint32_t type = 0;
+};
+
+class SpellEngine {
+ public:
+  // Paths that are null are looked up in the settings store; a store that
+  // names no user dictionary leaves the user's own (UserSettingsFile). A
+  // language id of 0 or below leaves the engine not ready.
+  SpellEngine(int32_t language_id, const char* user_dictionary_path, const char* engine_path,
+              const char* dictionary_path);
+  // An engine over the entries of a stand-in that answers in process (the
+  // fuzz targets'), started as one over a loaded library; null paths are
+  // empty, and nothing is looked up in the settings store.
+  SpellEngine(const SpellerEntries& entries, int32_t language_id,
+              const char* user_dictionary_path, const char* dictionary_path);
+  ~SpellEngine();
+  SpellEngine(const SpellEngine&) = delete;
+  SpellEngine& operator=(const SpellEngine&) = delete;
+
+  // 0 when the cp1251 word is correct, or when the engine is not ready.
+  uint16_t CheckWord(const char* word);
+
+  // The speller's own result (0: the call succeeded); SuggestionCount and
+  // Suggestion then give its suggestions, valid until the next call.
+  uint16_t GetSuggestions(const char* word);
+  int32_t SuggestionCount() const { return suggestion_count_; }
+  // The cp1251 text of suggestion `index`, below SuggestionCount.
+  const char* Suggestion(int32_t index) const { return suggestions_[index]; }
+
+  // Adds the cp1251 word to the open user dictionary, where the speller
+  // knows it at once, and in every later run. 0 when it was added; else the
+  // library's result, or 1 when there is nothing to add to (no user
+  // dictionary open, no SpellAddUdr entry, an engine not ready). After a
+  // refusal UserWordsRefused is true and nothing more is added.
+  uint16_t AddWord(const char* word);
+
+  // Ready: the main dictionary is open and words are checked.
+  bool Ready() const { return ready_; }
+  SpellEngineStatus Status() const { return status_; }
+  bool UserDictionaryOpen() const { return user_dictionary_open_; }
+  bool UserWordsRefused() const { return user_words_refused_; }
+  const std::string& EnginePath() const { return engine_path_; }
+  const std::string& DictionaryPath() const { return dictionary_path_; }
+  const std::string& UserDictionaryPath() const { return user_dictionary_path_; }
+  const SpellerVersions& Versions() const { return versions_; }
 
  private:
   void Initialize(int32_t language_id, const char* user_dictionary_path,
                   const char* engine_path, const char* dictionary_path);
+  // The library's entries by their names.
+  void LookUpEntries();
+  // The steps of the start that need the entries: the speller, its main
+  // dictionary, the user dictionary, and the records of every check.
+  void Start();
   uint16_t OpenUserDictionary(const char* path);
   // Points the request at the word; false for a word too long for it.
   bool SetRequestWord(const char* word);
   void SplitSuggestions();
+
+  bool ready_ = false;
+  SpellEngineStatus status_ = SpellEngineStatus::kNoLibrary;
+  bool user_dictionary_open_ = false;
+  bool user_words_refused_ = false;
+  std::string engine_path_;
+  std::string dictionary_path_;
+  std::string user_dictionary_path_;
+  int32_t language_id_ = 0;
+  LibraryHandle library_ = nullptr;
+  SpellerEntries entries_;
+  SpellerVersions versions_;
+  uint32_t speller_id_ = 0;
+  MainDictionaryRecord main_dictionary_ = {};
+  uint32_t user_dictionary_ = 0;
+  int32_t user_dictionary_read_only_ = 0;  // the library writes a 32-bit flag
+  int32_t suggestion_count_ = 0;
+  char suggestion_text_[kSuggestionAreaSize] = {};
+  const char* suggestions_[kMaxSuggestions] = {};
+  uint8_t ratings_[kRatingsAreaSize] = {};
+  CheckRequest request_ = {};
+  CheckResult result_ = {};
 };
 
 // Reads one value of the settings store as text into `buffer` (a number as

@@ -11,6 +11,7 @@
 
 #include "charset/tables.h"
 #include "passes/dehyphenation.h"
+#include "platform/library.h"
 #include "spell/spell_engine.h"
 #include "tests/test_support.h"
 
@@ -28,16 +29,20 @@ struct PassResult {
   std::vector<std::string> questions;
 };
 
+// With `speller_words`, the pass asks the fake speller over that list.
 PassResult RunPass(const std::string& input, const std::string& keys, BookSearch search,
-                   SpellEngine* speller = nullptr) {
+                   const char* speller_words = nullptr) {
   WorkingTexts texts;
   LoadSourceText(texts, input);
   KeysAsker asker(keys);
-  // Each pass as at the start of a run: the speller has no user dictionary,
-  // which is said at the first answer.
-  if (speller != nullptr) speller->UserWordsRefused = 0;
+  // Each pass as at the start of a run, with a speller of its own: it has
+  // no user dictionary, which is said at the first answer.
+  std::unique_ptr<SpellEngine> speller;
+  if (speller_words != nullptr) {
+    speller = std::make_unique<SpellEngine>(1049, "", VERNA_FAKE_PROOFING, speller_words);
+  }
   testing::internal::CaptureStdout();
-  RemoveHyphenation(texts, speller, asker, search);
+  RemoveHyphenation(texts, speller.get(), asker, search);
   return {TargetString(texts), testing::internal::GetCapturedStdout(), asker.questions};
 }
 
@@ -124,13 +129,14 @@ class BookWordIndexTest : public testing::Test {
  protected:
   void SetUp() override {
     folder_ = MakeTempFolder();
-    WriteFileBytes(folder_ + "/words.dic", SpellerWords());
-    engine_ = std::make_unique<SpellEngine>(1049, "", VERNA_FAKE_PROOFING,
-                                            (folder_ + "/words.dic").c_str());
-    ASSERT_TRUE(engine_->Ready);
+    words_ = folder_ + "/words.dic";
+    WriteFileBytes(words_, SpellerWords());
+    // Held loaded, so that the engine of each pass finds it so.
+    library_ = LoadDynamicLibrary(VERNA_FAKE_PROOFING);
+    ASSERT_TRUE(SpellEngine(1049, "", VERNA_FAKE_PROOFING, words_.c_str()).Ready());
   }
   void TearDown() override {
-    engine_.reset();
+    if (library_ != nullptr) ReleaseDynamicLibrary(library_);
     std::filesystem::remove_all(folder_);
   }
 
@@ -138,19 +144,19 @@ class BookWordIndexTest : public testing::Test {
   // the questions of the scan without the speller.
   std::vector<std::string> ExpectBothWaysAlike(const std::string& text, const std::string& keys) {
     std::vector<std::string> questions;
-    for (SpellEngine* speller : {static_cast<SpellEngine*>(nullptr), engine_.get()}) {
-      const PassResult scanned = RunPass(text, keys, BookSearch::kScanned, speller);
-      const PassResult indexed = RunPass(text, keys, BookSearch::kIndexed, speller);
+    for (const char* speller_words : {static_cast<const char*>(nullptr), words_.c_str()}) {
+      const PassResult scanned = RunPass(text, keys, BookSearch::kScanned, speller_words);
+      const PassResult indexed = RunPass(text, keys, BookSearch::kIndexed, speller_words);
       EXPECT_EQ(indexed.output, scanned.output) << testing::PrintToString(text.substr(0, 300));
       EXPECT_EQ(indexed.console, scanned.console);
       EXPECT_EQ(indexed.questions, scanned.questions);
-      if (speller == nullptr) questions = scanned.questions;
+      if (speller_words == nullptr) questions = scanned.questions;
     }
     return questions;
   }
 
-  std::string folder_;
-  std::unique_ptr<SpellEngine> engine_;
+  std::string folder_, words_;
+  LibraryHandle library_ = nullptr;
 };
 
 TEST_F(BookWordIndexTest, DecidesAsTheScanOnRandomTexts) {

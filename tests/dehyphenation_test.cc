@@ -284,7 +284,7 @@ TEST_F(RemoveHyphenationWithSpeller, DecisionsWithTheSpeller) {
     WriteFileBytes(words, Cp1251FromUtf8(c.words));
     WriteFileBytes(user, "");
     SpellEngine engine(1049, user.c_str(), VERNA_FAKE_PROOFING, words.c_str());
-    ASSERT_TRUE(engine.Ready);
+    ASSERT_TRUE(engine.Ready());
     *control_ = {};
     control_->suggest_result = c.suggest_result;
     control_->answer_with_area = c.no_suggestions;
@@ -334,7 +334,7 @@ TEST_F(RemoveHyphenationWithSpeller, AnswersGoIntoTheUserDictionary) {
     WriteFileBytes(user, "");
     SpellEngine engine(1049, c.user_dictionary ? user.c_str() : "", VERNA_FAKE_PROOFING,
                        words.c_str());
-    ASSERT_TRUE(engine.Ready);
+    ASSERT_TRUE(engine.Ready());
     *control_ = {};
     control_->add_user_result = c.add_result;
     const PassResult first = RunPass(Dos(book), c.keys, BookSearch::kIndexed, &engine);
@@ -407,7 +407,7 @@ TEST_F(RemoveHyphenationWithSpeller, WordSettledAtTheStartButNotLaterGoesToTheBo
     WriteFileBytes(words, Cp1251FromUtf8("москва\n"));
     WriteFileBytes(user, "");
     SpellEngine engine(1049, user.c_str(), VERNA_FAKE_PROOFING, words.c_str());
-    ASSERT_TRUE(engine.Ready);
+    ASSERT_TRUE(engine.Ready());
     *control_ = {};
     WorkingTexts texts;
     LoadSourceText(texts, Dos(" шмур^дяк мос^ква и мос-ква"));

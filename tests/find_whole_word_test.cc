@@ -61,14 +61,6 @@ TEST(FindWholeWordTest, WholeWordsThroughTheFoldTable) {
   }
 }
 
-// The book's index rests on this: every in-word byte, and no other, folds
-// to something other than "*".
-TEST(FindWholeWordTest, OnlyInWordBytesFoldToWordBytes) {
-  for (int b = 0; b < 256; ++b) {
-    EXPECT_EQ(IsInWord(static_cast<uint8_t>(b)), kFoldTable[b] != '*') << b;
-  }
-}
-
 // The whole-word test as the book's index sees it: a maximal run of in-word
 // bytes, not at index 0, folding to the word.
 int32_t RunFoldsToWord(const std::string& word, const std::string& text) {

@@ -40,8 +40,8 @@ class ProofingTest : public testing::Test {
 SpellEngine* ProofingTest::engine_ = nullptr;
 
 TEST_F(ProofingTest, ModuleStarts) {
-  EXPECT_EQ(engine_->Status, SpellEngineStatus::kNoUserDictionary);  // no user dictionary named
-  EXPECT_TRUE(engine_->Ready);
+  EXPECT_EQ(engine_->Status(), SpellEngineStatus::kNoUserDictionary);  // no user dictionary named
+  EXPECT_TRUE(engine_->Ready());
 }
 
 TEST_F(ProofingTest, HyphenatedWordsAndWordsBrokenInTwo) {
@@ -181,24 +181,24 @@ TEST_F(ProofingTest, CorrectWordIsItsOwnFirstSuggestion) {
     SCOPED_TRACE(utf8);
     const std::string word = Cp1251FromUtf8(utf8);
     EXPECT_EQ(engine_->GetSuggestions(word.c_str()), 0);
-    ASSERT_EQ(engine_->SuggestionCount, 1);
-    EXPECT_EQ(std::string(engine_->Suggestions[0]), word);
+    ASSERT_EQ(engine_->SuggestionCount(), 1);
+    EXPECT_EQ(std::string(engine_->Suggestion(0)), word);
   }
 }
 
 TEST_F(ProofingTest, MisspeltWordGetsTheDictionarySuggestions) {
   EXPECT_EQ(engine_->GetSuggestions(Cp1251FromUtf8("уксперт").c_str()), 0);
-  ASSERT_GE(engine_->SuggestionCount, 1);
+  ASSERT_GE(engine_->SuggestionCount(), 1);
   bool found = false;
-  for (int i = 0; i < engine_->SuggestionCount; ++i) {
-    found = found || std::string(engine_->Suggestions[i]) == Cp1251FromUtf8("эксперт");
+  for (int i = 0; i < engine_->SuggestionCount(); ++i) {
+    found = found || std::string(engine_->Suggestion(i)) == Cp1251FromUtf8("эксперт");
   }
   EXPECT_TRUE(found);
   // A break that is no word gets no suggestion of itself.
   const std::string broken = Cp1251FromUtf8("по-шёл");
   EXPECT_EQ(engine_->GetSuggestions(broken.c_str()), 0);
-  for (int i = 0; i < engine_->SuggestionCount; ++i) {
-    EXPECT_NE(std::string(engine_->Suggestions[i]), broken);
+  for (int i = 0; i < engine_->SuggestionCount(); ++i) {
+    EXPECT_NE(std::string(engine_->Suggestion(i)), broken);
   }
 }
 
@@ -228,8 +228,8 @@ TEST_F(ProofingTest, UserDictionary) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SpellEngine engine(1049, c.path.c_str(), VERNA_PROOFING, VERNA_PROOFING_DICTIONARY);
-    EXPECT_EQ(engine.Status, c.status);
-    EXPECT_TRUE(engine.Ready);
+    EXPECT_EQ(engine.Status(), c.status);
+    EXPECT_TRUE(engine.Ready());
     EXPECT_TRUE(Accepts(&engine, "эксперт"));
   }
   EXPECT_FALSE(std::filesystem::exists(folder + "/new"));
@@ -301,10 +301,10 @@ TEST_F(ProofingTest, WordsTheUserDictionaryRefuses) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SpellEngine engine(1049, c.path.c_str(), VERNA_PROOFING, VERNA_PROOFING_DICTIONARY);
-    EXPECT_EQ(engine.Status, SpellEngineStatus::kAllOpen);
+    EXPECT_EQ(engine.Status(), SpellEngineStatus::kAllOpen);
     EXPECT_NE(engine.AddWord(Cp1251FromUtf8(c.word).c_str()), 0);
     EXPECT_FALSE(Accepts(&engine, c.word));
-    EXPECT_TRUE(engine.UserWordsRefused);
+    EXPECT_TRUE(engine.UserWordsRefused());
     EXPECT_FALSE(std::filesystem::exists(folder + "/custom.dic"));
   }
   std::filesystem::remove_all(folder);
@@ -327,8 +327,8 @@ TEST_F(ProofingTest, WordsJudgedAlikeWithAndWithoutTheFormsFile) {
   };
   SpellEngine plain(1049, "", VERNA_PROOFING, (folder + "/plain").c_str());
   SpellEngine broken(1049, "", VERNA_PROOFING, (folder + "/broken").c_str());
-  ASSERT_TRUE(plain.Ready);
-  ASSERT_TRUE(broken.Ready);
+  ASSERT_TRUE(plain.Ready());
+  ASSERT_TRUE(broken.Ready());
   for (const char* word : kWords) {
     SCOPED_TRACE(word);
     const bool with_forms = Accepts(engine_, word);
@@ -355,8 +355,8 @@ TEST_F(ProofingTest, DictionaryThatIsNoFileLeavesTheEngineNotReady) {
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     SpellEngine engine(1049, "", VERNA_PROOFING, path.c_str());
-    EXPECT_EQ(engine.Status, SpellEngineStatus::kNoMainDictionary);
-    EXPECT_FALSE(engine.Ready);
+    EXPECT_EQ(engine.Status(), SpellEngineStatus::kNoMainDictionary);
+    EXPECT_FALSE(engine.Ready());
   }
   std::filesystem::remove_all(folder);
 }

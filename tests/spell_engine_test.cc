@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,9 +110,9 @@ TEST_F(SpellEngineTest, StartStates) {
     std::vector<std::string> end_calls;
     {
       SpellEngine engine(c.language, user_words_.c_str(), c.engine, words_.c_str());
-      EXPECT_EQ(engine.Status, c.status);
-      EXPECT_EQ(static_cast<bool>(engine.Ready), c.ready);
-      EXPECT_EQ(static_cast<bool>(engine.UserDictionaryOpen),
+      EXPECT_EQ(engine.Status(), c.status);
+      EXPECT_EQ(engine.Ready(), c.ready);
+      EXPECT_EQ(engine.UserDictionaryOpen(),
                 c.status == SpellEngineStatus::kAllOpen);
       EXPECT_EQ(Entries(), c.start_calls);
       // A ready engine asks the library; one that is not ready answers 0.
@@ -125,11 +126,12 @@ TEST_F(SpellEngineTest, StartStates) {
 }
 
 TEST_F(SpellEngineTest, StartCallsCarryTheirArguments) {
-  SpellEngine engine(1049, user_words_.c_str(), VERNA_FAKE_PROOFING, words_.c_str());
-  ASSERT_EQ(engine.Status, SpellEngineStatus::kAllOpen);
-  EXPECT_EQ(engine.SpellerVersion, 7);
-  EXPECT_EQ(engine.EngineVersion, 8);
-  EXPECT_EQ(engine.SpellerType, 9u);
+  auto engine = std::make_unique<SpellEngine>(1049, user_words_.c_str(), VERNA_FAKE_PROOFING,
+                                              words_.c_str());
+  ASSERT_EQ(engine->Status(), SpellEngineStatus::kAllOpen);
+  EXPECT_EQ(engine->Versions().speller, 7);
+  EXPECT_EQ(engine->Versions().engine, 8);
+  EXPECT_EQ(engine->Versions().type, 9u);
   EXPECT_TRUE(Find("SpellInit")->start_record_zero);
   EXPECT_EQ(Find("SpellOptions")->speller_id, 0x5E11u);
   EXPECT_EQ(Find("SpellOptions")->number, 0x4401u);
@@ -141,17 +143,26 @@ TEST_F(SpellEngineTest, StartCallsCarryTheirArguments) {
   EXPECT_EQ(main.create, 0);
   EXPECT_EQ(main.cache, 1);
   EXPECT_EQ(main.language_or_property, 1049);
-  EXPECT_EQ(main.dictionary_out, &engine.MainDictionary);
+  EXPECT_NE(main.dictionary_out, nullptr);
 
   const FakeCall& user = *Find("SpellOpenUdr");
   EXPECT_EQ(std::string(user.path), user_words_);
   EXPECT_EQ(user.create, 1);
   EXPECT_EQ(user.language_or_property, 0xFFFE);
-  EXPECT_EQ(user.dictionary_out, &engine.UserDictionary);
-  EXPECT_EQ(user.read_only_out, &engine.UserDictionaryReadOnly);
-  EXPECT_EQ(engine.EnginePath, VERNA_FAKE_PROOFING);
-  EXPECT_EQ(engine.DictionaryPath, words_);
-  EXPECT_EQ(engine.UserDictionaryPath, user_words_);
+  EXPECT_NE(user.dictionary_out, nullptr);
+  EXPECT_NE(user.read_only_out, nullptr);
+  EXPECT_EQ(engine->EnginePath(), VERNA_FAKE_PROOFING);
+  EXPECT_EQ(engine->DictionaryPath(), words_);
+  EXPECT_EQ(engine->UserDictionaryPath(), user_words_);
+
+  // The end closes what the start opened: the same records and numbers.
+  const uint32_t user_number = *static_cast<const uint32_t*>(user.dictionary_out);
+  engine.reset();
+  EXPECT_EQ(Find("SpellCloseMdr")->dictionary_out, main.dictionary_out);
+  EXPECT_EQ(Find("SpellCloseUdr")->number, user_number);
+  EXPECT_EQ(Find("SpellCloseUdr")->force, 1);
+  EXPECT_EQ(Find("SpellTerminate")->speller_id, 0x5E11u);
+  EXPECT_EQ(Find("SpellTerminate")->force, 1);
 }
 
 TEST_F(SpellEngineTest, RequestsCarryTheWordAndTheDictionaries) {
@@ -165,6 +176,11 @@ TEST_F(SpellEngineTest, RequestsCarryTheWordAndTheDictionaries) {
     *control_ = {};
     control_->open_user_result = c.open_user_result;
     SpellEngine engine(1049, user_words_.c_str(), VERNA_FAKE_PROOFING, words_.c_str());
+    // The records the start opened: each request names them.
+    const auto* main =
+        static_cast<const MainDictionaryRecord*>(Find("SpellOpenMdr")->dictionary_out);
+    const void* user = Find("SpellOpenUdr")->dictionary_out;
+    std::vector<CheckResult> results;
     for (uint16_t command : {kCheckCommand, kSuggestCommand}) {
       const std::string word = Cp1251FromUtf8("Москва");
       if (command == kCheckCommand) {
@@ -181,13 +197,20 @@ TEST_F(SpellEngineTest, RequestsCarryTheWordAndTheDictionaries) {
       EXPECT_EQ(call.request.UserDictionaryCount, c.user_count);
       EXPECT_EQ(call.request.State, 0);
       EXPECT_EQ(std::string(call.word), word);
-      EXPECT_EQ(call.request.MainDictionaries, &engine.MainDictionary.Reference);
-      EXPECT_EQ(call.request.UserDictionaries, c.user_count ? &engine.UserDictionary : nullptr);
-      EXPECT_EQ(call.result.SuggestionArea, engine.SuggestionText);
+      EXPECT_EQ(call.request.MainDictionaries, &main->Reference);
+      EXPECT_EQ(call.request.UserDictionaries, c.user_count ? user : nullptr);
+      EXPECT_NE(call.result.SuggestionArea, nullptr);
       EXPECT_EQ(call.result.SuggestionAreaSize, 1024);
-      EXPECT_EQ(call.result.RatingsArea, engine.Ratings);
+      EXPECT_NE(call.result.RatingsArea, nullptr);
       EXPECT_EQ(call.result.RatingsAreaSize, 1024);
+      results.push_back(call.result);
     }
+    // Both commands write to the same areas, and the suggestions are read
+    // from where the library wrote them.
+    EXPECT_EQ(results[0].SuggestionArea, results[1].SuggestionArea);
+    EXPECT_EQ(results[0].RatingsArea, results[1].RatingsArea);
+    ASSERT_EQ(engine.SuggestionCount(), 1);
+    EXPECT_EQ(engine.Suggestion(0), results[1].SuggestionArea);
   }
 }
 
@@ -211,9 +234,9 @@ TEST_F(SpellEngineTest, WordListDecidesAndSuggests) {
     const std::string word = Cp1251FromUtf8(c.word);
     EXPECT_EQ(engine.CheckWord(word.c_str()), c.check);
     EXPECT_EQ(engine.GetSuggestions(word.c_str()), 0);
-    ASSERT_EQ(engine.SuggestionCount, c.count);
+    ASSERT_EQ(engine.SuggestionCount(), c.count);
     if (c.count > 0) {
-      EXPECT_EQ(std::string(engine.Suggestions[0]), Cp1251FromUtf8(c.first));
+      EXPECT_EQ(std::string(engine.Suggestion(0)), Cp1251FromUtf8(c.first));
     }
   }
 }
@@ -253,21 +276,20 @@ TEST_F(SpellEngineTest, SuggestionsAreSplitWithinTheirLimits) {
     control_->suggestion_count = c.count;
     control_->suggest_result = c.result;
     EXPECT_EQ(engine.GetSuggestions("w"), c.result);
-    ASSERT_EQ(engine.SuggestionCount, c.expected_count);
+    ASSERT_EQ(engine.SuggestionCount(), c.expected_count);
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
-      EXPECT_EQ(std::string(engine.Suggestions[i]), c.expected[i]) << i;
+      EXPECT_EQ(std::string(engine.Suggestion(i)), c.expected[i]) << i;
     }
     if (c.expected_count == 100) {
-      EXPECT_EQ(std::string(engine.Suggestions[99]), "s99");
+      EXPECT_EQ(std::string(engine.Suggestion(99)), "s99");
     }
   }
 }
 
-TEST_F(SpellEngineTest, NotReadyEngineLeavesSuggestionsAlone) {
+TEST_F(SpellEngineTest, NotReadyEngineAnswersZeroAndSuggestsNothing) {
   SpellEngine engine(1049, "", "/nonexistent/lib.so", words_.c_str());
-  engine.SuggestionCount = 42;
   EXPECT_EQ(engine.GetSuggestions("w"), 0);
-  EXPECT_EQ(engine.SuggestionCount, 42);
+  EXPECT_EQ(engine.SuggestionCount(), 0);
   EXPECT_EQ(engine.CheckWord("anything"), 0);
 }
 
@@ -292,9 +314,9 @@ TEST_F(SpellEngineTest, LibrariesWithoutOptionalEntries) {
     *control = {};
     {
       SpellEngine engine(1049, user_words_.c_str(), c.path, words_.c_str());
-      EXPECT_EQ(engine.Status, c.status);
-      EXPECT_EQ(static_cast<bool>(engine.Ready), c.ready);
-      EXPECT_EQ(engine.SpellOpenUdr, nullptr);
+      EXPECT_EQ(engine.Status(), c.status);
+      EXPECT_EQ(engine.Ready(), c.ready);
+      EXPECT_FALSE(engine.UserDictionaryOpen());
     }
     std::vector<std::string> calls;
     for (int i = 0; i < control->call_count; ++i) calls.push_back(control->calls[i].entry);
@@ -308,14 +330,14 @@ TEST_F(SpellEngineTest, PathsComeFromTheSettingsStore) {
                            "\"\n\"Dictionary\"=\"" + RegistryText(words_) + "\"\n\n" + kCustomKey +
                            "\n\"1\"=\"" + RegistryText(user_words_) + "\"\n");
   SpellEngine engine(1049, nullptr, nullptr, nullptr);
-  EXPECT_EQ(engine.Status, SpellEngineStatus::kAllOpen);
-  EXPECT_EQ(engine.EnginePath, VERNA_FAKE_PROOFING);
-  EXPECT_EQ(engine.DictionaryPath, words_);
-  EXPECT_EQ(engine.UserDictionaryPath, user_words_);
+  EXPECT_EQ(engine.Status(), SpellEngineStatus::kAllOpen);
+  EXPECT_EQ(engine.EnginePath(), VERNA_FAKE_PROOFING);
+  EXPECT_EQ(engine.DictionaryPath(), words_);
+  EXPECT_EQ(engine.UserDictionaryPath(), user_words_);
   // Paths given to the constructor win over the store.
   SpellEngine given(1049, "", VERNA_FAKE_PROOFING, words_.c_str());
-  EXPECT_EQ(given.UserDictionaryPath, "");
-  EXPECT_EQ(given.Status, SpellEngineStatus::kNoUserDictionary);
+  EXPECT_EQ(given.UserDictionaryPath(), "");
+  EXPECT_EQ(given.Status(), SpellEngineStatus::kNoUserDictionary);
 }
 
 // A store that names no user dictionary: the user's own, in the folder the
@@ -335,7 +357,7 @@ TEST_F(SpellEngineTest, UserDictionaryOfTheUserWhenTheStoreNamesNone) {
                            "\"\n\"Dictionary\"=\"" + RegistryText(words_) + "\"\n");
   {
     SpellEngine engine(1049, nullptr, nullptr, nullptr);
-    EXPECT_EQ(engine.UserDictionaryPath, own);
+    EXPECT_EQ(engine.UserDictionaryPath(), own);
     EXPECT_EQ(std::string(Find("SpellOpenUdr")->path), own);
   }
   if (before != nullptr) {
@@ -370,23 +392,94 @@ TEST_F(SpellEngineTest, AddWordGoesToTheOpenUserDictionary) {
       control->add_user_result = c.add_user_result;
     }
     SpellEngine engine(1049, user_words_.c_str(), c.library, words_.c_str());
-    const bool known_before = engine.Ready && engine.CheckWord(word.c_str()) == 0;
+    const bool known_before = engine.Ready() && engine.CheckWord(word.c_str()) == 0;
     EXPECT_FALSE(known_before);
     EXPECT_EQ(engine.AddWord(word.c_str()), c.added);
     const FakeCall* call = Find("SpellAddUdr");
     ASSERT_EQ(call != nullptr, c.library_asked);
     if (call != nullptr) {
+      // The number the library gave the user dictionary when it opened.
+      EXPECT_EQ(call->number, *static_cast<const uint32_t*>(Find("SpellOpenUdr")->dictionary_out));
       EXPECT_EQ(call->speller_id, 0x5E11u);
-      EXPECT_EQ(call->number, engine.UserDictionary);
       EXPECT_EQ(std::string(call->word), word);
     }
     // Known at once when added; after a refusal nothing more is asked.
-    EXPECT_EQ(engine.Ready && engine.CheckWord(word.c_str()) == 0, c.added == 0);
-    EXPECT_EQ(static_cast<bool>(engine.UserWordsRefused), c.added != 0);
+    EXPECT_EQ(engine.Ready() && engine.CheckWord(word.c_str()) == 0, c.added == 0);
+    EXPECT_EQ(engine.UserWordsRefused(), c.added != 0);
     const int calls = control_->call_count;
     EXPECT_EQ(engine.AddWord(Cp1251FromUtf8("шмурдяк").c_str()), c.added == 0 ? 0 : 1);
     EXPECT_EQ(control_->call_count - calls, c.added == 0 ? 1 : 0);
     ReleaseDynamicLibrary(library);
+  }
+}
+
+// A stand-in that answers in process, and what it was given.
+struct InProcessLog {
+  std::string main_path, user_path, checked;
+} in_process;
+
+uint16_t InProcessInit(uint32_t* speller_id, const uint8_t*) {
+  *speller_id = 77;
+  return 0;
+}
+uint16_t InProcessOpenMdr(uint32_t, const char* path, const char*, int32_t, int32_t, uint16_t,
+                          MainDictionaryRecord*) {
+  in_process.main_path = path;
+  return 0;
+}
+uint16_t InProcessOpenUdr(uint32_t, const char* path, int32_t, uint16_t, uint32_t*, int32_t*) {
+  in_process.user_path = path;
+  return 0;
+}
+// Every word is correct for the speller that InProcessInit started.
+uint16_t InProcessCheck(uint32_t speller_id, uint16_t, CheckRequest* request,
+                        CheckResult* result) {
+  in_process.checked.assign(request->Word, request->Length);
+  result->Status = speller_id == 77 ? 0 : 1;
+  return 0;
+}
+
+TEST_F(SpellEngineTest, EntriesGivenInProcess) {
+  // A store that names other paths: the engine over given entries reads none.
+  UseSettingsStore(store_, "REGEDIT4\n\n" + kLanguageKey + "\n\"Dictionary\"=\"" +
+                               RegistryText(words_) + "\"\n\n" + kCustomKey + "\n\"1\"=\"" +
+                               RegistryText(user_words_) + "\"\n");
+  SpellerEntries all;
+  all.SpellInit = InProcessInit;
+  all.SpellOpenMdr = InProcessOpenMdr;
+  all.SpellOpenUdr = InProcessOpenUdr;
+  all.SpellCheck = InProcessCheck;
+  SpellerEntries no_init = all;
+  no_init.SpellInit = nullptr;
+  struct {
+    const char* name;
+    const SpellerEntries& entries;
+    int32_t language;
+    const char* user;
+    const char* main;
+    SpellEngineStatus status;
+    std::string main_seen, user_seen;  // the paths the dictionaries opened with
+  } cases[] = {
+      {"paths given", all, 1049, "u.dic", "m.dic", SpellEngineStatus::kAllOpen, "m.dic", "u.dic"},
+      {"null paths are empty", all, 1049, nullptr, nullptr, SpellEngineStatus::kAllOpen, "", ""},
+      {"no SpellInit", no_init, 1049, "u.dic", "m.dic", SpellEngineStatus::kNotStarted, "-", "-"},
+      {"language 0", all, 0, "u.dic", "m.dic", SpellEngineStatus::kNoLibrary, "-", "-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    in_process = {"-", "-", "-"};
+    SpellEngine engine(c.entries, c.language, c.user, c.main);
+    const bool ready = c.status == SpellEngineStatus::kAllOpen;
+    EXPECT_EQ(engine.Status(), c.status);
+    EXPECT_EQ(engine.Ready(), ready);
+    EXPECT_EQ(engine.UserDictionaryOpen(), ready);
+    EXPECT_EQ(in_process.main_path, c.main_seen);
+    EXPECT_EQ(in_process.user_path, c.user_seen);
+    EXPECT_EQ(engine.CheckWord("word"), 0);
+    EXPECT_EQ(in_process.checked, ready ? "word" : "-");
+    // No SpellAddUdr among the entries: nothing is added, and the refusal stays.
+    EXPECT_EQ(engine.AddWord("word"), 1);
+    EXPECT_TRUE(engine.UserWordsRefused());
   }
 }
 
@@ -400,9 +493,9 @@ TEST_F(SpellEngineTest, NoStoreOrNoKeyLeavesTheEngineNotReady) {
       UseSettingsStore(store_, store);
     }
     SpellEngine engine(1049, nullptr, nullptr, nullptr);
-    EXPECT_EQ(engine.Status, SpellEngineStatus::kNoLibrary);
-    EXPECT_FALSE(engine.Ready);
-    EXPECT_EQ(engine.EnginePath, "");
+    EXPECT_EQ(engine.Status(), SpellEngineStatus::kNoLibrary);
+    EXPECT_FALSE(engine.Ready());
+    EXPECT_EQ(engine.EnginePath(), "");
     EXPECT_EQ(engine.CheckWord("x"), 0);
   }
 }

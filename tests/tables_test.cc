@@ -94,6 +94,9 @@ TEST(TablesTest, ConsequencesThePassesRelyOn) {
       EXPECT_TRUE(IsWordByte(folded));
     }
     EXPECT_FALSE(IsLower(folded));
+    // The book's index rests on this: every in-word byte, and no other,
+    // folds to something other than "*".
+    EXPECT_EQ(IsInWord(byte), folded != '*');
     // Folding is settled after one step.
     EXPECT_EQ(kFoldTable[folded], folded);
     // The images are "*", "'", "-", digits, Latin capitals without a

@@ -28,7 +28,7 @@ enum class Outcome { kKeep, kJoin, kUndecided, kMarkStays };
 
 bool SpellerAccepts(SpellEngine* engine, const std::string& form) {
   return engine->CheckWord(form.c_str()) == 0 && engine->GetSuggestions(form.c_str()) == 0 &&
-         engine->SuggestionCount >= 1 && form == engine->Suggestions[0];
+         engine->SuggestionCount() >= 1 && form == engine->Suggestion(0);
 }
 
 bool IsLetter1251(uint8_t b) {
@@ -59,9 +59,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   SpellEngine engine(1049, "", argv[1], argv[2]);
-  if (!engine.Ready) {
+  if (!engine.Ready()) {
     std::fprintf(stderr, "the speller is not ready (status %d)\n",
-                 static_cast<int>(engine.Status));
+                 static_cast<int>(engine.Status()));
     return 1;
   }
   static const char* const kOutcomeNames[] = {"keep", "join", "undecided", "mark"};
