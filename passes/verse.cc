@@ -30,6 +30,9 @@ constexpr int kLongestVerseLine = 100;
 // each after the first going on without a paragraph mark. Wrapped prose
 // never has two short lines running: the first would end its paragraph.
 constexpr std::size_t kFewestVerseLines = 2;
+// Verse breaks a word at a line end seldom: fewer than one line in this
+// many of a stretch ends in a hyphen.
+constexpr std::size_t kMostBrokenVerseLines = 4;
 // A list is a run of at least this many short items.
 constexpr std::size_t kFewestListItems = 2;
 // A speaker's name is at most this long (bytes) and has at least this many
@@ -178,6 +181,14 @@ bool IsVerseLine(const VerseReading& book, const LineShape& line) {
          IsShort(book, line);
 }
 
+// In a stretch of verse: a short line that opens with a capital, or that
+// goes on with the word broken at the end of the line before.
+bool GoesOnAsVerse(const VerseReading& book, std::size_t i) {
+  const LineShape& line = book.lines[i];
+  if (Has(line, kShapeBlank) || !IsShort(book, line)) return false;
+  return Has(line, kShapeOpens) || (i > 0 && Has(book.lines[i - 1], kShapeHyphen));
+}
+
 // Ends the paragraph at line `i` unless a word goes on from it.
 void EndAt(const VerseReading& book, std::size_t i, LineMarks* marks) {
   const LineShape& line = book.lines[i];
@@ -194,15 +205,17 @@ void EndBefore(const VerseReading& book, std::size_t i, LineMarks* marks) {
 void MarkVerseStretches(const VerseReading& book, LineMarks* marks) {
   std::size_t i = 0;
   while (i < book.count) {
-    if (!IsVerseLine(book, book.lines[i])) {
+    if (!GoesOnAsVerse(book, i)) {
       ++i;
       continue;
     }
     std::size_t end = i + 1;
-    while (end < book.count && IsVerseLine(book, book.lines[end]) && !StartsParagraph(book, end)) {
+    std::size_t broken = Has(book.lines[i], kShapeHyphen);
+    while (end < book.count && GoesOnAsVerse(book, end) && !StartsParagraph(book, end)) {
+      broken += Has(book.lines[end], kShapeHyphen);
       ++end;
     }
-    if (end - i >= kFewestVerseLines) {
+    if (end - i >= kFewestVerseLines && broken * kMostBrokenVerseLines < end - i) {
       for (std::size_t line = i; line < end; ++line) EndAt(book, line, marks);
       // A poem set flush inside indented prose: the prose before it ends
       // there (a flush book tells that by its own rule).
