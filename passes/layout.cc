@@ -21,7 +21,9 @@ namespace {
 // What the pass carries from byte to byte besides the texts.
 struct LayoutState {
   // How the book is laid out, decided before its first byte is written.
-  BookLayout book;
+  const BookLayout* book = nullptr;
+  // The index of the source line of the cursor: line feeds handled so far.
+  std::size_t line = 0;
   // Where the source line of the cursor begins: the byte after the last
   // line feed or form feed handled.
   int64_t line_start = 0;
@@ -181,6 +183,8 @@ void HandleFootnote(WorkingTexts& t, LayoutState& state) {
   const bool begins = t.TargetLength > 2 && LastIs(t, '\n') && !Last2Is(t, '_') &&
                       SourceLineHoldsLetter(t, state);
   if (!begins) return;
+  // A heading between asterisks is no footnote.
+  if (state.book->marks.At(state.line) & kMarkStarHeading) return;
   if (!state.footnotes_open) {
     while (t.TargetLength > 1 && (LastIs(t, '\n') || LastIs(t, ' '))) --t.TargetLength;
     Append(t, '\n');
@@ -244,7 +248,7 @@ bool IndentedPastMargin(WorkingTexts& t, int margin) {
 // reads it: without its margin, an indent past the margin starting a
 // paragraph.
 void DecideLineBreakAsLaidOut(WorkingTexts& t, const LayoutState& state, bool ends_paragraph) {
-  if (state.book.margin > 0 && IndentedPastMargin(t, state.book.margin)) {
+  if (state.book->margin > 0 && IndentedPastMargin(t, state.book->margin)) {
     if (!NothingWritten(t)) Append(t, '\n');
     SkipFollowingBlanks(t);
     return;
@@ -273,7 +277,7 @@ bool EndsFlushParagraph(const WorkingTexts& t, const LayoutState& state) {
   int64_t next = t.Cursor + 1;
   while (IsBlank(in[next])) ++next;
   if (ends_sentence && in[next] == '-') return true;
-  const int64_t width = state.book.wrap_width;
+  const int64_t width = state.book->wrap_width;
   const int64_t length = end - start;
   if (!ends_sentence && 4 * length > 3 * width) return false;
   const int64_t room = width - length - 1;
@@ -284,10 +288,16 @@ bool EndsFlushParagraph(const WorkingTexts& t, const LayoutState& state) {
 
 void HandleLineBreak(WorkingTexts& t, LayoutState& state) {
   t.TargetLength = TrimmedEnd<IsSpace>(t.TargetText, t.TargetText + t.TargetLength) - t.TargetText;
-  const bool ends_paragraph =
-      state.book.paragraph_a_line || (state.book.flush && EndsFlushParagraph(t, state));
+  const uint8_t mark = state.book->marks.At(state.line);
+  const bool ends_paragraph = state.book->paragraph_a_line || (mark & kMarkEnds) ||
+                              (state.book->flush && EndsFlushParagraph(t, state));
   state.line_start = t.Cursor + 1;
+  ++state.line;
   DecideLineBreakAsLaidOut(t, state, ends_paragraph);
+  // Between stanzas one empty line stays.
+  if ((mark & kMarkStanza) && LastIs(t, '\n') && !Last2Is(t, '\n') && t.TargetLength >= 2) {
+    Append(t, '\n');
+  }
 }
 
 // What a page footer is made of: line feeds, spaces, digits, "*", "/" and
@@ -303,7 +313,7 @@ void HandlePageBreak(WorkingTexts& t, LayoutState& state) {
   if (NothingWritten(t)) return;
   while (!NothingWritten(t) && IsFooterByte(t.TargetText[t.TargetLength - 1])) --t.TargetLength;
   if (!state.footnotes_open) {
-    DecideLineBreakAsLaidOut(t, state, state.book.paragraph_a_line);
+    DecideLineBreakAsLaidOut(t, state, state.book->paragraph_a_line);
     return;
   }
   if (!NothingWritten(t)) {
@@ -322,7 +332,7 @@ void NormalizeLayout(WorkingTexts& texts) {
 
 void NormalizeLayoutAs(WorkingTexts& texts, const BookLayout& book) {
   LayoutState state;
-  state.book = book;
+  state.book = &book;
   state.line_start = texts.Cursor;
   while (!PassMustStop(texts) && texts.Cursor < texts.SourceLength) {
     CopyPlainBytes(texts);

@@ -5,6 +5,8 @@
 
 #include "charset/byte_blocks.h"
 #include "charset/byte_kinds.h"
+#include "passes/growing_arrays.h"
+#include "passes/verse.h"
 
 namespace {
 
@@ -40,7 +42,22 @@ struct LineCounts {
   // two blanks or more or begin with "__": where the rules alone start a
   // paragraph.
   int64_t rule_paragraph_starts = 0;
+  // The shape of every line, blank ones too; null when memory was short.
+  LineShape* shapes = nullptr;
+  std::size_t shape_count = 0;
+  std::size_t shape_capacity = 0;
+  bool shapes_lost = false;
 };
+
+// Keeps the shape of the next line; when memory is short no shape is kept.
+void AddShape(LineCounts* counts, const LineShape& shape) {
+  if (counts->shapes_lost) return;
+  if (!GrowArray(&counts->shapes, &counts->shape_capacity, counts->shape_count + 1)) {
+    counts->shapes_lost = true;
+    return;
+  }
+  counts->shapes[counts->shape_count++] = shape;
+}
 
 // Counts the line from `line` to `line_end` (its line feed, or the end of
 // the text).
@@ -52,6 +69,9 @@ inline void CountLine(const uint8_t* line, const uint8_t* line_end, bool* after_
   while (first < line_end && IsBlank(*first)) ++first;
   if (first == line_end) {
     *after_blank_line = true;
+    LineShape blank;
+    blank.bits = kShapeBlank;
+    AddShape(counts, blank);
     return;
   }
   const uint8_t* const end = TrimmedEnd<IsBlank>(first, line_end);
@@ -65,6 +85,12 @@ inline void CountLine(const uint8_t* line, const uint8_t* line_end, bool* after_
   ++counts->of_indent[indent < kIndentsCounted ? indent : kIndentsCounted];
   ++counts->of_length[size < kLengthsCounted ? size : kLengthsCounted];
   *after_blank_line = false;
+  LineShape shape;
+  const int64_t content = end - first;
+  shape.size = static_cast<uint16_t>(content < 65535 ? content : 65535);
+  shape.indent = static_cast<uint8_t>(indent < 255 ? indent : 255);
+  shape.bits = ShapeBits(first, end - 1);
+  AddShape(counts, shape);
 }
 
 // The line feeds are found sixteen bytes at a time: most lines are short,
@@ -129,9 +155,11 @@ int Margin(const LineCounts& counts) {
 
 }  // namespace
 
-BookLayout DecideBookLayout(const uint8_t* text, int64_t length) {
+namespace {
+
+// The layout told by the counts of the lines alone.
+BookLayout LayoutOfLines(const LineCounts& counts) {
   BookLayout layout;
-  const LineCounts counts = CountLines(text, length);
   if (counts.non_blank < kFewestLinesForALayout) return layout;
   if (LengthPercentile(counts, kLongLinePercentile) > kLongestWrappedLine) {
     layout.paragraph_a_line = true;
@@ -143,5 +171,31 @@ BookLayout DecideBookLayout(const uint8_t* text, int64_t length) {
     layout.flush = true;
     layout.wrap_width = WrapWidth(counts);
   }
+  return layout;
+}
+
+// The lines that keep their ends, from their shapes; a book a paragraph a
+// line keeps every line already.
+void MarkTheLines(const LineCounts& counts, BookLayout* layout) {
+  if (counts.shapes_lost || layout->paragraph_a_line) return;
+  VerseReading reading;
+  reading.lines = counts.shapes;
+  reading.count = counts.shape_count;
+  reading.margin = layout->margin;
+  reading.lines_kept = LinesAreNotWrapped(counts.shapes, counts.shape_count);
+  if (reading.lines_kept) layout->flush = false;
+  reading.flush = layout->flush;
+  reading.wrap_width = layout->flush ? layout->wrap_width : WrapWidth(counts);
+  layout->lines_kept = reading.lines_kept;
+  MarkLines(reading, &layout->marks);
+}
+
+}  // namespace
+
+BookLayout DecideBookLayout(const uint8_t* text, int64_t length) {
+  LineCounts counts = CountLines(text, length);
+  BookLayout layout = LayoutOfLines(counts);
+  MarkTheLines(counts, &layout);
+  FreeTextBuffer(reinterpret_cast<uint8_t*>(counts.shapes));
   return layout;
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "passes/verse.h"
+
 struct BookLayout {
   // Blanks before every line that are the book's margin, not indentation
   // (0: no margin). Each line is read without them, and a line still
@@ -22,12 +24,22 @@ struct BookLayout {
   bool flush = false;
   // The width a flush book's lines were wrapped at, in bytes.
   int wrap_width = 0;
+  // Not hard-wrapped, and not a paragraph a line by the length of its
+  // lines: verse, a play, a short text. Every line stays a line, a word
+  // broken at a line end still goes on, and a blank line between stanzas
+  // stays one empty line.
+  bool lines_kept = false;
+  // What each line's end is, whatever the layout joins: verse, a speaker's
+  // name, a list, a heading between asterisks (verse.h).
+  LineMarks marks;
 };
 
 // Reads the `length` bytes at `text` once: what the layout pass is to make
 // of them. Lines end at line feeds; form feeds at a line's start are passed
 // over as the start of a page. A text of fewer than 20 non-blank lines is
-// too short to tell: it gets BookLayout{}, the line rules alone.
+// too short to tell a layout by: it keeps its lines when it is not
+// hard-wrapped, and else gets the line rules alone with the marks of its
+// lines.
 BookLayout DecideBookLayout(const uint8_t* text, int64_t length);
 
 #endif  // VERNA_PASSES_LAYOUT_DECISION_H_

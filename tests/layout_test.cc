@@ -353,12 +353,13 @@ struct BookLines {
 // paragraph when it is the first one, follows a line that is empty or
 // blank, begins with "__" after the margin, or is indented: by two blanks
 // or more in a book without a margin, by any blanks but exactly the margin
-// in a book with one. In a book already a paragraph a line, every line.
+// in a book with one, or follows a line whose end the layout keeps (a list,
+// verse). In a book already a paragraph a line, every line.
 BookLines CountSourceLines(const std::string& text, const BookLayout& layout) {
   BookLines count;
   bool after_blank_line = true;
   std::size_t start = 0;
-  while (start < text.size()) {
+  for (std::size_t index = 0; start < text.size(); ++index) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);
@@ -368,6 +369,7 @@ BookLines CountSourceLines(const std::string& text, const BookLayout& layout) {
       after_blank_line = true;
       continue;
     }
+    after_blank_line = after_blank_line || (index > 0 && (layout.marks.At(index - 1) & kMarkEnds));
     const auto margin = static_cast<std::size_t>(layout.margin);
     const bool indented = margin == 0 ? indent >= 2 : indent > 0 && indent != margin;
     const std::size_t text_start = indent == margin ? margin : 0;
