@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <initializer_list>
-#include <string>
 #include <string_view>
 
 #include "charset/cp866.h"
@@ -17,27 +16,11 @@
 #include "passes/find_whole_word.h"
 #include "passes/growing_arrays.h"
 #include "passes/speller_verdicts.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
 #include "platform/oem_to_ansi.h"
 #include "spell/spell_engine.h"
 
-int ConsoleAsker::ReadAnswerKey(std::string_view, std::string_view) { return ReadKey(); }
-
-int NoAnswers::ReadAnswerKey(std::string_view, std::string_view) { return kInputEnded; }
-
 namespace {
 
-constexpr auto kQuestionStart = Cp866("\n   ");
-constexpr auto kQuestionEnd = Cp866(" - дефис? (Y/N/#) ");
-constexpr auto kKeepEcho = Cp866("Y  -->  ");
-constexpr auto kMarkEcho = Cp866("#  -->  ");
-constexpr auto kJoinEcho = Cp866("N  -->  ");
-constexpr auto kCannotRemember = Cp866("\nОтветы не будут запоминаться: нельзя записать ");
-constexpr auto kNoUserDictionary =
-    Cp866("\nОтветы не будут запоминаться: нет словаря пользователя");
-// Ctrl-C at a question comes as a key: it joins, but is no answer to keep.
-constexpr int kCtrlC = 0x03;
 // The Russian words of one letter, in either case: a piece of one letter is
 // a word only if it is one of them.
 constexpr auto kOneLetterWords = Cp866("авиксоуяАВИКСОУЯ");
@@ -88,8 +71,7 @@ BrokenWord DelimitWord(const WorkingTexts& t, int64_t mark) {
 // Each NUL-terminated, with room for the longest word weighed: cp866 for
 // the question and the book, cp1251 for the speller.
 struct WordForms {
-  static constexpr std::size_t kRoom = kLongestBrokenWord + 3;
-  char prompt[kRoom];          // left, "-", a space, right: the word as broken
+  static constexpr std::size_t kRoom = kLongestBrokenWord + 2;
   char hyphenated[kRoom];      // left, "-", right
   char joined[kRoom];          // left, right
   char hyphenated_win[kRoom];  // the same two in cp1251
@@ -101,19 +83,14 @@ void BuildForms(const uint8_t* source, const BrokenWord& word, WordForms* forms)
   const char* right = reinterpret_cast<const char*>(source + word.right_start);
   const auto nl = static_cast<std::size_t>(word.left_length);
   const auto nr = static_cast<std::size_t>(word.right_length);
-  for (char* form : {forms->prompt, forms->hyphenated, forms->joined, forms->hyphenated_win,
-                     forms->joined_win}) {
+  for (char* form : {forms->hyphenated, forms->joined, forms->hyphenated_win, forms->joined_win}) {
     std::memcpy(form, left, nl);
   }
-  forms->prompt[nl] = '-';
-  forms->prompt[nl + 1] = ' ';
   forms->hyphenated[nl] = forms->hyphenated_win[nl] = '-';
-  std::memcpy(forms->prompt + nl + 2, right, nr);
   std::memcpy(forms->hyphenated + nl + 1, right, nr);
   std::memcpy(forms->hyphenated_win + nl + 1, right, nr);
   std::memcpy(forms->joined + nl, right, nr);
   std::memcpy(forms->joined_win + nl, right, nr);
-  forms->prompt[nl + nr + 2] = 0;
   forms->hyphenated[nl + nr + 1] = forms->hyphenated_win[nl + nr + 1] = 0;
   forms->joined[nl + nr] = forms->joined_win[nl + nr] = 0;
   OemToAnsiInPlace(forms->hyphenated_win, nl + nr + 1);
@@ -281,71 +258,18 @@ bool InBook(PassState& s, bool hyphenated) {
          FindWholeWord(form, t.SourceText + t.Cursor) == 1;
 }
 
-enum class Outcome { kKeep, kJoin, kMark };
-
-// A question, and then its echo, each go to the console in one write: with
-// the answers piped in, a short book may ask a thousand questions.
-void WriteInOnePiece(std::initializer_list<std::string_view> pieces) {
-  std::string text;
-  for (const std::string_view piece : pieces) text.append(piece);
-  ConsoleWrite(text.data(), text.size());
-}
-
-template <std::size_t N>
-std::string_view View(const Cp866String<N>& text) {
-  return {text.text, text.length};
-}
-
-// The user's answer goes into the user dictionary, so that the speller
-// decides the word from now on, in this book and in every later one: the
-// hyphenated form when the hyphen was kept, else the joined one. A
-// dictionary that takes no word is said once a run; the run goes on.
-void RememberAnswer(PassState& s, Outcome outcome) {
-  SpellEngine* speller = s.speller;
-  if (speller == nullptr || outcome == Outcome::kMark || speller->UserWordsRefused) return;
-  const char* form = outcome == Outcome::kKeep ? s.forms.hyphenated_win : s.forms.joined_win;
-  if (speller->AddWord(form) == 0) {
-    s.verdicts.ForgetAll();
-    return;
-  }
-  const std::string& path = speller->UserDictionaryPath;
-  if (path.empty()) {
-    ConsoleWrite(kNoUserDictionary);
-    return;
-  }
-  ConsoleWrite(kCannotRemember);
-  ConsoleWriteRaw(path.data(), path.size());
-}
-
-// The question shows the word as it was broken and reads one key. A key
-// given is remembered; the end of the input gives no answer to remember.
-Outcome AskUser(PassState& s, const BrokenWord& word) {
-  const std::string_view prompt(s.forms.prompt, static_cast<std::size_t>(WordLength(word) + 2));
-  WriteInOnePiece({View(kQuestionStart), prompt, View(kQuestionEnd)});
-  const std::string_view left = prompt.substr(0, static_cast<std::size_t>(word.left_length));
-  const std::string_view right = prompt.substr(static_cast<std::size_t>(word.left_length) + 2);
-  const int key = s.asker.ReadAnswerKey(left, right);
-  Outcome outcome = Outcome::kJoin;
-  switch (key) {
-    case 'Y':
-    case 'y':
-    case 0xAD:  // н
-    case 0x8D:  // Н
-      WriteInOnePiece({View(kKeepEcho), left, "-", right});
-      outcome = Outcome::kKeep;
-      break;
-    case '#':
-    case 0xFC:  // №
-    case '3':
-      WriteInOnePiece({View(kMarkEcho), left, "#", right});
-      outcome = Outcome::kMark;
-      break;
-    default:
-      WriteInOnePiece({View(kJoinEcho), left, right});
-      break;
-  }
-  if (key != kInputEnded && key != kCtrlC) RememberAnswer(s, outcome);
-  return outcome;
+// What neither the speller nor the book settles is the user's: the word
+// shown as it was broken, with the forms its answer is remembered in.
+Verdict AskUser(PassState& s, const BrokenWord& word) {
+  const std::string_view hyphenated(s.forms.hyphenated,
+                                    static_cast<std::size_t>(WordLength(word) + 1));
+  const auto left_length = static_cast<std::size_t>(word.left_length);
+  const BrokenWordQuestion question{hyphenated.substr(0, left_length),
+                                    hyphenated.substr(left_length + 1), s.forms.hyphenated_win,
+                                    s.forms.joined_win, s.speller};
+  const Answer answer = s.asker.Ask(question);
+  if (answer.speller_learned) s.verdicts.ForgetAll();
+  return answer.verdict;
 }
 
 // A piece of the hyphenated form (cp866 at `start` in the forms) that is a
@@ -376,24 +300,24 @@ bool IsHyphenPlausible(PassState& s, const BrokenWord& word) {
 // user decides what neither settles, with /few only where a hyphen is
 // plausible: elsewhere the word is joined, as without an answer. What the
 // speller said of the word when the pass began holds until it learns one.
-Outcome Decide(PassState& s, const BrokenWord& word) {
+Verdict Decide(PassState& s, const BrokenWord& word) {
   if (!s.verdicts.HasForgotten()) {
     const uint32_t known = KnownAtStart(s, s.word);
-    if (known == kKeptBySpeller) return Outcome::kKeep;
-    if (known == kJoinedBySpeller) return Outcome::kJoin;
+    if (known == kKeptBySpeller) return Verdict::kKeep;
+    if (known == kJoinedBySpeller) return Verdict::kJoin;
   }
   // The forms are built once, when the speller or the scan first reads
   // them, or else for /few and the question: the index needs none.
   const bool indexed = IndexedAs(s, s.word) != kNotIndexed;
   if (s.speller != nullptr || !indexed) BuildForms(s.texts.SourceText, word, &s.forms);
   if (s.speller != nullptr) {
-    if (s.verdicts.Settles(*s.speller, s.forms.hyphenated_win)) return Outcome::kKeep;
-    if (s.verdicts.Settles(*s.speller, s.forms.joined_win)) return Outcome::kJoin;
+    if (s.verdicts.Settles(*s.speller, s.forms.hyphenated_win)) return Verdict::kKeep;
+    if (s.verdicts.Settles(*s.speller, s.forms.joined_win)) return Verdict::kJoin;
   }
-  if (InBook(s, false)) return Outcome::kJoin;
-  if (InBook(s, true)) return Outcome::kKeep;
+  if (InBook(s, false)) return Verdict::kJoin;
+  if (InBook(s, true)) return Verdict::kKeep;
   if (s.speller == nullptr && indexed) BuildForms(s.texts.SourceText, word, &s.forms);
-  if (s.questions == Questions::kPlausible && !IsHyphenPlausible(s, word)) return Outcome::kJoin;
+  if (s.questions == Questions::kPlausible && !IsHyphenPlausible(s, word)) return Verdict::kJoin;
   return AskUser(s, word);
 }
 
@@ -413,13 +337,13 @@ BrokenWord ResolveBrokenWord(PassState& s) {
   const uint32_t ahead = IndexedAs(s, s.word + kWordsFetchedAhead);
   if (ahead != kNotIndexed) s.index.FetchEntriesAhead(ahead);
   switch (Decide(s, word)) {
-    case Outcome::kKeep:
+    case Verdict::kKeep:
       AppendToTarget(t, '-');
       break;
-    case Outcome::kMark:
+    case Verdict::kMark:
       AppendToTarget(t, '#');
       break;
-    case Outcome::kJoin:
+    case Verdict::kJoin:
       break;
   }
   return word;
