@@ -99,31 +99,40 @@ void BuildForms(const uint8_t* source, const BrokenWord& word, WordForms* forms)
 
 // --- The pass ---
 
+// What was known of a weighed word when the pass began: nothing (the book
+// is scanned, or the word lies past the last), its number in the index, or
+// the speller's outcome, which keeps it out of the index.
+enum class Known { kNothing, kIndexed, kKeptBySpeller, kJoinedBySpeller };
+
+struct KnownWord {
+  Known kind;
+  uint32_t index;  // its number in the index, when kIndexed
+};
+
 struct PassState {
+  PassState(WorkingTexts& t, SpellEngine* engine, Asker& a, Questions q)
+      : texts(t), speller(engine), asker(a), questions(q) {}
+  ~PassState() { FreeArray(known); }
+  PassState(const PassState&) = delete;
+  PassState& operator=(const PassState&) = delete;
+
   WorkingTexts& texts;
   SpellEngine* speller;  // null without a usable speller
   Asker& asker;
   Questions questions;
   SpellerVerdicts verdicts;
   BookWordIndex index;
-  bool scanning;  // the book searched by FindWholeWord instead of the index
-  // What was known of each word the pass weighs before it began: its
-  // number in the index, or the speller's outcome.
-  uint32_t* indexed_as;
-  std::size_t indexed_as_capacity;
+  bool scanning = true;  // the book searched by FindWholeWord instead of the index
+  // What was known of each word the pass weighs before it began.
+  KnownWord* known = nullptr;
+  std::size_t known_capacity = 0;
   // Without a speller, /few asks whether the pieces stand in the book.
   BookPieces pieces;
-  bool pieces_known;  // false when the table could not be had: all are asked
-  WordForms forms;
-  std::size_t word;  // how many broken words were weighed before this one
-  std::size_t weighed_words;  // how many the index was built for
-
-  ~PassState() { FreeArray(indexed_as); }
+  bool pieces_known = false;  // false when the table could not be had: all are asked
+  WordForms forms{};
+  std::size_t word = 0;  // how many broken words were weighed before this one
+  std::size_t weighed_words = 0;  // how many the index was built for
 };
-
-constexpr uint32_t kNotIndexed = UINT32_MAX;
-constexpr uint32_t kKeptBySpeller = UINT32_MAX - 1;
-constexpr uint32_t kJoinedBySpeller = UINT32_MAX - 2;
 
 const uint8_t* Bytes(const char* text) { return reinterpret_cast<const uint8_t*>(text); }
 
@@ -142,14 +151,14 @@ void ForEachWeighedWord(const WorkingTexts& t, Visit visit) {
 }
 
 // What the speller makes of the word, as Decide asks it first: kept,
-// joined, or kNotIndexed when it settles neither form. A word it settles
-// never reaches the book while the speller stays as it is.
-uint32_t SpellersOutcome(PassState& s, const BrokenWord& word) {
-  if (s.speller == nullptr) return kNotIndexed;
+// joined, or nothing when it settles neither form. A word it settles never
+// reaches the book while the speller stays as it is.
+Known SpellersOutcome(PassState& s, const BrokenWord& word) {
+  if (s.speller == nullptr) return Known::kNothing;
   BuildForms(s.texts.SourceText, word, &s.forms);
-  if (s.verdicts.Settles(*s.speller, s.forms.hyphenated_win)) return kKeptBySpeller;
-  if (s.verdicts.Settles(*s.speller, s.forms.joined_win)) return kJoinedBySpeller;
-  return kNotIndexed;
+  if (s.verdicts.Settles(*s.speller, s.forms.hyphenated_win)) return Known::kKeptBySpeller;
+  if (s.verdicts.Settles(*s.speller, s.forms.joined_win)) return Known::kJoinedBySpeller;
+  return Known::kNothing;
 }
 
 // The index knows the two forms of every mark the pass will weigh but those
@@ -167,7 +176,7 @@ bool BuildIndex(PassState& s) {
     const auto next = static_cast<std::size_t>(static_cast<const uint8_t*>(at) - t.SourceText + 1);
     at = std::memchr(t.SourceText + next, kHyphenMark, length - next);
   }
-  if (!GrowArray(&s.indexed_as, &s.indexed_as_capacity, marks)) return false;
+  if (!GrowArray(&s.known, &s.known_capacity, marks)) return false;
   // Without a speller every word goes into the index: its tables are made
   // at their size at once. With one, the few it leaves open grow them, and
   // the speller's verdicts take about one form a word.
@@ -182,12 +191,12 @@ bool BuildIndex(PassState& s) {
   uint32_t indexed = 0;
   bool added = true;
   ForEachWeighedWord(t, [&](const BrokenWord& word) {
-    const uint32_t outcome = SpellersOutcome(s, word);
-    if (outcome != kNotIndexed) {
-      s.indexed_as[s.weighed_words++] = outcome;
+    const Known outcome = SpellersOutcome(s, word);
+    if (outcome != Known::kNothing) {
+      s.known[s.weighed_words++] = {outcome, 0};
       return;
     }
-    s.indexed_as[s.weighed_words++] = indexed++;
+    s.known[s.weighed_words++] = {Known::kIndexed, indexed++};
     batch[in_batch++] = word;
     if (in_batch == kBatch) {
       added = added && s.index.AddWords(t.SourceText, batch, in_batch);
@@ -228,16 +237,9 @@ bool FindPiecesInBook(PassState& s) {
   return added;
 }
 
-// What was known of the `n`-th weighed word before the pass began: its
-// number in the index, the speller's outcome, or kNotIndexed.
-uint32_t KnownAtStart(const PassState& s, std::size_t n) {
-  return !s.scanning && n < s.weighed_words ? s.indexed_as[n] : kNotIndexed;
-}
-
-// The `n`-th weighed word's number in the index, or kNotIndexed.
-uint32_t IndexedAs(const PassState& s, std::size_t n) {
-  const uint32_t known = KnownAtStart(s, n);
-  return known < kJoinedBySpeller ? known : kNotIndexed;
+// What was known of the `n`-th weighed word before the pass began.
+KnownWord KnownAtStart(const PassState& s, std::size_t n) {
+  return !s.scanning && n < s.weighed_words ? s.known[n] : KnownWord{Known::kNothing, 0};
 }
 
 // The joined form (or the hyphenated one) of the word at the mark as a
@@ -246,9 +248,9 @@ uint32_t IndexedAs(const PassState& s, std::size_t n) {
 // speller settled it when the pass began, but has learned a word since.
 bool InBook(PassState& s, bool hyphenated) {
   WorkingTexts& t = s.texts;
-  const uint32_t indexed = IndexedAs(s, s.word);
-  if (indexed != kNotIndexed) {
-    return s.index.InBook(indexed, hyphenated, t.TargetText, t.TargetLength, t.Cursor);
+  const KnownWord known = KnownAtStart(s, s.word);
+  if (known.kind == Known::kIndexed) {
+    return s.index.InBook(known.index, hyphenated, t.TargetText, t.TargetLength, t.Cursor);
   }
   // The text written so far as a terminated string; room for this NUL is
   // always kept beside the text.
@@ -302,13 +304,13 @@ bool IsHyphenPlausible(PassState& s, const BrokenWord& word) {
 // speller said of the word when the pass began holds until it learns one.
 Verdict Decide(PassState& s, const BrokenWord& word) {
   if (!s.verdicts.HasForgotten()) {
-    const uint32_t known = KnownAtStart(s, s.word);
-    if (known == kKeptBySpeller) return Verdict::kKeep;
-    if (known == kJoinedBySpeller) return Verdict::kJoin;
+    const Known known = KnownAtStart(s, s.word).kind;
+    if (known == Known::kKeptBySpeller) return Verdict::kKeep;
+    if (known == Known::kJoinedBySpeller) return Verdict::kJoin;
   }
   // The forms are built once, when the speller or the scan first reads
   // them, or else for /few and the question: the index needs none.
-  const bool indexed = IndexedAs(s, s.word) != kNotIndexed;
+  const bool indexed = KnownAtStart(s, s.word).kind == Known::kIndexed;
   if (s.speller != nullptr || !indexed) BuildForms(s.texts.SourceText, word, &s.forms);
   if (s.speller != nullptr) {
     if (s.verdicts.Settles(*s.speller, s.forms.hyphenated_win)) return Verdict::kKeep;
@@ -334,8 +336,8 @@ BrokenWord ResolveBrokenWord(PassState& s) {
     AppendToTarget(t, kHyphenMark);
     return BrokenWord{};
   }
-  const uint32_t ahead = IndexedAs(s, s.word + kWordsFetchedAhead);
-  if (ahead != kNotIndexed) s.index.FetchEntriesAhead(ahead);
+  const KnownWord ahead = KnownAtStart(s, s.word + kWordsFetchedAhead);
+  if (ahead.kind == Known::kIndexed) s.index.FetchEntriesAhead(ahead.index);
   switch (Decide(s, word)) {
     case Verdict::kKeep:
       AppendToTarget(t, '-');
@@ -371,8 +373,8 @@ void HandleMark(PassState& s) {
   }
   std::size_t word = kNoBrokenWord;
   if (weighed.left_length > 0) {
-    const uint32_t indexed = IndexedAs(s, s.word++);
-    if (indexed != kNotIndexed) word = indexed;
+    const KnownWord known = KnownAtStart(s, s.word++);
+    if (known.kind == Known::kIndexed) word = known.index;
   }
   if (!s.scanning) {
     s.index.NoteMarkHandled(t.TargetText, before, t.TargetLength, word, weighed);
@@ -400,7 +402,7 @@ bool CopyUpToNextMark(PassState& s) {
 
 void RemoveHyphenation(WorkingTexts& texts, SpellEngine* speller, Asker& asker,
                        BookSearch search, Questions questions) {
-  PassState s{texts, speller, asker, questions, {}, {}, true, nullptr, 0, {}, false, {}, 0, 0};
+  PassState s(texts, speller, asker, questions);
   s.scanning = search == BookSearch::kScanned || !BuildIndex(s);
   if (questions == Questions::kPlausible && speller == nullptr) {
     s.pieces_known = FindPiecesInBook(s);
