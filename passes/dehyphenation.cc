@@ -104,10 +104,21 @@ void BuildForms(const uint8_t* source, const BrokenWord& word, WordForms* forms)
 // the speller's outcome, which keeps it out of the index.
 enum class Known { kNothing, kIndexed, kKeptBySpeller, kJoinedBySpeller };
 
+// Four bytes a mark of the book, as the number alone took.
 struct KnownWord {
-  Known kind;
-  uint32_t index;  // its number in the index, when kIndexed
+  Known kind : 2;
+  uint32_t index : 30;  // its number in the index, when kIndexed
 };
+
+// A book with more broken words than the numbers hold is scanned.
+constexpr std::size_t kMostIndexedWords = std::size_t{1} << 30;
+
+KnownWord MakeKnownWord(Known kind, uint32_t index) {
+  KnownWord known;
+  known.kind = kind;
+  known.index = index;
+  return known;
+}
 
 struct PassState {
   PassState(WorkingTexts& t, SpellEngine* engine, Asker& a, Questions q)
@@ -176,7 +187,7 @@ bool BuildIndex(PassState& s) {
     const auto next = static_cast<std::size_t>(static_cast<const uint8_t*>(at) - t.SourceText + 1);
     at = std::memchr(t.SourceText + next, kHyphenMark, length - next);
   }
-  if (!GrowArray(&s.known, &s.known_capacity, marks)) return false;
+  if (marks > kMostIndexedWords || !GrowArray(&s.known, &s.known_capacity, marks)) return false;
   // Without a speller every word goes into the index: its tables are made
   // at their size at once. With one, the few it leaves open grow them, and
   // the speller's verdicts take about one form a word.
@@ -193,10 +204,10 @@ bool BuildIndex(PassState& s) {
   ForEachWeighedWord(t, [&](const BrokenWord& word) {
     const Known outcome = SpellersOutcome(s, word);
     if (outcome != Known::kNothing) {
-      s.known[s.weighed_words++] = {outcome, 0};
+      s.known[s.weighed_words++] = MakeKnownWord(outcome, 0);
       return;
     }
-    s.known[s.weighed_words++] = {Known::kIndexed, indexed++};
+    s.known[s.weighed_words++] = MakeKnownWord(Known::kIndexed, indexed++);
     batch[in_batch++] = word;
     if (in_batch == kBatch) {
       added = added && s.index.AddWords(t.SourceText, batch, in_batch);
@@ -239,7 +250,7 @@ bool FindPiecesInBook(PassState& s) {
 
 // What was known of the `n`-th weighed word before the pass began.
 KnownWord KnownAtStart(const PassState& s, std::size_t n) {
-  return !s.scanning && n < s.weighed_words ? s.known[n] : KnownWord{Known::kNothing, 0};
+  return !s.scanning && n < s.weighed_words ? s.known[n] : MakeKnownWord(Known::kNothing, 0);
 }
 
 // The joined form (or the hyphenated one) of the word at the mark as a
