@@ -24,7 +24,9 @@ enum class BookSearch { kIndexed, kScanned };
 enum class Questions { kEvery, kPlausible };
 
 // Decides every "^" of the source into the target: joined, "-", "#" or left
-// as it is. `speller` is null when it did not pass its self-test.
+// as it is (a word longer than kLongestBrokenWord keeps its mark, unasked).
+// `speller` is null when it did not pass its self-test; `asker` answers what
+// neither it nor the book decides, and may teach the speller the answer.
 void RemoveHyphenation(WorkingTexts& texts, SpellEngine* speller, Asker& asker,
                        BookSearch search = BookSearch::kIndexed,
                        Questions questions = Questions::kEvery);
