@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/hyphen_question.h"
 #include "passes/dehyphenation.h"
 #include "passes/find_whole_word.h"
 #include "text/working_texts.h"
@@ -66,7 +67,7 @@ std::string MakeBook(std::size_t size) {
 }
 
 // Joins every word it is asked about, and counts the questions.
-class CountingAsker final : public Asker {
+class CountingAsker final : public KeyedAsker {
  public:
   int ReadAnswerKey(std::string_view, std::string_view) override {
     ++questions;

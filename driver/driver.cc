@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "charset/cp866.h"
+#include "dialogue/hyphen_question.h"
 #include "driver/save.h"
 #include "passes/clean_book.h"
 #include "platform/console.h"

@@ -18,13 +18,14 @@
 
 #include "charset/cp866.h"
 #include "fuzz/fuzz_support.h"
+#include "dialogue/hyphen_question.h"
 #include "passes/dehyphenation.h"
 #include "spell/spell_engine.h"
 
 namespace {
 
 // The keys from the input, one a question, then the end of the input.
-class FuzzAsker final : public Asker {
+class FuzzAsker final : public KeyedAsker {
  public:
   explicit FuzzAsker(const std::string& keys) : keys_(keys) {}
   int ReadAnswerKey(std::string_view left, std::string_view right) override {

@@ -14,6 +14,7 @@
 
 #include "charset/cp866.h"
 #include "charset/tables.h"
+#include "dialogue/hyphen_question.h"
 #include "passes/dehyphenation.h"
 #include "passes/find_whole_word.h"
 #include "text/working_texts.h"
@@ -67,7 +68,7 @@ inline void LoadSource(WorkingTexts& texts, const std::string& text) {
 }
 
 // The answers of a user who keeps, joins and marks in turn.
-class TurnAboutAsker final : public Asker {
+class TurnAboutAsker final : public KeyedAsker {
  public:
   int ReadAnswerKey(std::string_view, std::string_view) override { return "yn#"[given_++ % 3]; }
 

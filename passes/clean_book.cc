@@ -1,6 +1,7 @@
 #include "passes/clean_book.h"
 
 #include "charset/cp866.h"
+#include "dialogue/hyphen_question.h"
 #include "passes/cleanup.h"
 #include "passes/codepage.h"
 #include "passes/layout.h"

@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <initializer_list>
-#include <string>
 #include <string_view>
 
 #include "charset/cp866.h"
@@ -17,27 +16,11 @@
 #include "passes/find_whole_word.h"
 #include "passes/growing_arrays.h"
 #include "passes/speller_verdicts.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
 #include "platform/oem_to_ansi.h"
 #include "spell/spell_engine.h"
 
-int ConsoleAsker::ReadAnswerKey(std::string_view, std::string_view) { return ReadKey(); }
-
-int NoAnswers::ReadAnswerKey(std::string_view, std::string_view) { return kInputEnded; }
-
 namespace {
 
-constexpr auto kQuestionStart = Cp866("\n   ");
-constexpr auto kQuestionEnd = Cp866(" - дефис? (Y/N/#) ");
-constexpr auto kKeepEcho = Cp866("Y  -->  ");
-constexpr auto kMarkEcho = Cp866("#  -->  ");
-constexpr auto kJoinEcho = Cp866("N  -->  ");
-constexpr auto kCannotRemember = Cp866("\nОтветы не будут запоминаться: нельзя записать ");
-constexpr auto kNoUserDictionary =
-    Cp866("\nОтветы не будут запоминаться: нет словаря пользователя");
-// Ctrl-C at a question comes as a key: it joins, but is no answer to keep.
-constexpr int kCtrlC = 0x03;
 // The Russian words of one letter, in either case: a piece of one letter is
 // a word only if it is one of them.
 constexpr auto kOneLetterWords = Cp866("авиксоуяАВИКСОУЯ");
@@ -88,8 +71,7 @@ BrokenWord DelimitWord(const WorkingTexts& t, int64_t mark) {
 // Each NUL-terminated, with room for the longest word weighed: cp866 for
 // the question and the book, cp1251 for the speller.
 struct WordForms {
-  static constexpr std::size_t kRoom = kLongestBrokenWord + 3;
-  char prompt[kRoom];          // left, "-", a space, right: the word as broken
+  static constexpr std::size_t kRoom = kLongestBrokenWord + 2;
   char hyphenated[kRoom];      // left, "-", right
   char joined[kRoom];          // left, right
   char hyphenated_win[kRoom];  // the same two in cp1251
@@ -101,19 +83,14 @@ void BuildForms(const uint8_t* source, const BrokenWord& word, WordForms* forms)
   const char* right = reinterpret_cast<const char*>(source + word.right_start);
   const auto nl = static_cast<std::size_t>(word.left_length);
   const auto nr = static_cast<std::size_t>(word.right_length);
-  for (char* form : {forms->prompt, forms->hyphenated, forms->joined, forms->hyphenated_win,
-                     forms->joined_win}) {
+  for (char* form : {forms->hyphenated, forms->joined, forms->hyphenated_win, forms->joined_win}) {
     std::memcpy(form, left, nl);
   }
-  forms->prompt[nl] = '-';
-  forms->prompt[nl + 1] = ' ';
   forms->hyphenated[nl] = forms->hyphenated_win[nl] = '-';
-  std::memcpy(forms->prompt + nl + 2, right, nr);
   std::memcpy(forms->hyphenated + nl + 1, right, nr);
   std::memcpy(forms->hyphenated_win + nl + 1, right, nr);
   std::memcpy(forms->joined + nl, right, nr);
   std::memcpy(forms->joined_win + nl, right, nr);
-  forms->prompt[nl + nr + 2] = 0;
   forms->hyphenated[nl + nr + 1] = forms->hyphenated_win[nl + nr + 1] = 0;
   forms->joined[nl + nr] = forms->joined_win[nl + nr] = 0;
   OemToAnsiInPlace(forms->hyphenated_win, nl + nr + 1);
@@ -122,31 +99,51 @@ void BuildForms(const uint8_t* source, const BrokenWord& word, WordForms* forms)
 
 // --- The pass ---
 
+// What was known of a weighed word when the pass began: nothing (the book
+// is scanned, or the word lies past the last), its number in the index, or
+// the speller's outcome, which keeps it out of the index.
+enum class Known { kNothing, kIndexed, kKeptBySpeller, kJoinedBySpeller };
+
+// Four bytes a mark of the book, as the number alone took.
+struct KnownWord {
+  Known kind : 2;
+  uint32_t index : 30;  // its number in the index, when kIndexed
+};
+
+// A book with more broken words than the numbers hold is scanned.
+constexpr std::size_t kMostIndexedWords = std::size_t{1} << 30;
+
+KnownWord MakeKnownWord(Known kind, uint32_t index) {
+  KnownWord known;
+  known.kind = kind;
+  known.index = index;
+  return known;
+}
+
 struct PassState {
+  PassState(WorkingTexts& t, SpellEngine* engine, Asker& a, Questions q)
+      : texts(t), speller(engine), asker(a), questions(q) {}
+  ~PassState() { FreeArray(known); }
+  PassState(const PassState&) = delete;
+  PassState& operator=(const PassState&) = delete;
+
   WorkingTexts& texts;
   SpellEngine* speller;  // null without a usable speller
   Asker& asker;
   Questions questions;
   SpellerVerdicts verdicts;
   BookWordIndex index;
-  bool scanning;  // the book searched by FindWholeWord instead of the index
-  // What was known of each word the pass weighs before it began: its
-  // number in the index, or the speller's outcome.
-  uint32_t* indexed_as;
-  std::size_t indexed_as_capacity;
+  bool scanning = true;  // the book searched by FindWholeWord instead of the index
+  // What was known of each word the pass weighs before it began.
+  KnownWord* known = nullptr;
+  std::size_t known_capacity = 0;
   // Without a speller, /few asks whether the pieces stand in the book.
   BookPieces pieces;
-  bool pieces_known;  // false when the table could not be had: all are asked
-  WordForms forms;
-  std::size_t word;  // how many broken words were weighed before this one
-  std::size_t weighed_words;  // how many the index was built for
-
-  ~PassState() { FreeArray(indexed_as); }
+  bool pieces_known = false;  // false when the table could not be had: all are asked
+  WordForms forms{};
+  std::size_t word = 0;  // how many broken words were weighed before this one
+  std::size_t weighed_words = 0;  // how many the index was built for
 };
-
-constexpr uint32_t kNotIndexed = UINT32_MAX;
-constexpr uint32_t kKeptBySpeller = UINT32_MAX - 1;
-constexpr uint32_t kJoinedBySpeller = UINT32_MAX - 2;
 
 const uint8_t* Bytes(const char* text) { return reinterpret_cast<const uint8_t*>(text); }
 
@@ -165,14 +162,14 @@ void ForEachWeighedWord(const WorkingTexts& t, Visit visit) {
 }
 
 // What the speller makes of the word, as Decide asks it first: kept,
-// joined, or kNotIndexed when it settles neither form. A word it settles
-// never reaches the book while the speller stays as it is.
-uint32_t SpellersOutcome(PassState& s, const BrokenWord& word) {
-  if (s.speller == nullptr) return kNotIndexed;
+// joined, or nothing when it settles neither form. A word it settles never
+// reaches the book while the speller stays as it is.
+Known SpellersOutcome(PassState& s, const BrokenWord& word) {
+  if (s.speller == nullptr) return Known::kNothing;
   BuildForms(s.texts.SourceText, word, &s.forms);
-  if (s.verdicts.Settles(*s.speller, s.forms.hyphenated_win)) return kKeptBySpeller;
-  if (s.verdicts.Settles(*s.speller, s.forms.joined_win)) return kJoinedBySpeller;
-  return kNotIndexed;
+  if (s.verdicts.Settles(*s.speller, s.forms.hyphenated_win)) return Known::kKeptBySpeller;
+  if (s.verdicts.Settles(*s.speller, s.forms.joined_win)) return Known::kJoinedBySpeller;
+  return Known::kNothing;
 }
 
 // The index knows the two forms of every mark the pass will weigh but those
@@ -190,7 +187,7 @@ bool BuildIndex(PassState& s) {
     const auto next = static_cast<std::size_t>(static_cast<const uint8_t*>(at) - t.SourceText + 1);
     at = std::memchr(t.SourceText + next, kHyphenMark, length - next);
   }
-  if (!GrowArray(&s.indexed_as, &s.indexed_as_capacity, marks)) return false;
+  if (marks > kMostIndexedWords || !GrowArray(&s.known, &s.known_capacity, marks)) return false;
   // Without a speller every word goes into the index: its tables are made
   // at their size at once. With one, the few it leaves open grow them, and
   // the speller's verdicts take about one form a word.
@@ -205,12 +202,12 @@ bool BuildIndex(PassState& s) {
   uint32_t indexed = 0;
   bool added = true;
   ForEachWeighedWord(t, [&](const BrokenWord& word) {
-    const uint32_t outcome = SpellersOutcome(s, word);
-    if (outcome != kNotIndexed) {
-      s.indexed_as[s.weighed_words++] = outcome;
+    const Known outcome = SpellersOutcome(s, word);
+    if (outcome != Known::kNothing) {
+      s.known[s.weighed_words++] = MakeKnownWord(outcome, 0);
       return;
     }
-    s.indexed_as[s.weighed_words++] = indexed++;
+    s.known[s.weighed_words++] = MakeKnownWord(Known::kIndexed, indexed++);
     batch[in_batch++] = word;
     if (in_batch == kBatch) {
       added = added && s.index.AddWords(t.SourceText, batch, in_batch);
@@ -251,16 +248,9 @@ bool FindPiecesInBook(PassState& s) {
   return added;
 }
 
-// What was known of the `n`-th weighed word before the pass began: its
-// number in the index, the speller's outcome, or kNotIndexed.
-uint32_t KnownAtStart(const PassState& s, std::size_t n) {
-  return !s.scanning && n < s.weighed_words ? s.indexed_as[n] : kNotIndexed;
-}
-
-// The `n`-th weighed word's number in the index, or kNotIndexed.
-uint32_t IndexedAs(const PassState& s, std::size_t n) {
-  const uint32_t known = KnownAtStart(s, n);
-  return known < kJoinedBySpeller ? known : kNotIndexed;
+// What was known of the `n`-th weighed word before the pass began.
+KnownWord KnownAtStart(const PassState& s, std::size_t n) {
+  return !s.scanning && n < s.weighed_words ? s.known[n] : MakeKnownWord(Known::kNothing, 0);
 }
 
 // The joined form (or the hyphenated one) of the word at the mark as a
@@ -269,9 +259,9 @@ uint32_t IndexedAs(const PassState& s, std::size_t n) {
 // speller settled it when the pass began, but has learned a word since.
 bool InBook(PassState& s, bool hyphenated) {
   WorkingTexts& t = s.texts;
-  const uint32_t indexed = IndexedAs(s, s.word);
-  if (indexed != kNotIndexed) {
-    return s.index.InBook(indexed, hyphenated, t.TargetText, t.TargetLength, t.Cursor);
+  const KnownWord known = KnownAtStart(s, s.word);
+  if (known.kind == Known::kIndexed) {
+    return s.index.InBook(known.index, hyphenated, t.TargetText, t.TargetLength, t.Cursor);
   }
   // The text written so far as a terminated string; room for this NUL is
   // always kept beside the text.
@@ -281,71 +271,18 @@ bool InBook(PassState& s, bool hyphenated) {
          FindWholeWord(form, t.SourceText + t.Cursor) == 1;
 }
 
-enum class Outcome { kKeep, kJoin, kMark };
-
-// A question, and then its echo, each go to the console in one write: with
-// the answers piped in, a short book may ask a thousand questions.
-void WriteInOnePiece(std::initializer_list<std::string_view> pieces) {
-  std::string text;
-  for (const std::string_view piece : pieces) text.append(piece);
-  ConsoleWrite(text.data(), text.size());
-}
-
-template <std::size_t N>
-std::string_view View(const Cp866String<N>& text) {
-  return {text.text, text.length};
-}
-
-// The user's answer goes into the user dictionary, so that the speller
-// decides the word from now on, in this book and in every later one: the
-// hyphenated form when the hyphen was kept, else the joined one. A
-// dictionary that takes no word is said once a run; the run goes on.
-void RememberAnswer(PassState& s, Outcome outcome) {
-  SpellEngine* speller = s.speller;
-  if (speller == nullptr || outcome == Outcome::kMark || speller->UserWordsRefused()) return;
-  const char* form = outcome == Outcome::kKeep ? s.forms.hyphenated_win : s.forms.joined_win;
-  if (speller->AddWord(form) == 0) {
-    s.verdicts.ForgetAll();
-    return;
-  }
-  const std::string& path = speller->UserDictionaryPath();
-  if (path.empty()) {
-    ConsoleWrite(kNoUserDictionary);
-    return;
-  }
-  ConsoleWrite(kCannotRemember);
-  ConsoleWriteRaw(path.data(), path.size());
-}
-
-// The question shows the word as it was broken and reads one key. A key
-// given is remembered; the end of the input gives no answer to remember.
-Outcome AskUser(PassState& s, const BrokenWord& word) {
-  const std::string_view prompt(s.forms.prompt, static_cast<std::size_t>(WordLength(word) + 2));
-  WriteInOnePiece({View(kQuestionStart), prompt, View(kQuestionEnd)});
-  const std::string_view left = prompt.substr(0, static_cast<std::size_t>(word.left_length));
-  const std::string_view right = prompt.substr(static_cast<std::size_t>(word.left_length) + 2);
-  const int key = s.asker.ReadAnswerKey(left, right);
-  Outcome outcome = Outcome::kJoin;
-  switch (key) {
-    case 'Y':
-    case 'y':
-    case 0xAD:  // н
-    case 0x8D:  // Н
-      WriteInOnePiece({View(kKeepEcho), left, "-", right});
-      outcome = Outcome::kKeep;
-      break;
-    case '#':
-    case 0xFC:  // №
-    case '3':
-      WriteInOnePiece({View(kMarkEcho), left, "#", right});
-      outcome = Outcome::kMark;
-      break;
-    default:
-      WriteInOnePiece({View(kJoinEcho), left, right});
-      break;
-  }
-  if (key != kInputEnded && key != kCtrlC) RememberAnswer(s, outcome);
-  return outcome;
+// What neither the speller nor the book settles is the user's: the word
+// shown as it was broken, with the forms its answer is remembered in.
+Verdict AskUser(PassState& s, const BrokenWord& word) {
+  const std::string_view hyphenated(s.forms.hyphenated,
+                                    static_cast<std::size_t>(WordLength(word) + 1));
+  const auto left_length = static_cast<std::size_t>(word.left_length);
+  const BrokenWordQuestion question{hyphenated.substr(0, left_length),
+                                    hyphenated.substr(left_length + 1), s.forms.hyphenated_win,
+                                    s.forms.joined_win, s.speller};
+  const Answer answer = s.asker.Ask(question);
+  if (answer.speller_learned) s.verdicts.ForgetAll();
+  return answer.verdict;
 }
 
 // A piece of the hyphenated form (cp866 at `start` in the forms) that is a
@@ -376,24 +313,24 @@ bool IsHyphenPlausible(PassState& s, const BrokenWord& word) {
 // user decides what neither settles, with /few only where a hyphen is
 // plausible: elsewhere the word is joined, as without an answer. What the
 // speller said of the word when the pass began holds until it learns one.
-Outcome Decide(PassState& s, const BrokenWord& word) {
+Verdict Decide(PassState& s, const BrokenWord& word) {
   if (!s.verdicts.HasForgotten()) {
-    const uint32_t known = KnownAtStart(s, s.word);
-    if (known == kKeptBySpeller) return Outcome::kKeep;
-    if (known == kJoinedBySpeller) return Outcome::kJoin;
+    const Known known = KnownAtStart(s, s.word).kind;
+    if (known == Known::kKeptBySpeller) return Verdict::kKeep;
+    if (known == Known::kJoinedBySpeller) return Verdict::kJoin;
   }
   // The forms are built once, when the speller or the scan first reads
   // them, or else for /few and the question: the index needs none.
-  const bool indexed = IndexedAs(s, s.word) != kNotIndexed;
+  const bool indexed = KnownAtStart(s, s.word).kind == Known::kIndexed;
   if (s.speller != nullptr || !indexed) BuildForms(s.texts.SourceText, word, &s.forms);
   if (s.speller != nullptr) {
-    if (s.verdicts.Settles(*s.speller, s.forms.hyphenated_win)) return Outcome::kKeep;
-    if (s.verdicts.Settles(*s.speller, s.forms.joined_win)) return Outcome::kJoin;
+    if (s.verdicts.Settles(*s.speller, s.forms.hyphenated_win)) return Verdict::kKeep;
+    if (s.verdicts.Settles(*s.speller, s.forms.joined_win)) return Verdict::kJoin;
   }
-  if (InBook(s, false)) return Outcome::kJoin;
-  if (InBook(s, true)) return Outcome::kKeep;
+  if (InBook(s, false)) return Verdict::kJoin;
+  if (InBook(s, true)) return Verdict::kKeep;
   if (s.speller == nullptr && indexed) BuildForms(s.texts.SourceText, word, &s.forms);
-  if (s.questions == Questions::kPlausible && !IsHyphenPlausible(s, word)) return Outcome::kJoin;
+  if (s.questions == Questions::kPlausible && !IsHyphenPlausible(s, word)) return Verdict::kJoin;
   return AskUser(s, word);
 }
 
@@ -410,16 +347,16 @@ BrokenWord ResolveBrokenWord(PassState& s) {
     AppendToTarget(t, kHyphenMark);
     return BrokenWord{};
   }
-  const uint32_t ahead = IndexedAs(s, s.word + kWordsFetchedAhead);
-  if (ahead != kNotIndexed) s.index.FetchEntriesAhead(ahead);
+  const KnownWord ahead = KnownAtStart(s, s.word + kWordsFetchedAhead);
+  if (ahead.kind == Known::kIndexed) s.index.FetchEntriesAhead(ahead.index);
   switch (Decide(s, word)) {
-    case Outcome::kKeep:
+    case Verdict::kKeep:
       AppendToTarget(t, '-');
       break;
-    case Outcome::kMark:
+    case Verdict::kMark:
       AppendToTarget(t, '#');
       break;
-    case Outcome::kJoin:
+    case Verdict::kJoin:
       break;
   }
   return word;
@@ -447,8 +384,8 @@ void HandleMark(PassState& s) {
   }
   std::size_t word = kNoBrokenWord;
   if (weighed.left_length > 0) {
-    const uint32_t indexed = IndexedAs(s, s.word++);
-    if (indexed != kNotIndexed) word = indexed;
+    const KnownWord known = KnownAtStart(s, s.word++);
+    if (known.kind == Known::kIndexed) word = known.index;
   }
   if (!s.scanning) {
     s.index.NoteMarkHandled(t.TargetText, before, t.TargetLength, word, weighed);
@@ -476,7 +413,7 @@ bool CopyUpToNextMark(PassState& s) {
 
 void RemoveHyphenation(WorkingTexts& texts, SpellEngine* speller, Asker& asker,
                        BookSearch search, Questions questions) {
-  PassState s{texts, speller, asker, questions, {}, {}, true, nullptr, 0, {}, false, {}, 0, 0};
+  PassState s(texts, speller, asker, questions);
   s.scanning = search == BookSearch::kScanned || !BuildIndex(s);
   if (questions == Questions::kPlausible && speller == nullptr) {
     s.pieces_known = FindPiecesInBook(s);

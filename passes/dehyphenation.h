@@ -3,39 +3,11 @@
 #ifndef VERNA_PASSES_DEHYPHENATION_H_
 #define VERNA_PASSES_DEHYPHENATION_H_
 
-#include <cstdint>
-#include <string_view>
-
-#include "charset/cp866.h"
+#include "dialogue/asker.h"
 #include "passes/book_word_index.h"
 #include "text/working_texts.h"
 
 class SpellEngine;
-
-// Reads the user's answer to the question about a broken word, once the
-// question is on the console: one key, as ReadKey gives it (kNoCharacter
-// for a key without a character, kInputEnded when no key came). The word's
-// two parts (cp866) tell which question it answers. The driver's reads the
-// console; tests and fuzz targets give their own keys.
-class Asker {
- public:
-  virtual int ReadAnswerKey(std::string_view left, std::string_view right) = 0;
-
- protected:
-  ~Asker() = default;
-};
-
-// The console's answers: a key read without echo.
-class ConsoleAsker final : public Asker {
- public:
-  int ReadAnswerKey(std::string_view left, std::string_view right) override;
-};
-
-// No answer at all, as from an input that has ended: every question joins.
-class NoAnswers final : public Asker {
- public:
-  int ReadAnswerKey(std::string_view left, std::string_view right) override;
-};
 
 // How the book is searched for a form of a broken word: through the index
 // of the book's words, or by scanning the texts with FindWholeWord at every
@@ -52,7 +24,9 @@ enum class BookSearch { kIndexed, kScanned };
 enum class Questions { kEvery, kPlausible };
 
 // Decides every "^" of the source into the target: joined, "-", "#" or left
-// as it is. `speller` is null when it did not pass its self-test.
+// as it is (a word longer than kLongestBrokenWord keeps its mark, unasked).
+// `speller` is null when it did not pass its self-test; `asker` answers what
+// neither it nor the book decides, and may teach the speller the answer.
 void RemoveHyphenation(WorkingTexts& texts, SpellEngine* speller, Asker& asker,
                        BookSearch search = BookSearch::kIndexed,
                        Questions questions = Questions::kEvery);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "charset/tables.h"
+#include "dialogue/hyphen_question.h"
 #include "platform/library.h"
 #include "spell/spell_engine.h"
 #include "tests/fake_proofing.h"
@@ -390,7 +391,7 @@ TEST_F(RemoveHyphenationWithSpeller, AnsweredWordIsTheSpellersLaterInTheBook) {
 // suggestions start failing at the question), the book still decides it,
 // as the scanning search would.
 TEST_F(RemoveHyphenationWithSpeller, WordSettledAtTheStartButNotLaterGoesToTheBook) {
-  class FailingFromTheQuestion final : public Asker {
+  class FailingFromTheQuestion final : public KeyedAsker {
    public:
     explicit FailingFromTheQuestion(FakeProofingControl* control) : control_(control) {}
     int ReadAnswerKey(std::string_view, std::string_view) override {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogue/hyphen_question.h"
 #include "passes/dehyphenation.h"
 #include "platform/process.h"
 #include "text/working_texts.h"
@@ -89,7 +90,7 @@ std::string SourceString(const WorkingTexts& texts);
 // each question as the word was shown, "left- right"; after the last key
 // the input has ended. At a question it may also ask the run to stop, as
 // the interruption handler would.
-class KeysAsker final : public Asker {
+class KeysAsker final : public KeyedAsker {
  public:
   explicit KeysAsker(std::string keys = "") : keys_(std::move(keys)) {}
   int ReadAnswerKey(std::string_view left, std::string_view right) override;
