@@ -242,16 +242,29 @@ void MarkLists(const VerseReading& book, LineMarks* marks) {
   }
 }
 
-// A blank line, or the last of blank lines, between two lines of verse
-// that both end: one empty line stays between the stanzas.
+// A line of verse that ends, in a stanza: in a book that keeps its lines
+// any such line is one; in a hard-wrapped book only one of two lines or
+// more (`next` is the line beside it within the stanza), since there a
+// single short line between blank lines is a chapter's heading or title in
+// a book whose paragraphs are set apart by blank lines.
+bool InStanza(const VerseReading& book, const LineMarks& marks, std::size_t i, std::size_t next) {
+  const auto ends_as_verse = [&](std::size_t line) {
+    return (marks.At(line) & kMarkEnds) && IsVerseLine(book, book.lines[line]);
+  };
+  if (book.lines_kept) return ends_as_verse(i);
+  return next < book.count && ends_as_verse(i) && ends_as_verse(next);
+}
+
+// A blank line, or the last of blank lines, between two stanzas of verse:
+// one empty line stays between them.
 void MarkStanzas(const VerseReading& book, LineMarks* marks) {
   std::size_t before = book.count;  // the last non-blank line seen
   for (std::size_t i = 0; i < book.count; ++i) {
     const LineShape& line = book.lines[i];
     if (Has(line, kShapeBlank)) continue;
-    if (before < book.count && i > before + 1 && (marks->At(before) & kMarkEnds) &&
-        IsVerseLine(book, book.lines[before]) && IsVerseLine(book, line) &&
-        (marks->At(i) & kMarkEnds)) {
+    if (before < book.count && i > before + 1 &&
+        InStanza(book, *marks, before, before > 0 ? before - 1 : book.count) &&
+        InStanza(book, *marks, i, i + 1)) {
       marks->Set(i - 1, kMarkStanza);
     }
     before = i;
