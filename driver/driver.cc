@@ -20,6 +20,7 @@
 #include "platform/registry.h"
 #include "platform/user_files.h"
 #include "spell/spell_engine.h"
+#include "text/printable_output.h"
 #include "text/utf8_output.h"
 #include "text/working_texts.h"
 
@@ -248,7 +249,11 @@ TurnEnd RunFileTurn(Run& run, const FoundFile& file, Turn& turn) {
   ConsoleWrite(kSavingMessage);
   if (!StopRequested) {
     TrimTarget(texts);
-    if (run.utf8_output && !TargetToUtf8(texts)) return MemoryFailure(run);
+    if (run.utf8_output) {
+      if (!TargetToUtf8(texts)) return MemoryFailure(run);
+    } else {
+      MakeTargetPrintable(texts);
+    }
     if (SaveOutputText(&turn.output, output_name, texts.TargetText,
                        static_cast<std::size_t>(texts.TargetLength))) {
       NoteOutputPlaced(run, turn, file);
