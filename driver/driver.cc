@@ -1,20 +1,27 @@
 #include "driver/driver.h"
 
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "charset/cp866.h"
 #include "dialogue/hyphen_question.h"
+#include "driver/file_messages.h"
 #include "driver/save.h"
+#include "passes/binary_formats.h"
 #include "passes/clean_book.h"
 #include "platform/console.h"
 #include "platform/file_search.h"
 #include "platform/files.h"
 #include "platform/interrupt.h"
+#include "platform/registry.h"
+#include "platform/user_files.h"
 #include "spell/spell_engine.h"
+#include "text/printable_output.h"
 #include "text/utf8_output.h"
 #include "text/working_texts.h"
 
@@ -30,6 +37,34 @@ constexpr auto kUsage = Cp866(
     "\n"
     "Запуск: VERNA файлы         \n"
     "        файлы - имена файлов или маски файлов         \n");
+
+// The help of --help and -h: what the run takes, what it writes, where it
+// keeps what it learns, and what its status says. Between the two parts,
+// the settings' place; after the second, the answers'.
+constexpr auto kHelpStart = Cp866(
+    "\n"
+    "Запуск: VERNA [ключи] файлы\n"
+    "        файлы - имена файлов или маски файлов (* и ?)\n"
+    "Каждый файл сохраняется в текущей папке как ИМЯ.out, в кодировке DOS (cp866).\n"
+    "\n"
+    "Ключи (перед файлами, в любом регистре):\n"
+    "  /utf8   сохранять текст в UTF-8\n"
+    "  /few    спрашивать о переносе только там, где дефис правдоподобен\n"
+    "  --help, -h   эта справка\n"
+    "\n"
+    "Настройки (программа проверки орфографии и её словарь):\n"
+    "  ");
+constexpr auto kHelpAnswers = Cp866(
+    "\n"
+    "Ответы на вопросы о переносах запоминаются в словаре пользователя:\n"
+    "  ");
+constexpr auto kHelpEnd = Cp866(
+    "\n"
+    "  (если настройки не называют другой)\n"
+    "\n"
+    "Код завершения: 0 - все файлы обработаны; 1 - запуск без аргументов;\n"
+    "  2 - файл не найден, не прочитан, пропущен или не записан;\n"
+    "  130, 143 - работа прервана (Ctrl-C, сигнал завершения).\n");
 
 constexpr auto kFileMessage = Cp866("\n Файл ");
 constexpr auto kFileArrow = Cp866(" ->");
@@ -76,6 +111,16 @@ bool IsOption(const char* argument, const char* name) {
   return true;
 }
 
+// The signal that stopped the run, for its status; lock-free, so the
+// handler may set it.
+std::atomic<int> stop_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler sets it");
+
+// The conventional status of a run ended by a signal.
+constexpr int kSignalStatusBase = 128;
+// Some file was not cleaned: named nothing, unreadable, refused, not saved.
+constexpr int kFailureStatus = 2;
+
 enum class TurnEnd { kNextFile, kEndOfRun };
 
 // What a file's turn needs of the run: the working texts, whose line
@@ -84,6 +129,18 @@ struct Run {
   WorkingTexts texts;
   BookHelpers helpers;
   bool utf8_output = false;  // "/utf8": every output in UTF-8
+  bool failed = false;       // some file was not cleaned: the status is 2
+  // The outputs this run has put in place, by the name the file system
+  // compares, with the input that made each: a later input that would
+  // replace one is refused.
+  std::map<std::string, std::string> outputs;
+};
+
+// One file's turn: its files while they are open, and its output's name.
+struct Turn {
+  std::FILE* input = nullptr;
+  OutputFile* output = nullptr;
+  std::string output_name;
 };
 
 // Whether the first argument after the options asks for the usage text.
@@ -93,34 +150,65 @@ bool AsksForHelp(int argc, char** argv) {
   return first < argc && IsHelpArgument(argv[first]);
 }
 
+void PrintHelp() {
+  ConsoleWrite(kHelpStart);
+  const std::string store = SettingsStoreName();
+  ConsoleWriteRaw(store.data(), store.size());
+  ConsoleWrite(kHelpAnswers);
+  const std::string answers = UserSettingsFile("custom.dic");
+  ConsoleWriteRaw(answers.data(), answers.size());
+  ConsoleWrite(kHelpEnd);
+}
+
 // Stops the run with the memory message, leaving this file's output empty.
-TurnEnd MemoryFailure(WorkingTexts& texts) {
+TurnEnd MemoryFailure(Run& run) {
   ConsoleWrite(kMemoryError);
-  FreeTexts(texts);
+  FreeTexts(run.texts);
+  run.failed = true;
   return TurnEnd::kEndOfRun;
 }
 
-TurnEnd RunFileTurn(Run& run, const FoundFile& file, std::FILE** input, OutputFile** output) {
+// The turn ends with nothing cleaned: the run's status will say so.
+TurnEnd Failed(Run& run) {
+  run.failed = true;
+  return TurnEnd::kNextFile;
+}
+
+void NoteOutputPlaced(Run& run, const Turn& turn, const FoundFile& file) {
+  run.outputs.emplace(FileNameKey(turn.output_name), file.path);
+}
+
+TurnEnd RunFileTurn(Run& run, const FoundFile& file, Turn& turn) {
   WorkingTexts& texts = run.texts;
   ConsoleWrite(kFileMessage);
   ConsoleWriteRaw(file.name.data(), file.name.size());
   ConsoleWrite(kFileArrow);
   ConsoleWrite(kLoadingMessage);
 
-  *input = OpenInputFile(file.path.c_str());
-  if (*input == nullptr) {
+  FileProblem problem = FileProblem::kOther;
+  turn.input = OpenInputFile(file.path.c_str(), &problem);
+  if (turn.input == nullptr) {
     ConsoleWrite(kOpenError);
-    return TurnEnd::kNextFile;
+    ReportFileProblem(file.path, problem, LineStart::kAfterMessage);
+    return Failed(run);
   }
   const std::string output_name = OutputName(file.name);
   // Its output would take the input's place.
   if (IsSameFile(file.path.c_str(), output_name.c_str())) {
     ConsoleWrite(kOwnOutputMessage);
-    return TurnEnd::kNextFile;
+    return Failed(run);
   }
-  *output = StartOutput(output_name);
-  if (*output == nullptr) return TurnEnd::kNextFile;
-  const int64_t size = FileSize(*input);
+  // Two books of one name in a run (twin.txt and twin.text): the second
+  // would replace the first one's output.
+  const auto earlier = run.outputs.find(FileNameKey(output_name));
+  if (earlier != run.outputs.end()) {
+    ReportOutputTaken(file.path, output_name, earlier->second);
+    return Failed(run);
+  }
+  turn.output = StartOutput(output_name);
+  if (turn.output == nullptr) return Failed(run);
+  turn.output_name = output_name;
+  const int64_t size = FileSize(turn.input);
   if (size < 1) return TurnEnd::kNextFile;
   // Room for the text as read and a little more, so that the few bytes a
   // step adds (an ellipsis spelled out, a space after a mark) seldom make a
@@ -129,31 +217,50 @@ TurnEnd RunFileTurn(Run& run, const FoundFile& file, std::FILE** input, OutputFi
   const auto file_size = static_cast<std::size_t>(size);
   if (static_cast<uint64_t>(size) > SIZE_MAX / 2 - 1 ||
       !AllocateTexts(texts, file_size + file_size / 16 + 4096)) {
-    return MemoryFailure(texts);
+    return MemoryFailure(run);
   }
 
   const std::size_t read =
-      std::fread(texts.SourceText, 1, static_cast<std::size_t>(size), *input);
+      std::fread(texts.SourceText, 1, static_cast<std::size_t>(size), turn.input);
   if (read < static_cast<std::size_t>(size)) {
     char count[32];
     const int length = std::snprintf(count, sizeof count, "\n%" PRIu64,
                                      static_cast<uint64_t>(read));
     ConsoleWrite(count, static_cast<std::size_t>(length));
     ConsoleWrite(kReadError);
+    ReportShortRead(file.path);
+    run.failed = true;
   } else {
-    CloseFile(input);
+    CloseFile(&turn.input);
   }
   // Only the bytes that were read are worked on.
   texts.SourceLength = static_cast<int64_t>(read);
   texts.SourceText[texts.SourceLength] = 0;
 
-  if (!CleanBook(texts, run.helpers)) return MemoryFailure(texts);
+  const BinaryFormat format = RecognizeBinaryFormat(texts.SourceText, texts.SourceLength);
+  if (format != BinaryFormat::kText) {
+    ReportNotText(file.path, format);
+    DropOutput(&turn.output);
+    FreeTexts(texts);
+    return Failed(run);
+  }
+
+  if (!CleanBook(texts, run.helpers)) return MemoryFailure(run);
 
   ConsoleWrite(kSavingMessage);
   if (!StopRequested) {
     TrimTarget(texts);
-    if (run.utf8_output && !TargetToUtf8(texts)) return MemoryFailure(texts);
-    SaveOutputText(output, texts.TargetText, static_cast<std::size_t>(texts.TargetLength));
+    if (run.utf8_output) {
+      if (!TargetToUtf8(texts)) return MemoryFailure(run);
+    } else {
+      MakeTargetPrintable(texts);
+    }
+    if (SaveOutputText(&turn.output, output_name, texts.TargetText,
+                       static_cast<std::size_t>(texts.TargetLength))) {
+      NoteOutputPlaced(run, turn, file);
+    } else {
+      run.failed = true;
+    }
   }
   FreeTexts(texts);
   return TurnEnd::kNextFile;
@@ -163,13 +270,23 @@ TurnEnd RunFileTurn(Run& run, const FoundFile& file, std::FILE** input, OutputFi
 void RunFileLoop(Run& run, int first, int argc, char** argv) {
   for (int i = first; i < argc && !StopRequested; ++i) {
     const std::vector<FoundFile> matches = FindFiles(argv[i]);
+    if (matches.empty()) {
+      ReportNoMatch(argv[i]);
+      run.failed = true;
+    }
     for (const FoundFile& match : matches) {
       if (StopRequested) return;
-      std::FILE* input = nullptr;
-      OutputFile* output = nullptr;
-      const TurnEnd end = RunFileTurn(run, match, &input, &output);
-      CloseFile(&input);
-      EndOutput(&output);
+      Turn turn;
+      const TurnEnd end = RunFileTurn(run, match, turn);
+      CloseFile(&turn.input);
+      // An output not saved (an empty input, a stop) is left empty.
+      if (turn.output != nullptr) {
+        if (EndOutput(&turn.output, turn.output_name)) {
+          NoteOutputPlaced(run, turn, match);
+        } else {
+          run.failed = true;
+        }
+      }
       if (end == TurnEnd::kEndOfRun) return;
     }
   }
@@ -187,6 +304,7 @@ void HandleInterrupt(int signal) {
   // The stop is asked for before the messages: on Windows the handler runs
   // on a thread of its own beside the pass, and a pass that went on after
   // the messages showed could still save a file meant to stay empty.
+  stop_signal.store(signal);
   StopRequested = true;
   if (IsTerminationSignal(signal)) {
     ConsoleWrite(kInterruptedMessage);
@@ -205,7 +323,8 @@ int RunVerna(int argc, char** argv) {
     return 1;
   }
   if (AsksForHelp(argc, argv)) {
-    PrintBanner(true);
+    PrintBanner(false);
+    PrintHelp();
     return 0;
   }
   PrintBanner(false);
@@ -229,10 +348,12 @@ int RunVerna(int argc, char** argv) {
     RunFileLoop(run, first, argc, argv);
   } else {
     ConsoleWrite(kMemoryError);
+    run.failed = true;
   }
 
   FreeLines(run.texts);
   FreeTexts(run.texts);
   ConsoleWrite(kEndOfRunMessage);
-  return 0;
+  if (StopRequested) return kSignalStatusBase + stop_signal.load();
+  return run.failed ? kFailureStatus : 0;
 }

@@ -1,6 +1,7 @@
 #include "driver/save.h"
 
 #include "charset/cp866.h"
+#include "driver/file_messages.h"
 #include "platform/console.h"
 
 namespace {
@@ -10,29 +11,46 @@ constexpr auto kWriteError = Cp866("\nОшибка записи OUT...\n");
 
 // Renames the new file into place; one that cannot take the name (a folder
 // put there meanwhile) is removed, and the output counts as not created.
-void PlaceOutput(OutputFile** output) {
-  if (!PlaceOutputFile(*output)) ConsoleWrite(kCreateError);
+bool PlaceOutput(OutputFile** output, const std::string& name) {
+  FileProblem problem = FileProblem::kOther;
+  const bool placed = PlaceOutputFile(*output, &problem);
   *output = nullptr;
+  if (placed) return true;
+  ConsoleWrite(kCreateError);
+  ReportFileProblem(name, problem, LineStart::kAfterMessage);
+  return false;
 }
 
 }  // namespace
 
 OutputFile* StartOutput(const std::string& name) {
-  OutputFile* output = BeginOutputFile(name.c_str());
-  if (output == nullptr) ConsoleWrite(kCreateError);
+  FileProblem problem = FileProblem::kOther;
+  OutputFile* output = BeginOutputFile(name.c_str(), &problem);
+  if (output == nullptr) {
+    ConsoleWrite(kCreateError);
+    ReportFileProblem(name, problem, LineStart::kAfterMessage);
+  }
   return output;
 }
 
-void SaveOutputText(OutputFile** output, const uint8_t* text, std::size_t length) {
-  if (WriteOutputText(*output, text, length) && FlushOutputFile(*output)) {
-    PlaceOutput(output);
-    return;
+bool SaveOutputText(OutputFile** output, const std::string& name, const uint8_t* text,
+                    std::size_t length) {
+  FileProblem problem = FileProblem::kOther;
+  if (WriteOutputText(*output, text, length, &problem) && FlushOutputFile(*output, &problem)) {
+    return PlaceOutput(output, name);
   }
   ConsoleWrite(kWriteError);
+  ReportFileProblem(name, problem, LineStart::kAfterMessage);
   DiscardOutputFile(*output);
   *output = nullptr;
+  return false;
 }
 
-void EndOutput(OutputFile** output) {
-  if (*output != nullptr) PlaceOutput(output);
+bool EndOutput(OutputFile** output, const std::string& name) {
+  return *output == nullptr || PlaceOutput(output, name);
+}
+
+void DropOutput(OutputFile** output) {
+  if (*output != nullptr) DiscardOutputFile(*output);
+  *output = nullptr;
 }

@@ -11,16 +11,21 @@
 #include "platform/files.h"
 
 // Begins the output `name` before the input is worked on. Null, with the
-// message, when it cannot be made.
+// message and the reason, when it cannot be made.
 OutputFile* StartOutput(const std::string& name);
 
 // Writes `length` bytes of text, each line feed as CR LF, flushes them to
 // the disk and puts them in the output's place. A failed write says so and
-// leaves the output's name as it was before the run.
-void SaveOutputText(OutputFile** output, const uint8_t* text, std::size_t length);
+// why, leaves the output's name as it was before the run, and returns false.
+bool SaveOutputText(OutputFile** output, const std::string& name, const uint8_t* text,
+                    std::size_t length);
 
 // The end of a turn whose output was not saved (an empty input, a stop, no
-// memory): an empty output takes the name's place.
-void EndOutput(OutputFile** output);
+// memory): an empty output takes the name's place. False, with the message,
+// when it could not.
+bool EndOutput(OutputFile** output, const std::string& name);
+
+// The end of a turn that writes nothing: the name stays as it was.
+void DropOutput(OutputFile** output);
 
 #endif  // VERNA_DRIVER_SAVE_H_

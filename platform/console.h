@@ -8,7 +8,9 @@
 
 #include "charset/cp866.h"
 
-// Decides once, before anything is printed, how cp866 text is shown.
+// Decides once, before anything is printed, how cp866 text is shown: as
+// UTF-8 when the first of LC_ALL, LC_CTYPE and LANG that is set names
+// UTF-8 (on POSIX), else as the bytes themselves.
 void InitConsole();
 
 // Writes cp866 text at once, unbuffered. Safe to call from a signal handler.

@@ -1,10 +1,12 @@
 #include "platform/console.h"
 
 #include <errno.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <string.h>
+#include <stdlib.h>
+#include <strings.h>
 #include <unistd.h>
+
+#include <initializer_list>
 
 namespace {
 
@@ -23,13 +25,32 @@ void WriteAll(const char* bytes, std::size_t length) {
   }
 }
 
+// "ru_RU.UTF-8", "C.utf8", "ru_RU.UTF-8@euro": the codeset between the "."
+// and an "@", in any case.
+bool NamesUtf8(const char* locale) {
+  const char* codeset = strchr(locale, '.');
+  if (codeset == nullptr) return false;
+  ++codeset;
+  const std::size_t length = strcspn(codeset, "@");
+  return (length == 5 && strncasecmp(codeset, "UTF-8", 5) == 0) ||
+         (length == 4 && strncasecmp(codeset, "UTF8", 4) == 0);
+}
+
+// The variables are read as the C library would choose among them, but the
+// locale itself is never asked for: a UTF-8 locale that is named and not
+// installed (common in containers) still has a UTF-8 terminal behind it.
+bool ConsoleLocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang) {
+  for (const char* value : {lc_all, lc_ctype, lang}) {
+    if (value != nullptr && value[0] != '\0') return NamesUtf8(value);
+  }
+  return false;
+}
+
 }  // namespace
 
 void InitConsole() {
-  setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  console_is_utf8 = codeset != nullptr && (strcmp(codeset, "UTF-8") == 0 ||
-                                           strcmp(codeset, "utf8") == 0);
+  console_is_utf8 =
+      ConsoleLocaleIsUtf8(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
 }
 
 void ConsoleWrite(const char* cp866, std::size_t length) {

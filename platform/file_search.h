@@ -15,12 +15,15 @@ struct FoundFile {
 // any is worked on, so outputs written meanwhile are never found again.
 std::vector<FoundFile> FindFiles(const std::string& mask);
 
+// A file's name as the file system compares names: as it is on POSIX, in
+// one case on Windows (book.OUT and book.out are one file there).
+std::string FileNameKey(const std::string& name);
+
 // True for a leading argument that is an option rather than a file name.
 bool IsOptionArgument(const char* argument);
 
-// True for the argument after the options that asks for the usage text
-// instead of naming a file: "--help" or "-h" on POSIX, as its programs take
-// them; none on Windows, where such a name is a file's.
+// True for the argument after the options that asks for the help instead
+// of naming a file: "--help" or "-h", as programs take them.
 bool IsHelpArgument(const char* argument);
 
 #endif  // VERNA_PLATFORM_FILE_SEARCH_H_

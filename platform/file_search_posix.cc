@@ -78,6 +78,8 @@ std::vector<FoundFile> FindFiles(const std::string& mask) {
   return found;
 }
 
+std::string FileNameKey(const std::string& name) { return name; }
+
 // An absolute path begins with "/" too: such an argument is an option only
 // when it has no other "/" and names no existing file.
 bool IsOptionArgument(const char* argument) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/files.h"
 
@@ -31,4 +32,12 @@ std::vector<FoundFile> FindFiles(const std::string& mask) {
 
 bool IsOptionArgument(const char* argument) { return argument[0] == '/'; }
 
-bool IsHelpArgument(const char*) { return false; }
+std::string FileNameKey(const std::string& name) {
+  std::string key = name;
+  if (!key.empty()) CharLowerBuffA(&key[0], static_cast<DWORD>(key.size()));
+  return key;
+}
+
+bool IsHelpArgument(const char* argument) {
+  return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
+}

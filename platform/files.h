@@ -10,11 +10,27 @@
 #include <cstdio>
 #include <cstring>
 
+// Why a file could not be found, opened, written or put in place: what the
+// console names after the file.
+enum class FileProblem {
+  kNone,
+  kNotFound,     // no such file or folder
+  kFolder,       // a folder where a file was wanted
+  kNotOrdinary,  // a device, a FIFO, a socket
+  kNoAccess,     // not allowed, or a read-only file or file system
+  kNoRoom,       // the disk is full, or a size limit was reached
+  kOther,
+};
+
+// Why `path` names no ordinary file to read, or kNone when it names one.
+FileProblem ProblemWithName(const char* path);
+
 // Makes a write past the process's file size limit fail as a write instead
 // of ending the process, so the failure can be reported.
 void InitFiles();
 
-std::FILE* OpenInputFile(const char* path);
+// Null when it cannot be opened, and then `problem` says why.
+std::FILE* OpenInputFile(const char* path, FileProblem* problem = nullptr);
 
 // The file's size in bytes, or -1 when it cannot be found. Leaves the
 // position at the start.
@@ -29,19 +45,22 @@ struct OutputFile;
 // Makes the new, empty file that is to take the place of `name`. Null when
 // none can be made there, or when `name` is a folder or a file this user may
 // not write (an earlier output made read-only is kept); whatever else stands
-// at the name (a link, a FIFO, a device) is replaced, never opened.
-OutputFile* BeginOutputFile(const char* name);
+// at the name (a link, a FIFO, a device) is replaced, never opened. When
+// null, `problem` (if given) says why.
+OutputFile* BeginOutputFile(const char* name, FileProblem* problem = nullptr);
 
 // Writes the text with every line feed as CR LF. False when any of it could
-// not be written (a full disk, a size limit).
-bool WriteOutputText(OutputFile* output, const uint8_t* text, std::size_t length);
+// not be written (a full disk, a size limit). The three calls below say why
+// they failed in `problem` when one is given.
+bool WriteOutputText(OutputFile* output, const uint8_t* text, std::size_t length,
+                     FileProblem* problem = nullptr);
 
 // Flushes what was written to the disk. False when that fails.
-bool FlushOutputFile(OutputFile* output);
+bool FlushOutputFile(OutputFile* output, FileProblem* problem = nullptr);
 
 // Renames the new file over `name`. False when it cannot be, and then the new
 // file is removed and the name left as it was. Ends `output`.
-bool PlaceOutputFile(OutputFile* output);
+bool PlaceOutputFile(OutputFile* output, FileProblem* problem = nullptr);
 
 // Removes the new file, leaving the name as it was. Ends `output`.
 void DiscardOutputFile(OutputFile* output);

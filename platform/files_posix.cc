@@ -70,11 +70,47 @@ bool IsReadOnlyFile(const char* name, const struct stat& status) {
          faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0;
 }
 
+FileProblem ProblemOfError(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return FileProblem::kNotFound;
+    case EISDIR:
+      return FileProblem::kFolder;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return FileProblem::kNoAccess;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return FileProblem::kNoRoom;
+    default:
+      return FileProblem::kOther;
+  }
+}
+
+// Says why the call before it failed, when the caller asked.
+void Tell(FileProblem* problem, FileProblem what) {
+  if (problem != nullptr) *problem = what;
+}
+
 }  // namespace
+
+FileProblem ProblemWithName(const char* path) {
+  struct stat info;
+  if (stat(path, &info) != 0) return ProblemOfError(errno);
+  if (S_ISDIR(info.st_mode)) return FileProblem::kFolder;
+  return S_ISREG(info.st_mode) ? FileProblem::kNone : FileProblem::kNotOrdinary;
+}
 
 void InitFiles() { signal(SIGXFSZ, SIG_IGN); }
 
-std::FILE* OpenInputFile(const char* path) { return std::fopen(path, "rb"); }
+std::FILE* OpenInputFile(const char* path, FileProblem* problem) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) Tell(problem, ProblemOfError(errno));
+  return file;
+}
 
 int64_t FileSize(std::FILE* file) {
   if (fseeko(file, 0, SEEK_END) != 0) return -1;
@@ -89,13 +125,19 @@ bool IsSameFile(const char* a, const char* b) {
   return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
 }
 
-OutputFile* BeginOutputFile(const char* name) {
+OutputFile* BeginOutputFile(const char* name, FileProblem* problem) {
   // Looked at, never followed: only the name itself is ever replaced.
   struct stat status;
   if (lstat(name, &status) == 0) {
     // A rename cannot put a file over a folder.
-    if (S_ISDIR(status.st_mode)) return nullptr;
-    if (S_ISREG(status.st_mode) && IsReadOnlyFile(name, status)) return nullptr;
+    if (S_ISDIR(status.st_mode)) {
+      Tell(problem, FileProblem::kFolder);
+      return nullptr;
+    }
+    if (S_ISREG(status.st_mode) && IsReadOnlyFile(name, status)) {
+      Tell(problem, FileProblem::kNoAccess);
+      return nullptr;
+    }
   }
   auto* output = new OutputFile;
   output->name = name;
@@ -120,19 +162,24 @@ OutputFile* BeginOutputFile(const char* name) {
     }
   }
   if (output->descriptor < 0) {
+    Tell(problem, ProblemOfError(errno));
     delete output;
     return nullptr;
   }
   return output;
 }
 
-bool WriteOutputText(OutputFile* output, const uint8_t* text, std::size_t length) {
+bool WriteOutputText(OutputFile* output, const uint8_t* text, std::size_t length,
+                     FileProblem* problem) {
   // The text mode of POSIX adds nothing, so the CR goes in here: the lines
   // are gathered in large blocks, each line's bytes copied in one piece.
   static char block[1 << 18];
   std::size_t used = 0;
   const auto flush = [&]() {
+    errno = 0;
     const bool written = WriteAll(output->descriptor, block, used);
+    // A write that took nothing and said nothing: the disk had no room.
+    if (!written) Tell(problem, errno == 0 ? FileProblem::kNoRoom : ProblemOfError(errno));
     used = 0;
     return written;
   };
@@ -155,9 +202,13 @@ bool WriteOutputText(OutputFile* output, const uint8_t* text, std::size_t length
   return used == 0 || flush();
 }
 
-bool FlushOutputFile(OutputFile* output) { return fsync(output->descriptor) == 0; }
+bool FlushOutputFile(OutputFile* output, FileProblem* problem) {
+  if (fsync(output->descriptor) == 0) return true;
+  Tell(problem, ProblemOfError(errno));
+  return false;
+}
 
-bool PlaceOutputFile(OutputFile* output) {
+bool PlaceOutputFile(OutputFile* output, FileProblem* problem) {
   bool named = !output->temporary.empty();
   if (!named) {
     const std::string self = "/proc/self/fd/" + std::to_string(output->descriptor);
@@ -172,6 +223,7 @@ bool PlaceOutputFile(OutputFile* output) {
     }
   }
   const bool placed = named && rename(output->temporary.c_str(), output->name.c_str()) == 0;
+  if (!placed) Tell(problem, ProblemOfError(errno));
   if (named && !placed) unlink(output->temporary.c_str());
   close(output->descriptor);
   if (placed) SyncFolder(output->folder);

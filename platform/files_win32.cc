@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -55,11 +56,69 @@ void EndStream(OutputFile* output) {
   output->handle = INVALID_HANDLE_VALUE;
 }
 
+FileProblem ProblemOfError(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+      return FileProblem::kNotFound;
+    case ERROR_DIRECTORY:
+      return FileProblem::kFolder;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      return FileProblem::kNoAccess;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return FileProblem::kNoRoom;
+    default:
+      return FileProblem::kOther;
+  }
+}
+
+// The C library's own reasons, for what it opened and wrote.
+FileProblem ProblemOfErrno(int error) {
+  switch (error) {
+    case ENOENT:
+      return FileProblem::kNotFound;
+    case EISDIR:
+      return FileProblem::kFolder;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return FileProblem::kNoAccess;
+    case ENOSPC:
+    case EFBIG:
+      return FileProblem::kNoRoom;
+    default:
+      return FileProblem::kOther;
+  }
+}
+
+// Says why the call before it failed, when the caller asked.
+void Tell(FileProblem* problem, FileProblem what) {
+  if (problem != nullptr) *problem = what;
+}
+
 }  // namespace
+
+FileProblem ProblemWithName(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return ProblemOfError(GetLastError());
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileProblem::kFolder;
+  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return FileProblem::kNotOrdinary;
+  return FileProblem::kNone;
+}
 
 void InitFiles() {}
 
-std::FILE* OpenInputFile(const char* path) { return std::fopen(path, "rb"); }
+std::FILE* OpenInputFile(const char* path, FileProblem* problem) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) Tell(problem, ProblemOfErrno(errno));
+  return file;
+}
 
 int64_t FileSize(std::FILE* file) {
   if (_fseeki64(file, 0, SEEK_END) != 0) return -1;
@@ -90,12 +149,14 @@ bool IsSameFile(const char* a, const char* b) {
          info_a.nFileIndexLow == info_b.nFileIndexLow;
 }
 
-OutputFile* BeginOutputFile(const char* name) {
+OutputFile* BeginOutputFile(const char* name, FileProblem* problem) {
   // A folder cannot be replaced, and a read-only file is one the user
   // keeps.
   const DWORD attributes = GetFileAttributesA(name);
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+    Tell(problem, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileProblem::kFolder
+                                                               : FileProblem::kNoAccess);
     return nullptr;
   }
   auto* output = new OutputFile;
@@ -114,6 +175,7 @@ OutputFile* BeginOutputFile(const char* name) {
     }
   }
   if (output->handle == INVALID_HANDLE_VALUE) {
+    Tell(problem, ProblemOfError(GetLastError()));
     delete output;
     return nullptr;
   }
@@ -132,20 +194,32 @@ OutputFile* BeginOutputFile(const char* name) {
     }
     DeleteFileA(output->temporary.c_str());
     delete output;
+    Tell(problem, FileProblem::kOther);
     return nullptr;
   }
   return output;
 }
 
-bool WriteOutputText(OutputFile* output, const uint8_t* text, std::size_t length) {
-  return std::fwrite(text, 1, length, output->stream) == length;
+bool WriteOutputText(OutputFile* output, const uint8_t* text, std::size_t length,
+                     FileProblem* problem) {
+  errno = 0;
+  if (std::fwrite(text, 1, length, output->stream) == length) return true;
+  Tell(problem, errno == 0 ? FileProblem::kNoRoom : ProblemOfErrno(errno));
+  return false;
 }
 
-bool FlushOutputFile(OutputFile* output) {
-  return std::fflush(output->stream) == 0 && FlushFileBuffers(output->handle) != 0;
+bool FlushOutputFile(OutputFile* output, FileProblem* problem) {
+  errno = 0;
+  if (std::fflush(output->stream) != 0) {
+    Tell(problem, errno == 0 ? FileProblem::kNoRoom : ProblemOfErrno(errno));
+    return false;
+  }
+  if (FlushFileBuffers(output->handle) != 0) return true;
+  Tell(problem, ProblemOfError(GetLastError()));
+  return false;
 }
 
-bool PlaceOutputFile(OutputFile* output) {
+bool PlaceOutputFile(OutputFile* output, FileProblem* problem) {
   bool placed = SetRemovedOnClose(output->handle, false);
   if (placed) {
     // Shown under its name, as any output is.
@@ -156,6 +230,7 @@ bool PlaceOutputFile(OutputFile* output) {
   EndStream(output);
   placed = placed && MoveFileExA(output->temporary.c_str(), output->name.c_str(),
                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (!placed) Tell(problem, ProblemOfError(GetLastError()));
   if (!placed) DeleteFileA(output->temporary.c_str());
   delete output;
   return placed;

@@ -6,6 +6,7 @@
 #define VERNA_PLATFORM_REGISTRY_H_
 
 #include <cstdint>
+#include <string>
 
 enum class RegistryRoot { kLocalMachine };
 
@@ -26,5 +27,9 @@ bool ReadRegistryValue(RegistryKey* key, const char* name, uint8_t* data, uint32
                        RegistryValueKind* kind);
 
 void CloseRegistryKey(RegistryKey* key);
+
+// Where the settings are kept, as the help shows it: the store file's path
+// on POSIX, the registry key's on Windows.
+std::string SettingsStoreName();
 
 #endif  // VERNA_PLATFORM_REGISTRY_H_

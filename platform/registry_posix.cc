@@ -244,3 +244,5 @@ bool ReadRegistryValue(RegistryKey* key, const char* name, uint8_t* data, uint32
 }
 
 void CloseRegistryKey(RegistryKey* key) { delete key; }
+
+std::string SettingsStoreName() { return StorePath(); }

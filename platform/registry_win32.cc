@@ -30,3 +30,7 @@ bool ReadRegistryValue(RegistryKey* key, const char* name, uint8_t* data, uint32
 }
 
 void CloseRegistryKey(RegistryKey* key) { RegCloseKey(reinterpret_cast<HKEY>(key)); }
+
+std::string SettingsStoreName() {
+  return "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Shared Tools\\Proofing Tools";
+}

@@ -698,7 +698,7 @@ TEST_F(DehyphenationEndToEnd, InterruptionAtAQuestion) {
     CloseChildInput(&child);
     const ChildResult result = FinishChild(&child, output);
     EXPECT_TRUE(result.exited);
-    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.exit_status, terminate ? 143 : 130);
     const std::string message = terminate ? "\n\nРабота программы прервана !\n"
                                           : "\n\nРабота программы прервана пользователем!\n";
     EXPECT_NE(result.output.find(Dos(Question("мос- ква", "") + message +

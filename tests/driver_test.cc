@@ -205,19 +205,27 @@ TEST_F(DriverTest, Utf8OutputOption) {
   }
 }
 
-TEST_F(DriverTest, HelpShowsUsage) {
-  if (WindowsProgramUnderTest()) GTEST_SKIP() << "on Windows \"-h\" is a file's name";
+TEST_F(DriverTest, HelpShowsEveryOptionAndTheStatuses) {
   AddInput("book.txt", "text");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--help"}, {"-h"}, {"/utf8", "-h", "book.txt"}}) {
     SCOPED_TRACE(testing::PrintToString(args));
     const ChildResult result = Run(args);
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.output, kBanner + kUsage);
+    EXPECT_EQ(result.output.substr(0, kBanner.size()), kBanner);
+    for (const char* shown : {"Запуск: VERNA [ключи] файлы", "/utf8", "/few", "--help, -h",
+                              "Настройки", "custom.dic", "Код завершения: 0", "2 - ", "130, 143"}) {
+      EXPECT_NE(result.output.find(Dos(shown)), std::string::npos) << shown;
+    }
+    // A screen's worth.
+    EXPECT_LE(std::count(result.output.begin(), result.output.end(), '\n'), 24);
     EXPECT_FALSE(Exists("book.out"));
   }
   // After a file, "-h" is a file's name like any other.
-  EXPECT_EQ(Run({"book.txt", "-h"}).output, kBanner + FileTurnConsole("book.txt", "XEZ") + "\n");
+  const ChildResult after_file = Run({"book.txt", "-h"});
+  EXPECT_EQ(after_file.output, kBanner + FileTurnConsole("book.txt", "XEZ") +
+                                   Dos("\n-h: нет такого файла\n") + "\n");
+  EXPECT_EQ(after_file.exit_status, 2);
 }
 
 TEST_F(DriverTest, OutputNames) {
@@ -246,7 +254,10 @@ TEST_F(DriverTest, MaskWithFolderWritesOutputsHere) {
   std::filesystem::create_directories(folder_ + "/books/dir.txt");
   std::filesystem::create_directories(folder_ + "/work");
   const ChildResult result = Run({"../books/*.txt", "nothing*.txt", "missing.txt"}, "", "/work");
-  EXPECT_EQ(result.output, kBanner + FileTurnConsole("a.txt", "XEZ") + FileTurnConsole("b.txt", "XEZ") + "\n");
+  EXPECT_EQ(result.output, kBanner + FileTurnConsole("a.txt", "XEZ") + FileTurnConsole("b.txt", "XEZ") +
+                               Dos("\nnothing*.txt: под маску не подходит ни один файл\n") +
+                               Dos("\nmissing.txt: нет такого файла\n") + "\n");
+  EXPECT_EQ(result.exit_status, 2);
   EXPECT_EQ(Output("work/a.out"), "first\r\n");
   EXPECT_EQ(Output("work/b.out"), "second\r\n");
   EXPECT_FALSE(Exists("work/.hidden.out"));
@@ -266,7 +277,8 @@ TEST_F(DriverTest, AbsolutePathIsAFileNotAnOption) {
 TEST_F(DriverTest, SlashArgumentAfterAFileIsAFile) {
   AddInput("book.txt", "text");
   const ChildResult result = Run({"/opt", "book.txt", "/q"});
-  EXPECT_EQ(result.output, kBanner + FileTurnConsole("book.txt", "XEZ") + "\n");
+  EXPECT_EQ(result.output, kBanner + FileTurnConsole("book.txt", "XEZ") +
+                               Dos("\n/q: нет такого файла\n") + "\n");
 }
 
 TEST_F(DriverTest, EmptyAndBlankFilesGiveEmptyOutputs) {
@@ -280,13 +292,15 @@ TEST_F(DriverTest, EmptyAndBlankFilesGiveEmptyOutputs) {
   EXPECT_EQ(Output("crnul.out"), "");
 }
 
-TEST_F(DriverTest, BinaryFileIsWorkedOnAndKept) {
+TEST_F(DriverTest, BinaryDataIsRefusedAndKept) {
   std::string bytes;
   for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 7919) % 256);
   AddInput("noise.bin", bytes);
   const ChildResult result = Run({"noise.bin"});
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_TRUE(Exists("noise.out"));
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_NE(result.output.find(Dos("noise.bin: это не текст, а двоичные данные")),
+            std::string::npos);
+  EXPECT_FALSE(Exists("noise.out"));
 }
 
 TEST_F(DriverTest, InputThatIsItsOwnOutputIsPassedOver) {
@@ -309,8 +323,9 @@ TEST_F(DriverTest, OutputThatCannotBeCreated) {
   std::filesystem::create_directory(folder_ + "/book.out");
   const ChildResult result = Run({"book.txt", "next.txt"});
   EXPECT_EQ(result.output, kBanner + Dos("\n Файл book.txt ->\nЗагрузка файла...") +
-                               Dos("\nОшибка создания OUT...\n") + FileTurnConsole("next.txt", "XEZ") +
-                               "\n");
+                               Dos("\nОшибка создания OUT...\nbook.out: это папка, а не файл\n") +
+                               FileTurnConsole("next.txt", "XEZ") + "\n");
+  EXPECT_EQ(result.exit_status, 2);
   EXPECT_EQ(Output("next.out"), "next\r\n");
 }
 
@@ -333,7 +348,9 @@ TEST_F(DriverTest, InputThatCannotBeOpened) {
   const ChildResult result = Run({path});
   std::filesystem::permissions(folder_ + "/locked.txt", std::filesystem::perms::owner_all);
   EXPECT_EQ(result.output, kBanner + Dos("\n Файл ") + name + Dos(" ->\nЗагрузка файла...") +
-                               Dos("\nОшибка открытия TXT...\n") + "\n");
+                               Dos("\nОшибка открытия TXT...\n") + path +
+                               Dos(": нет доступа\n") + "\n");
+  EXPECT_EQ(result.exit_status, 2);
   EXPECT_FALSE(Exists("locked.out"));
   EXPECT_FALSE(Exists("drop_caches.out"));
 }
@@ -345,8 +362,9 @@ TEST_F(DriverTest, FailedWriteMakesNoOutput) {
   const ChildResult result =
       RunProgram("/bin/sh", {"-c", std::string("ulimit -f 10; exec '") + VERNA_BINARY + "' book.txt"},
                  folder_);
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_NE(result.output.find(Dos("\nСохранение файла...\n\nОшибка записи OUT...\n")),
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_NE(result.output.find(Dos("\nСохранение файла...\n\nОшибка записи OUT...\n"
+                                   "book.out: нет места на диске\n")),
             std::string::npos);
   EXPECT_FALSE(Exists("book.out"));
 }
@@ -360,9 +378,9 @@ TEST_F(DriverTest, ConsoleFollowsAUtf8Locale) {
 }
 
 // A signal during a big file's passes: the two messages, an empty output,
-// no further file, exit 0.
+// no further file, the status of the signal.
 void ExpectOrderlyInterruption(const std::string& folder, bool terminate,
-                               const std::string& message) {
+                               const std::string& message, int status) {
   ChildProcess child;
   std::string error;
   ASSERT_TRUE(StartChild({ProgramUnderTest(), "big.txt", "next.txt"}, folder,
@@ -373,7 +391,7 @@ void ExpectOrderlyInterruption(const std::string& folder, bool terminate,
   ASSERT_TRUE(SignalChild(child, terminate));
   const ChildResult result = FinishChild(&child, output);
   EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, status);
   EXPECT_NE(result.output.find(Dos(message) + Dos("Завершение операции...\n")), std::string::npos)
       << Utf8FromCp866(result.output);
   EXPECT_EQ(result.output.find("next.txt"), std::string::npos);
@@ -390,10 +408,10 @@ TEST_F(DriverTest, InterruptionEndsTheRunInOrder) {
   for (int i = 0; i < 1 << 20; ++i) big += "Line of a big book, line number n.\n";
   AddInput("big.txt", big);
   AddInput("next.txt", "next");
-  ExpectOrderlyInterruption(folder_, false, "\n\nРабота программы прервана пользователем!\n");
+  ExpectOrderlyInterruption(folder_, false, "\n\nРабота программы прервана пользователем!\n", 130);
   // Under Wine only the interrupt becomes the console's Ctrl-C event.
   if (!WindowsProgramUnderTest()) {
-    ExpectOrderlyInterruption(folder_, true, "\n\nРабота программы прервана !\n");
+    ExpectOrderlyInterruption(folder_, true, "\n\nРабота программы прервана !\n", 143);
   }
 }
 

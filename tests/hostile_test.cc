@@ -40,9 +40,11 @@ void WriteRepeated(const std::string& path, const std::string& unit, std::size_t
   for (; count > 0; --count) out.write(unit.data(), static_cast<std::streamsize>(unit.size()));
 }
 
-void ExpectOrderlyEnd(const ChildResult& result) {
+// `status`: 0 when every file was cleaned, 2 when some file was not, 128
+// and the signal after an interruption.
+void ExpectOrderlyEnd(const ChildResult& result, int status = 0) {
   EXPECT_TRUE(result.exited) << "ended by a signal";
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, status);
   EXPECT_EQ(result.output.find(Dos("ОШИБКА")), std::string::npos) << Utf8FromCp866(result.output);
 }
 
@@ -112,7 +114,14 @@ TEST_F(HostileTest, BookOf200Megabytes) {
 TEST_F(HostileTest, HostileContents) {
   std::mt19937 random(1251);
   std::string noise(4 << 20, ' ');
-  for (char& c : noise) c = static_cast<char>(random());
+  // Random bytes but the control bytes of no text, which would be refused
+  // before any pass saw them.
+  for (char& c : noise) {
+    c = static_cast<char>(random());
+    if (static_cast<uint8_t>(c) < 0x20 && c != '\n' && c != '\t' && c != '\f' && c != '\r') {
+      c = static_cast<char>(c + 0x20);
+    }
+  }
   const std::string endless = Dos("строка без конца ");
   const std::size_t endless_count = (10u << 20) / endless.size();
   const std::string line = Repeated(endless, endless_count);
@@ -183,9 +192,10 @@ TEST_F(HostileTest, FileRemovedBeforeItsTurn) {
   ASSERT_TRUE(WriteToChild(&child, "n"));
   CloseChildInput(&child);
   const ChildResult result = FinishChild(&child, output);
-  ExpectOrderlyEnd(result);
+  ExpectOrderlyEnd(result, 2);
   const std::string tail =
-      Dos("\n Файл b.txt ->\nЗагрузка файла...\nОшибка открытия TXT...\n") + "\n";
+      Dos("\n Файл b.txt ->\nЗагрузка файла...\nОшибка открытия TXT...\nb.txt: нет такого файла\n") +
+      "\n";
   ASSERT_GE(result.output.size(), tail.size());
   EXPECT_EQ(result.output.substr(result.output.size() - tail.size()), tail);
   EXPECT_EQ(Output("a.out"), Dos("ёлка\r\n"));
@@ -211,9 +221,10 @@ TEST_F(HostileTest, UnreadableFileAmongOthers) {
   }
   const ChildResult result = Run({path, "next.txt"});
   std::filesystem::permissions(Path("locked.txt"), std::filesystem::perms::owner_all);
-  ExpectOrderlyEnd(result);
+  ExpectOrderlyEnd(result, 2);
   EXPECT_EQ(result.output, kBanner + Dos("\n Файл ") + name + Dos(" ->\nЗагрузка файла...") +
-                               Dos("\nОшибка открытия TXT...\n") + FileTurnConsole("next.txt", "XEZ") + "\n");
+                               Dos("\nОшибка открытия TXT...\n") + path + Dos(": нет доступа\n") +
+                               FileTurnConsole("next.txt", "XEZ") + "\n");
   EXPECT_FALSE(Exists("locked.out"));
   EXPECT_EQ(Output("next.out"), "next\r\n");
 }
@@ -223,8 +234,9 @@ TEST_F(HostileTest, FolderNamedLikeAMatch) {
   std::filesystem::create_directories(Path("dir.txt/inner.txt"));
   AddInput("book.txt", "book");
   const ChildResult result = Run({"dir.txt", "*.txt"});
-  ExpectOrderlyEnd(result);
-  EXPECT_EQ(result.output, kBanner + FileTurnConsole("book.txt", "XEZ") + "\n");
+  ExpectOrderlyEnd(result, 2);
+  EXPECT_EQ(result.output, kBanner + Dos("\ndir.txt: это папка, а не файл\n") +
+                               FileTurnConsole("book.txt", "XEZ") + "\n");
   EXPECT_FALSE(Exists("dir.out"));
 }
 
@@ -245,10 +257,11 @@ TEST_F(HostileTest, ReadOnlyCurrentFolder) {
     if (!immutable_ || writable()) GTEST_SKIP() << "this user can write in any folder here";
   }
   const ChildResult result = Run({"book.txt", "next.txt"});
-  ExpectOrderlyEnd(result);
+  ExpectOrderlyEnd(result, 2);
   const std::string refused = Dos(" ->\nЗагрузка файла...\nОшибка создания OUT...\n");
-  EXPECT_EQ(result.output, kBanner + Dos("\n Файл book.txt") + refused + Dos("\n Файл next.txt") +
-                               refused + "\n");
+  EXPECT_EQ(result.output, kBanner + Dos("\n Файл book.txt") + refused + Dos("book.out: нет доступа\n") +
+                               Dos("\n Файл next.txt") + refused + Dos("next.out: нет доступа\n") +
+                               "\n");
   EXPECT_FALSE(Exists("book.out"));
 }
 
@@ -262,8 +275,9 @@ TEST_F(HostileTest, DiskFullWhileSaving) {
   const ChildResult result = RunProgram(
       "/bin/sh", {"-c", std::string("ulimit -f 10; exec '") + VERNA_BINARY + "' big.txt small.txt"},
       folder_);
-  ExpectOrderlyEnd(result);
-  EXPECT_NE(result.output.find(Dos("\nСохранение файла...\n\nОшибка записи OUT...\n") +
+  ExpectOrderlyEnd(result, 2);
+  EXPECT_NE(result.output.find(Dos("\nСохранение файла...\n\nОшибка записи OUT...\n"
+                                   "big.out: нет места на диске\n") +
                                FileTurnConsole("small.txt", "XEZ") + "\n"),
             std::string::npos)
       << Utf8FromCp866(result.output);
@@ -414,7 +428,7 @@ TEST_F(HostileTest, SignalAtEveryStage) {
         CloseChildInput(&child);
       }
       const ChildResult result = FinishChild(&child, output);
-      ExpectOrderlyEnd(result);
+      ExpectOrderlyEnd(result, terminate ? 143 : 130);
       EXPECT_NE(result.output.find(message), std::string::npos) << Utf8FromCp866(result.output);
       EXPECT_EQ(result.output.substr(result.output.size() - 1), "\n");
       EXPECT_EQ(result.output.find("next.txt"), std::string::npos);

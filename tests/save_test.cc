@@ -79,20 +79,21 @@ TEST_F(SaveTest, WhateverStandsAtTheOutputsName) {
     const char* name;
     Standing standing;
     bool replaced;
+    const char* why;  // when refused
   } cases[] = {
-      {"nothing", Standing::kNothing, true},
-      {"an earlier output", Standing::kFile, true},
-      {"a symbolic link to another file", Standing::kLink, true},
-      {"a symbolic link to nothing", Standing::kDanglingLink, true},
-      {"a hard link to another file", Standing::kHardLink, true},
-      {"a FIFO", Standing::kFifo, true},
-      {"a device (the null device's numbers)", Standing::kDevice, true},
-      {"a folder", Standing::kFolder, false},
-      {"a read-only earlier output", Standing::kReadOnly, false},
+      {"nothing", Standing::kNothing, true, ""},
+      {"an earlier output", Standing::kFile, true, ""},
+      {"a symbolic link to another file", Standing::kLink, true, ""},
+      {"a symbolic link to nothing", Standing::kDanglingLink, true, ""},
+      {"a hard link to another file", Standing::kHardLink, true, ""},
+      {"a FIFO", Standing::kFifo, true, ""},
+      {"a device (the null device's numbers)", Standing::kDevice, true, ""},
+      {"a folder", Standing::kFolder, false, "book.out: это папка, а не файл\n"},
+      {"a read-only earlier output", Standing::kReadOnly, false, "book.out: нет доступа\n"},
   };
   const std::string saved = Dos("новый текст\r\n");
   const std::string refused =
-      kBanner + Dos("\n Файл book.txt ->\nЗагрузка файла...\nОшибка создания OUT...\n") + "\n";
+      kBanner + Dos("\n Файл book.txt ->\nЗагрузка файла...\nОшибка создания OUT...\n");
   for (const auto& c : cases) {
     // Windows has no FIFOs; links are made here only from Linux, where the
     // Windows build under Wine meets them as Windows would.
@@ -126,9 +127,9 @@ TEST_F(SaveTest, WhateverStandsAtTheOutputsName) {
     std::map<std::string, Entry> expected = Snapshot();
     const ChildResult result = Run({"book.txt"});
     EXPECT_TRUE(result.exited);
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.output,
-              c.replaced ? kBanner + FileTurnConsole("book.txt", "DOS") + "\n" : refused);
+    EXPECT_EQ(result.exit_status, c.replaced ? 0 : 2);
+    EXPECT_EQ(result.output, c.replaced ? kBanner + FileTurnConsole("book.txt", "DOS") + "\n"
+                                        : refused + Dos(c.why) + "\n");
     if (c.replaced) {
       Checksum sum;
       sum.Add(saved);

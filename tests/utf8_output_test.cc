@@ -20,7 +20,8 @@ TEST(Utf8OutputTest, TargetInUtf8) {
       {"ASCII", "a b\n", "a b\n"},
       {"letters and signs", Cp866FromUtf8("Ёлка, №5 - нет°\n"), "Ёлка, №5 - нет°\n"},
       {"box drawing and the no-break space", "\xC9\xCD\xBB\xFF", "╔═╗\u00A0"},
-      {"every byte", every_byte, Utf8FromCp866(every_byte)},
+      {"every byte from a space on but DEL", every_byte.substr(0x1F, 0x7F - 0x20) + every_byte.substr(0x7F),
+       Utf8FromCp866(every_byte.substr(0x1F, 0x7F - 0x20) + every_byte.substr(0x7F))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

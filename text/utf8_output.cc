@@ -3,11 +3,13 @@
 #include <cstddef>
 
 #include "charset/cp866.h"
+#include "text/printable_output.h"
 
 namespace {
 
 // The UTF-8 bytes of every cp866 byte: one for ASCII, two for the letters,
-// three for the box drawing and a few signs.
+// three for the box drawing and a few signs; the control bytes as an
+// output has them (a sign itself, a space, or nothing).
 struct Utf8Form {
   uint8_t length;
   uint8_t bytes[3];
@@ -20,8 +22,12 @@ struct Utf8Forms {
 constexpr Utf8Forms MakeUtf8Forms() {
   Utf8Forms forms{};
   for (int b = 0; b < 256; ++b) {
-    const char32_t c = b < 0x80 ? static_cast<char32_t>(b) : kCp866ToUnicode[b - 0x80];
+    char32_t c = b < 0x80 ? static_cast<char32_t>(b) : kCp866ToUnicode[b - 0x80];
     Utf8Form& form = forms.form[b];
+    const OutputByte kind = OutputByteOf(b);
+    if (kind == OutputByte::kDropped) continue;  // no bytes
+    if (kind == OutputByte::kSpace) c = ' ';
+    if (kind == OutputByte::kSign) c = SignOfControlByte(b);
     if (c < 0x80) {
       form = {1, {static_cast<uint8_t>(c), 0, 0}};
     } else if (c < 0x800) {

@@ -1,0 +1,32 @@
+// What went wrong with a file, said in one console line that names it: the
+// run goes on to the next file and ends with status 2.
+#ifndef VERNA_DRIVER_FILE_MESSAGES_H_
+#define VERNA_DRIVER_FILE_MESSAGES_H_
+
+#include <string>
+
+#include "passes/binary_formats.h"
+#include "platform/files.h"
+
+// Where the line stands: after one of the run's own messages, which end
+// with a line feed, or on a line of its own.
+enum class LineStart { kAfterMessage, kNewLine };
+
+// "NAME: what went wrong", and a line feed.
+void ReportFileProblem(const std::string& name, FileProblem problem, LineStart start);
+
+// An argument that names no file: a plain name (missing, a folder, not an
+// ordinary file) or a mask that nothing matches.
+void ReportNoMatch(const std::string& argument);
+
+// A short read: how much of the file was read.
+void ReportShortRead(const std::string& name);
+
+// A file that is no text, and what it is (for a PDF, how to take its text out).
+void ReportNotText(const std::string& name, BinaryFormat format);
+
+// A second file of the run whose output would replace the first one's.
+void ReportOutputTaken(const std::string& name, const std::string& output,
+                       const std::string& earlier);
+
+#endif  // VERNA_DRIVER_FILE_MESSAGES_H_

@@ -1,0 +1,147 @@
+// What a run says when a file goes wrong, end to end: the line that names
+// the file and its reason, the run's status, and what is left on disk. Each
+// row is one run of the built program in a folder of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+
+namespace {
+
+std::string Dos(const std::string& utf8) { return Cp866FromUtf8(utf8); }
+
+const std::string kBanner = BannerConsole();
+const std::string kBook = Cp1251FromUtf8("Мороз и солнце.\r\n");
+const std::string kBookOut = WithCrLf(Dos("Мороз и солнце.\n"));
+
+std::string Loading(const std::string& name) {
+  return Dos("\n Файл ") + name + Dos(" ->\nЗагрузка файла...");
+}
+
+// A zip whose first file is `name`, holding `content` as it is.
+std::string Zip(const std::string& name, const std::string& content) {
+  std::string header("PK\x03\x04", 4);
+  header += std::string(22, '\0');
+  header += static_cast<char>(name.size());
+  header += std::string(3, '\0');
+  return header + name + content + std::string(64, '\0');
+}
+
+struct Row {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // name, bytes
+  std::vector<std::string> args;
+  std::string console;  // after the banner, before the run's last line feed
+  int status;
+  std::vector<std::string> outputs;  // the .out files left, besides what was there
+};
+
+class FileMessagesTest : public testing::Test {
+ protected:
+  void SetUp() override { folder_ = MakeTempFolder(); }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  void Check(const Row& row) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    for (const auto& [name, bytes] : row.files) {
+      if (name.back() == '/') {
+        std::filesystem::create_directories(folder_ + "/" + name);
+      } else {
+        WriteFileBytes(folder_ + "/" + name, bytes);
+      }
+    }
+    const ChildResult result = RunProgram(ProgramUnderTest(), row.args, folder_);
+    EXPECT_EQ(result.exit_status, row.status);
+    EXPECT_EQ(Utf8FromCp866(result.output), Utf8FromCp866(kBanner + row.console + "\n"));
+    std::vector<std::string> outputs;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_regular_file() && entry.path().extension() == ".out") outputs.push_back(name);
+    }
+    std::sort(outputs.begin(), outputs.end());
+    EXPECT_EQ(outputs, row.outputs);
+    for (const std::string& output : row.outputs) {
+      EXPECT_EQ(ReadFileBytes(folder_ + "/" + output), kBookOut) << output;
+    }
+  }
+
+  std::string folder_;
+};
+
+TEST_F(FileMessagesTest, EachFailureIsNamedAndTheStatusSaysSo) {
+  const Row rows[] = {
+      {"a good book", {{"book.txt", kBook}}, {"book.txt"}, FileTurnConsole("book.txt", "WIN"), 0,
+       {"book.out"}},
+      {"a misspelt name", {}, {"boook.txt"}, Dos("\nboook.txt: нет такого файла\n"), 2, {}},
+      {"a mask that matches nothing", {}, {"*.txt"},
+       Dos("\n*.txt: под маску не подходит ни один файл\n"), 2, {}},
+      {"a folder", {{"books/", ""}}, {"books"}, Dos("\nbooks: это папка, а не файл\n"), 2, {}},
+      {"a good book and a missing one", {{"book.txt", kBook}}, {"book.txt", "gone.txt"},
+       FileTurnConsole("book.txt", "WIN") + Dos("\ngone.txt: нет такого файла\n"), 2,
+       {"book.out"}},
+      {"an output that is a folder", {{"book.txt", kBook}, {"book.out/", ""}}, {"book.txt"},
+       Loading("book.txt") + Dos("\nОшибка создания OUT...\nbook.out: это папка, а не файл\n"), 2,
+       {}},
+      {"two books of one name", {{"twin.txt", kBook}, {"twin.text", kBook}}, {"twin.*"},
+       FileTurnConsole("twin.text", "WIN") + Loading("twin.txt") +
+           Dos("\ntwin.out: уже записан в этом запуске из twin.text; файл twin.txt пропущен\n"),
+       2, {"twin.out"}},
+      {"a gzip file", {{"book.txt.gz", "\x1F\x8B\x08\x00" + kBook}}, {"book.txt.gz"},
+       Loading("book.txt.gz") +
+           Dos("\nbook.txt.gz: это не текст, а файл, сжатый gzip; файл пропущен\n"),
+       2, {}},
+      {"a PDF", {{"book.pdf", "%PDF-1.5\n" + kBook}}, {"book.pdf"},
+       Loading("book.pdf") + Dos("\nbook.pdf: это не текст, а документ PDF; файл пропущен. "
+                                 "Текст из PDF извлекает pdftotext: pdftotext book.pdf\n"),
+       2, {}},
+      {"a .docx", {{"book.docx", Zip("[Content_Types].xml", "<?xml?>")}}, {"book.docx"},
+       Loading("book.docx") +
+           Dos("\nbook.docx: это не текст, а документ Office (.docx); файл пропущен\n"),
+       2, {}},
+      {"an EPUB", {{"book.epub", Zip("mimetype", "application/epub+zip")}}, {"book.epub"},
+       Loading("book.epub") + Dos("\nbook.epub: это не текст, а книга EPUB; файл пропущен\n"), 2,
+       {}},
+      {"an .fb2.zip", {{"book.fb2.zip", Zip("book.fb2", "<?xml?>")}}, {"book.fb2.zip"},
+       Loading("book.fb2.zip") +
+           Dos("\nbook.fb2.zip: это не текст, а книга FB2 в архиве zip; файл пропущен\n"),
+       2, {}},
+  };
+  for (const Row& row : rows) Check(row);
+}
+
+// A refused file leaves an earlier output of its name as it was.
+TEST_F(FileMessagesTest, RefusedFileKeepsAnEarlierOutput) {
+  WriteFileBytes(folder_ + "/book.txt", "%PDF-1.4\n");
+  WriteFileBytes(folder_ + "/book.out", "earlier\r\n");
+  EXPECT_EQ(RunProgram(ProgramUnderTest(), {"book.txt"}, folder_).exit_status, 2);
+  EXPECT_EQ(ReadFileBytes(folder_ + "/book.out"), "earlier\r\n");
+}
+
+TEST_F(FileMessagesTest, ConsoleIsUtf8WhenTheLocaleSaysSoInstalledOrNot) {
+  if (WindowsProgramUnderTest()) GTEST_SKIP() << "the Windows console shows cp866 as it is";
+  struct {
+    std::vector<std::string> environment;
+    bool utf8;
+  } cases[] = {
+      {{"LC_ALL=", "LC_CTYPE=", "LANG=xx_YY.UTF-8"}, true},
+      {{"LC_ALL=", "LC_CTYPE=xx_YY.utf8", "LANG=C"}, true},
+      {{"LC_ALL=C", "LANG=xx_YY.UTF-8"}, false},  // the first one set decides
+      {{"LC_ALL=", "LC_CTYPE=", "LANG=ru_RU.KOI8-R"}, false},
+      {{"LC_ALL=", "LC_CTYPE=", "LANG="}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.environment));
+    const ChildResult result = RunProgram(ProgramUnderTest(), {}, folder_, "", c.environment);
+    const bool utf8 = result.output.find("Чистка и склейка текста") != std::string::npos;
+    EXPECT_EQ(utf8, c.utf8);
+    if (!c.utf8) EXPECT_EQ(result.output.substr(0, kBanner.size()), kBanner);
+  }
+}
+
+}  // namespace
