@@ -4,6 +4,7 @@
 
 #include "charset/byte_blocks.h"
 #include "charset/byte_counts.h"
+#include "charset/cp1251.h"
 #include "charset/cp866.h"
 #include "charset/tables.h"
 #include "passes/cp1251_signs.h"

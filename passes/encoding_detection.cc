@@ -1,5 +1,6 @@
 #include "passes/encoding_detection.h"
 
+#include "charset/cp1251.h"
 #include "charset/koi8r.h"
 #include "passes/codepage.h"
 #include "passes/unicode_text.h"

@@ -5,7 +5,6 @@
 #include "charset/byte_blocks.h"
 #include "charset/cp1251.h"
 #include "charset/cp866.h"
-#include "passes/codepage.h"
 #include "passes/cp1251_signs.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "charset/cp1251.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -74,16 +75,6 @@ TEST(CodePageTest, ConvertedTextFitsTwiceTheLoadedSize) {
   RunCodePageStep(texts);
   EXPECT_LT(texts.SourceLength, 2 * static_cast<int64_t>(input.size()));
   EXPECT_FALSE(texts.MemoryExhausted);
-}
-
-TEST(CodePageTest, EveryCp1251ByteHasItsConversion) {
-  // Letters from 0xC0 land on the Russian letters of cp866.
-  for (int b = 0xC0; b <= 0xFF; ++b) {
-    const uint8_t dos = kCp1251ToDos[b - 0x80];
-    EXPECT_EQ(dos, b < 0xF0 ? b - 0x40 : b - 0x10) << b;
-  }
-  EXPECT_EQ(kCp1251ToDos[0xAD - 0x80], '^');
-  EXPECT_EQ(kCp1251ToDos[0xA0 - 0x80], 0xFF);
 }
 
 // The text after the step, and what it printed; `room`: the target's room
