@@ -1,36 +1,24 @@
-// The first step on every loaded file: cp1251 or cp866, and cp866 after it.
+// The first step on every loaded file: the book's encoding found, said on
+// the console, and the text read into cp866. The three single-byte code
+// pages are read here; UTF-8 and UTF-16 by unicode_text.
 #ifndef VERNA_PASSES_CODEPAGE_H_
 #define VERNA_PASSES_CODEPAGE_H_
 
-#include <cstdint>
-
-#include "charset/byte_counts.h"
 #include "text/working_texts.h"
 
-enum class CodePageVerdict { kWin, kDos, kXez };
-
-// Which code page the bytes typical of each, counted in `counts`, make
-// the text; a tie (plain ASCII among them) is undecided.
-CodePageVerdict CodePageOfCounts(const ByteCounts& counts);
-
-// CodePageOfCounts over the source's bytes.
-CodePageVerdict CountCodePage(const WorkingTexts& texts);
-
-// CountCodePage, printing the check and the verdict.
-CodePageVerdict DetectCodePage(const WorkingTexts& texts);
-
-// cp1251 to cp866, typographic signs spelled out in plain characters.
-void ConvertToDos(WorkingTexts& texts);
-
-// ConvertToDos without its message: the source into the target.
+// cp1251 to cp866, typographic signs spelled out in plain characters: the
+// source into the target from TargetLength 0.
 void ConvertWinText(WorkingTexts& texts);
 
-// cp866 or undecided text copied as it is.
+// cp866 or undecided text copied as it is, the same way.
 void CopyDosText(WorkingTexts& texts);
 
-// The whole step: the verdict (UTF-8, UTF-16 and KOI8-R found before the
-// count of either code page), the conversion or the copy, CR and NUL
-// dropped, then the texts swap and the source is NUL-terminated.
+// KOI8-R to cp866 by its table, the same way.
+void ConvertKoi8rText(WorkingTexts& texts);
+
+// The whole step: the verdict of DetectTextEncoding and what it means for
+// the text (see kEncodingRows), the text read into cp866 without CR and
+// NUL, then the texts swap and the source is NUL-terminated.
 void RunCodePageStep(WorkingTexts& texts);
 
 #endif  // VERNA_PASSES_CODEPAGE_H_
