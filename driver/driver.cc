@@ -148,11 +148,11 @@ TurnEnd RunFileTurn(Run& run, const FoundFile& file, std::FILE** input, OutputFi
 
   if (!CleanBook(texts, run.helpers)) return MemoryFailure(texts);
 
+  // After the steps the cleaned text is the source.
   ConsoleWrite(kSavingMessage);
   if (!StopRequested) {
-    TrimTarget(texts);
-    if (run.utf8_output && !TargetToUtf8(texts)) return MemoryFailure(texts);
-    SaveOutputText(output, texts.TargetText, static_cast<std::size_t>(texts.TargetLength));
+    if (run.utf8_output && !SourceToUtf8(texts)) return MemoryFailure(texts);
+    SaveOutputText(output, texts.SourceText, static_cast<std::size_t>(texts.SourceLength));
   }
   FreeTexts(texts);
   return TurnEnd::kNextFile;

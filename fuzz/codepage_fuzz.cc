@@ -10,7 +10,7 @@
 #include "charset/byte_counts.h"
 #include "charset/tables.h"
 #include "fuzz/fuzz_support.h"
-#include "passes/codepage.h"
+#include "passes/clean_book.h"
 #include "passes/encoding_detection.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     return 0;
   }
   Require(encoding == code_page, "a text in either code page is taken as the count says");
-  RunCodePageStep(texts);
+  RunBookStep(BookStep::kCodePage, texts, BookHelpers{});
   Require(!texts.MemoryExhausted, "the step needs no memory beyond its buffers");
   const std::string output = SourceString(texts);
   Require(texts.SourceText[texts.SourceLength] == 0, "the text is NUL-terminated");

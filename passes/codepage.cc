@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr auto kCheckingMessage = Cp866("\nПроверка кодировки...");
 constexpr auto kConvertingMessage = Cp866("\nСмена кодировки на DOS...");
 constexpr auto kUnknownCountMessage = Cp866("\nЗаменено на \"?\" символов: ");
 
@@ -183,14 +182,10 @@ void ConvertKoi8rText(WorkingTexts& texts) {
   texts.Cursor = texts.SourceLength;
 }
 
-void RunCodePageStep(WorkingTexts& texts) {
-  ConsoleWrite(kCheckingMessage);
+void ConvertCodePage(WorkingTexts& texts) {
   const EncodingRow& row = kEncodingRows[static_cast<int>(DetectTextEncoding(texts))];
   ConsoleWrite(row.verdict, std::strlen(row.verdict));
   if (row.changes_code_page) ConsoleWrite(kConvertingMessage);
   const int64_t unknown = row.read(texts);
   if (unknown > 0) PrintUnknownCount(unknown);
-  SwapTexts(texts);
-  texts.SourceLength = texts.TargetLength;
-  texts.SourceText[texts.SourceLength] = 0;
 }

@@ -16,9 +16,9 @@ void CopyDosText(WorkingTexts& texts);
 // KOI8-R to cp866 by its table, the same way.
 void ConvertKoi8rText(WorkingTexts& texts);
 
-// The whole step: the verdict of DetectTextEncoding and what it means for
-// the text (see kEncodingRows), the text read into cp866 without CR and
-// NUL, then the texts swap and the source is NUL-terminated.
-void RunCodePageStep(WorkingTexts& texts);
+// The step's work after its announcement: the verdict of DetectTextEncoding
+// on the console, and the source read into the target as cp866 by the
+// reader of its encoding (codepage.cc's kEncodingRows), CR and NUL dropped.
+void ConvertCodePage(WorkingTexts& texts);
 
 #endif  // VERNA_PASSES_CODEPAGE_H_

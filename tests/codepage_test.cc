@@ -9,6 +9,7 @@
 #include <string>
 
 #include "charset/cp1251.h"
+#include "passes/clean_book.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -27,7 +28,7 @@ StepResult RunStep(const std::string& input, std::size_t room = SIZE_MAX) {
   LoadSourceText(texts, input);
   texts.TargetCapacity = std::min(texts.TargetCapacity, room);
   testing::internal::CaptureStdout();
-  RunCodePageStep(texts);
+  RunBookStep(BookStep::kCodePage, texts, BookHelpers{});
   const std::string console = testing::internal::GetCapturedStdout();
   EXPECT_FALSE(texts.MemoryExhausted);
   EXPECT_EQ(texts.SourceText[texts.SourceLength], 0);
@@ -116,7 +117,7 @@ TEST(CodePageTest, ConvertedTextFitsTwiceTheLoadedSize) {
   for (int i = 0; i < 1000; ++i) input += "\xC0\x97\xB1";
   WorkingTexts texts;
   LoadSourceText(texts, input);
-  RunCodePageStep(texts);
+  RunBookStep(BookStep::kCodePage, texts, BookHelpers{});
   EXPECT_LT(texts.SourceLength, 2 * static_cast<int64_t>(input.size()));
   EXPECT_FALSE(texts.MemoryExhausted);
 }
