@@ -8,6 +8,7 @@
 
 #include "charset/cp866.h"
 #include "passes/cleanup.h"
+#include "passes/headings.h"
 #include "text/working_texts.h"
 
 namespace {
@@ -75,7 +76,7 @@ void BM_CleanText(benchmark::State& state) {
   std::copy(text.begin(), text.end(), texts.SourceText);
   texts.SourceLength = static_cast<int64_t>(text.size());
   for (auto _ : state) {
-    CleanText(texts);
+    CleanText(texts, SetApartIfHeading);
     benchmark::DoNotOptimize(texts.TargetText[texts.TargetLength / 2]);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * texts.SourceLength);

@@ -19,7 +19,7 @@
 #include "bench/bench_book.h"
 #include "charset/cp1251.h"
 #include "charset/cp866.h"
-#include "passes/codepage.h"
+#include "passes/clean_book.h"
 #include "passes/encoding_detection.h"
 #include "text/working_texts.h"
 
@@ -111,7 +111,7 @@ void BM_CodePageStep(benchmark::State& state) {
     state.PauseTiming();
     LoadCopy(*copy);
     state.ResumeTiming();
-    RunCodePageStep(texts);
+    RunBookStep(BookStep::kCodePage, texts, BookHelpers{});
     benchmark::DoNotOptimize(texts.SourceText);
   }
   Report(state, copy->size());

@@ -69,10 +69,9 @@ const StepInputs& Inputs() {
     LoadSource(made.file);
     for (std::size_t i = 0; i < kStepCount; ++i) {
       made.step[i] = Copy(texts.SourceText, texts.SourceLength);
-      RunBookStep(kBookSteps[i], texts, WithoutSpeller());
+      RunBookStep(kBookSteps[i].step, texts, WithoutSpeller());
     }
-    TrimTarget(texts);
-    made.save = Copy(texts.TargetText, texts.TargetLength);
+    made.save = Copy(texts.SourceText, texts.SourceLength);
     made.ready = true;
     return made;
   }();
@@ -119,8 +118,8 @@ void RunStep(benchmark::State& state, const BookHelpers& helpers) {
     state.PauseTiming();
     LoadSource(input);
     state.ResumeTiming();
-    RunBookStep(kBookSteps[index], texts, helpers);
-    benchmark::DoNotOptimize(texts.TargetText);
+    RunBookStep(kBookSteps[index].step, texts, helpers);
+    benchmark::DoNotOptimize(texts.SourceText);
   }
   if (texts.MemoryExhausted) state.SkipWithError("out of memory");
   Report(state, input.size());
@@ -144,8 +143,8 @@ void BM_DehyphenationWithSpeller(benchmark::State& state) {
   RunStep(state, helpers);
 }
 
-// The cleaned text trimmed and saved as the program saves it: written with
-// CR LF line ends into a new file, flushed to the disk, renamed into place.
+// The cleaned text saved as the program saves it: written with CR LF line
+// ends into a new file, flushed to the disk, renamed into place.
 void BM_Save(benchmark::State& state) {
   if (!BookReady(state)) return;
   const std::string& input = Inputs().save;
@@ -153,13 +152,10 @@ void BM_Save(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     LoadSource(input);
-    SwapTexts(texts);
-    texts.TargetLength = texts.SourceLength;
     state.ResumeTiming();
-    TrimTarget(texts);
     OutputFile* output = BeginOutputFile(path.c_str());
     if (output == nullptr ||
-        !WriteOutputText(output, texts.TargetText, static_cast<std::size_t>(texts.TargetLength)) ||
+        !WriteOutputText(output, texts.SourceText, static_cast<std::size_t>(texts.SourceLength)) ||
         !FlushOutputFile(output) || !PlaceOutputFile(output)) {
       state.SkipWithError("the save failed");
       break;
@@ -205,9 +201,9 @@ void Timed(benchmark::internal::Benchmark* benchmark) {
 const bool kRegistered = [] {
   Timed(benchmark::RegisterBenchmark("BM_Load", BM_Load));
   for (std::size_t i = 0; i < kStepCount; ++i) {
-    const std::string name = std::string("BM_") + StepName(kBookSteps[i]);
+    const std::string name = std::string("BM_") + StepName(kBookSteps[i].step);
     Timed(benchmark::RegisterBenchmark(name.c_str(), BM_Step)->Arg(static_cast<int64_t>(i)));
-    if (kBookSteps[i] == BookStep::kDehyphenation) {
+    if (kBookSteps[i].step == BookStep::kDehyphenation) {
       Timed(benchmark::RegisterBenchmark((name + "WithSpeller").c_str(),
                                          BM_DehyphenationWithSpeller)
                 ->Arg(static_cast<int64_t>(i)));

@@ -72,6 +72,11 @@ inline constexpr uint8_t kFoldTable[256] = {
 // layout makes it, and the cp1251 soft hyphen becomes it.
 inline constexpr uint8_t kHyphenMark = '^';
 
+// What a book loses in every encoding as it is read into cp866: NUL, since
+// the texts end with one, and the carriage return, since a line ends with
+// its line feed alone. `c` is a byte or a character's code.
+constexpr bool IsDroppedOnReading(char32_t c) { return c == 0x00 || c == 0x0D; }
+
 constexpr bool IsLetter(uint8_t b) {
   const char c = kCharClass[b];
   return c == 'R' || c == 'A' || c == 'X';

@@ -247,16 +247,16 @@ TurnEnd RunFileTurn(Run& run, const FoundFile& file, Turn& turn) {
 
   if (!CleanBook(texts, run.helpers)) return MemoryFailure(run);
 
+  // After the steps the cleaned text is the source.
   ConsoleWrite(kSavingMessage);
   if (!StopRequested) {
-    TrimTarget(texts);
     if (run.utf8_output) {
-      if (!TargetToUtf8(texts)) return MemoryFailure(run);
+      if (!SourceToUtf8(texts)) return MemoryFailure(run);
     } else {
-      MakeTargetPrintable(texts);
+      MakeSourcePrintable(texts);
     }
-    if (SaveOutputText(&turn.output, output_name, texts.TargetText,
-                       static_cast<std::size_t>(texts.TargetLength))) {
+    if (SaveOutputText(&turn.output, output_name, texts.SourceText,
+                       static_cast<std::size_t>(texts.SourceLength))) {
       NoteOutputPlaced(run, turn, file);
     } else {
       run.failed = true;

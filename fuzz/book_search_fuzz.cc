@@ -19,8 +19,7 @@ std::string CleanedTurn(const std::string& bytes, BookSearch search) {
   helpers.asker = &asker;
   helpers.book_search = search;
   Require(CleanBook(texts, helpers), "the texts grow as the steps need");
-  TrimTarget(texts);
-  return TargetString(texts);
+  return SourceString(texts);
 }
 
 }  // namespace

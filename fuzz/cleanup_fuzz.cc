@@ -13,13 +13,14 @@
 
 #include "fuzz/fuzz_support.h"
 #include "passes/cleanup.h"
+#include "passes/headings.h"
 
 namespace {
 
 std::string Clean(const std::string& text) {
   WorkingTexts texts;
   LoadSource(texts, text);
-  CleanText(texts);
+  CleanText(texts, SetApartIfHeading);
   Require(!texts.MemoryExhausted, "the target grows as the pass needs");
   Require(texts.Cursor == texts.SourceLength, "the whole text is read");
   return TargetString(texts);

@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "charset/byte_counts.h"
 #include "charset/tables.h"
 #include "fuzz/fuzz_support.h"
-#include "passes/codepage.h"
+#include "passes/clean_book.h"
 #include "passes/encoding_detection.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -21,26 +22,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     win += kCodepageHint[static_cast<uint8_t>(c)] == 'W';
   }
 
+  // The count decides between the code pages; KOI8-R is told apart from
+  // cp1251 after it, and UTF-8 and UTF-16 are found before it (encoding_fuzz
+  // checks those).
+  const TextEncoding code_page = CodePageOfCounts(CountBytes(data, static_cast<int64_t>(size)));
+  Require(code_page == (win > dos   ? TextEncoding::kCp1251
+                        : win < dos ? TextEncoding::kCp866
+                                    : TextEncoding::kUndecided),
+          "the code page follows the counts");
   WorkingTexts texts;
   LoadSource(texts, input);
-  const CodePageVerdict verdict = DetectCodePage(texts);
-  Require(verdict == (win > dos   ? CodePageVerdict::kWin
-                      : win < dos ? CodePageVerdict::kDos
-                                  : CodePageVerdict::kXez),
-          "the verdict follows the counts");
-  // UTF-8, UTF-16 and KOI8-R are found first; encoding_fuzz checks those.
   const TextEncoding encoding = DetectTextEncoding(texts);
+  if (encoding == TextEncoding::kKoi8r) {
+    Require(code_page == TextEncoding::kCp1251, "only a text counted as cp1251 reads as KOI8-R");
+  }
   if (encoding != TextEncoding::kCp1251 && encoding != TextEncoding::kCp866 &&
       encoding != TextEncoding::kUndecided) {
     return 0;
   }
-  RunCodePageStep(texts);
+  Require(encoding == code_page, "a text in either code page is taken as the count says");
+  RunBookStep(BookStep::kCodePage, texts, BookHelpers{});
   Require(!texts.MemoryExhausted, "the step needs no memory beyond its buffers");
   const std::string output = SourceString(texts);
   Require(texts.SourceText[texts.SourceLength] == 0, "the text is NUL-terminated");
   Require(output.find('\0') == std::string::npos && output.find('\r') == std::string::npos,
           "no NUL and no carriage return come through");
-  if (verdict != CodePageVerdict::kWin) {
+  if (encoding != TextEncoding::kCp1251) {
     Require(output == WithoutNulAndCr(input), "a cp866 text is copied unchanged");
     return 0;
   }

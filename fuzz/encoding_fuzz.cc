@@ -13,6 +13,7 @@
 
 #include "charset/cp1251.h"
 #include "fuzz/fuzz_support.h"
+#include "passes/clean_book.h"
 #include "passes/codepage.h"
 #include "passes/encoding_detection.h"
 #include "passes/unicode_text.h"
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   WorkingTexts texts;
   LoadSource(texts, input);
   const TextEncoding encoding = DetectTextEncoding(texts);
-  RunCodePageStep(texts);
+  RunBookStep(BookStep::kCodePage, texts, BookHelpers{});
   Require(!texts.MemoryExhausted, "the step grows its target as it needs");
   Require(texts.SourceText[texts.SourceLength] == 0, "the text is NUL-terminated");
   const std::string output = SourceString(texts);

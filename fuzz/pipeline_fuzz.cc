@@ -1,9 +1,9 @@
 // A whole file's turn on any bytes, the steps in their order over buffers of
 // twice the loaded size (without the speller; the user answers keep, join
-// and mark in turn), then the save's trim. Each step keeps its promises to
-// the next: the layout output's form, dehyphenation writing no more than
-// it reads, and a saved text without NUL or carriage return that ends with
-// exactly one line feed.
+// and mark in turn), to the text the save writes. Each step keeps its
+// promises to the next: the layout output's form, dehyphenation writing no
+// more than it reads, and a saved text without NUL or carriage return that
+// ends with exactly one line feed.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   helpers.asker = &asker;
 
   int64_t layout_length = 0;
-  for (const BookStep step : kBookSteps) {
+  for (const BookStepRow& row : kBookSteps) {
+    const BookStep step = row.step;
     Require(RunBookStep(step, texts, helpers), "the texts grow as the steps need");
     if (step == BookStep::kLayout) {
       RequireLayoutOutput(SourceString(texts));
@@ -31,9 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   }
 
-  TrimTarget(texts);
-  const std::string saved = TargetString(texts);
-  Require(texts.TargetText[texts.TargetLength] == 0, "the saved text is NUL-terminated");
+  const std::string saved = SourceString(texts);
+  Require(texts.SourceText[texts.SourceLength] == 0, "the saved text is NUL-terminated");
   Require(saved.find('\0') == std::string::npos && saved.find('\r') == std::string::npos,
           "the saved text holds no NUL and no carriage return");
   if (!saved.empty()) {

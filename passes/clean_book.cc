@@ -1,49 +1,68 @@
 #include "passes/clean_book.h"
 
+#include <cstring>
+
 #include "charset/cp866.h"
 #include "dialogue/hyphen_question.h"
 #include "passes/cleanup.h"
 #include "passes/codepage.h"
+#include "passes/headings.h"
 #include "passes/layout.h"
 #include "platform/console.h"
 
 namespace {
 
+constexpr auto kCodePageMessage = Cp866("\nПроверка кодировки...");
 constexpr auto kLayoutMessage = Cp866("\nУдаление форматирования пробелами...");
 constexpr auto kHyphenationMessage = Cp866("\nУдаление переносов слов...");
+constexpr auto kCleanupMessage = Cp866("\nУдаление мусора и корректировка знаков препинания...");
+
+void CodePageStep(WorkingTexts& texts, const BookHelpers&) { ConvertCodePage(texts); }
+
+void LayoutStep(WorkingTexts& texts, const BookHelpers&) { NormalizeLayout(texts); }
+
+void DehyphenationStep(WorkingTexts& texts, const BookHelpers& helpers) {
+  NoAnswers none;
+  RemoveHyphenation(texts, helpers.speller, helpers.asker != nullptr ? *helpers.asker : none,
+                    helpers.book_search, helpers.questions);
+}
+
+// Headings are found among the cleaned lines, one at a time, and set apart
+// as each is appended.
+void CleanupAndHeadingsStep(WorkingTexts& texts, const BookHelpers&) {
+  CleanText(texts, SetApartIfHeading);
+}
+
+constexpr bool RowsInOrder(const BookStepRow* rows) {
+  for (int i = 0; i < kBookStepCount; ++i) {
+    if (static_cast<int>(rows[i].step) != i) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
+constexpr BookStepRow kBookSteps[kBookStepCount] = {
+    {BookStep::kCodePage, kCodePageMessage.text, CodePageStep, StepEnd::kAsWritten},
+    {BookStep::kLayout, kLayoutMessage.text, LayoutStep, StepEnd::kTrimmed},
+    {BookStep::kDehyphenation, kHyphenationMessage.text, DehyphenationStep, StepEnd::kTrimmed},
+    {BookStep::kCleanup, kCleanupMessage.text, CleanupAndHeadingsStep, StepEnd::kTrimmed},
+};
+static_assert(RowsInOrder(kBookSteps), "a row for each BookStep, in its order");
+
 bool RunBookStep(BookStep step, WorkingTexts& texts, const BookHelpers& helpers) {
-  switch (step) {
-    case BookStep::kCodePage:
-      RunCodePageStep(texts);
-      break;
-    case BookStep::kLayout:
-      ConsoleWrite(kLayoutMessage);
-      texts.Cursor = texts.TargetLength = 0;
-      NormalizeLayout(texts);
-      FinishPass(texts);
-      break;
-    case BookStep::kDehyphenation: {
-      ConsoleWrite(kHyphenationMessage);
-      texts.Cursor = texts.TargetLength = 0;
-      NoAnswers none;
-      RemoveHyphenation(texts, helpers.speller, helpers.asker != nullptr ? *helpers.asker : none,
-                        helpers.book_search, helpers.questions);
-      FinishPass(texts);
-      break;
-    }
-    case BookStep::kCleanup:
-      CleanText(texts);
-      break;
-  }
+  const BookStepRow& row = kBookSteps[static_cast<int>(step)];
+  ConsoleWrite(row.announcement, std::strlen(row.announcement));
+  texts.Cursor = texts.TargetLength = 0;
+  row.run(texts, helpers);
+  if (row.end == StepEnd::kTrimmed) TrimTarget(texts);
+  TargetBecomesSource(texts);
   return !texts.MemoryExhausted;
 }
 
 bool CleanBook(WorkingTexts& texts, const BookHelpers& helpers) {
-  for (const BookStep step : kBookSteps) {
-    if (!RunBookStep(step, texts, helpers)) return false;
+  for (const BookStepRow& row : kBookSteps) {
+    if (!RunBookStep(row.step, texts, helpers)) return false;
   }
   return true;
 }

@@ -1,4 +1,11 @@
 // A book's steps in their order: the one place that says what runs when.
+//
+// Every step keeps one contract. It is announced on the console, reads the
+// source from Cursor 0 and writes the target from TargetLength 0; then its
+// text is finished as its row says (trimmed or as written) and becomes the
+// source of the next step, NUL-terminated. No step ends itself: RunBookStep
+// does all of it, so after the last step the cleaned text is the source,
+// ready for the save.
 #ifndef VERNA_PASSES_CLEAN_BOOK_H_
 #define VERNA_PASSES_CLEAN_BOOK_H_
 
@@ -8,11 +15,7 @@
 class SpellEngine;
 
 enum class BookStep { kCodePage, kLayout, kDehyphenation, kCleanup };
-
-// The steps a loaded book goes through, in order. The cleaned text is then
-// the target, for the save.
-inline constexpr BookStep kBookSteps[] = {BookStep::kCodePage, BookStep::kLayout,
-                                          BookStep::kDehyphenation, BookStep::kCleanup};
+inline constexpr int kBookStepCount = 4;
 
 // What the steps are run with besides the texts.
 struct BookHelpers {
@@ -24,9 +27,24 @@ struct BookHelpers {
   Questions questions = Questions::kEvery;  // /few: kPlausible
 };
 
-// One step over the texts, with its announcement and its end: the layout
-// and dehyphenation passes start from Cursor and TargetLength at 0 and end
-// with FinishPass. False when memory ran out (MemoryExhausted).
+// How a step's text is finished before it becomes the source.
+enum class StepEnd {
+  kAsWritten,
+  kTrimmed,  // TrimTarget: no trailing blank lines or spaces, one line feed
+};
+
+struct BookStepRow {
+  BookStep step;
+  const char* announcement;  // cp866, printed as the step starts
+  void (*run)(WorkingTexts& texts, const BookHelpers& helpers);
+  StepEnd end;
+};
+
+// The steps a loaded book goes through, in order (clean_book.cc).
+extern const BookStepRow kBookSteps[kBookStepCount];
+
+// One step over the texts, with its announcement and its end. False when
+// memory ran out (MemoryExhausted).
 bool RunBookStep(BookStep step, WorkingTexts& texts, const BookHelpers& helpers);
 
 // Every step of kBookSteps over the loaded source, until one runs out of

@@ -4,15 +4,9 @@
 
 #include "charset/byte_blocks.h"
 #include "charset/byte_kinds.h"
-#include "charset/cp866.h"
 #include "charset/tables.h"
-#include "passes/headings.h"
-#include "platform/console.h"
 
 namespace {
-
-constexpr auto kCleaningMessage =
-    Cp866("\nУдаление мусора и корректировка знаков препинания...");
 
 // The letters the corrections look for, as their exact cp866 bytes.
 constexpr uint8_t kCapitalEs = 0x91;  // "С"
@@ -310,22 +304,21 @@ void AppendLine(WorkingTexts& texts, const uint8_t* line, std::size_t length) {
 
 }  // namespace
 
-void CleanLine(WorkingTexts& texts) {
+void CleanLine(WorkingTexts& texts, LineCheck before_append) {
   if (MakeRoom(texts, GrowLineIn, texts.LineInCapacity, static_cast<std::size_t>(texts.LineInLength))) {
     const std::size_t length = TrimSpaces(texts.LineIn, static_cast<std::size_t>(texts.LineInLength));
     // A dash after punctuation becomes three bytes and «-Да.» gains one, so
     // the cleaned line may take twice the room of the trimmed one.
     if (MakeRoom(texts, GrowLineOut, texts.LineOutCapacity, 2 * length + 2)) {
       const std::size_t cleaned = RewriteLine(texts.LineIn, length, texts.LineOut);
-      if (IsHeading(texts)) SetHeadingApart(texts);
+      before_append(texts);
       if (!texts.MemoryExhausted) AppendLine(texts, texts.LineOut, cleaned);
     }
   }
   texts.LineInLength = 0;
 }
 
-void CleanText(WorkingTexts& texts) {
-  ConsoleWrite(kCleaningMessage);
+void CleanText(WorkingTexts& texts, LineCheck before_append) {
   texts.LineInLength = 0;
   texts.TargetLength = 0;
   texts.Cursor = 0;
@@ -341,11 +334,11 @@ void CleanText(WorkingTexts& texts) {
     texts.Cursor += static_cast<int64_t>(count);
     if (feed == nullptr) break;
     texts.LineIn[texts.LineInLength] = 0;
-    CleanLine(texts);
+    CleanLine(texts, before_append);
     ++texts.Cursor;
   }
   // The text always ends with a line feed; a last line without one is
   // cleaned all the same rather than lost.
-  if (!PassMustStop(texts) && texts.LineInLength > 0) CleanLine(texts);
+  if (!PassMustStop(texts) && texts.LineInLength > 0) CleanLine(texts, before_append);
   texts.TargetText[texts.TargetLength] = 0;
 }

@@ -1,23 +1,24 @@
 #include "passes/codepage.h"
 
+#include <cinttypes>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "charset/byte_blocks.h"
-#include "charset/byte_counts.h"
+#include "charset/cp1251.h"
 #include "charset/cp866.h"
+#include "charset/koi8r.h"
 #include "charset/tables.h"
 #include "passes/cp1251_signs.h"
 #include "passes/encoding_detection.h"
-#include "passes/other_encodings.h"
+#include "passes/unicode_text.h"
 #include "platform/console.h"
 
 namespace {
 
-constexpr auto kCheckingMessage = Cp866("\nПроверка кодировки...");
-constexpr auto kWinVerdict = Cp866(" [WIN]...");
-constexpr auto kDosVerdict = Cp866(" [DOS]...");
-constexpr auto kXezVerdict = Cp866(" [XEZ]...");
 constexpr auto kConvertingMessage = Cp866("\nСмена кодировки на DOS...");
+constexpr auto kUnknownCountMessage = Cp866("\nЗаменено на \"?\" символов: ");
 
 // What the step makes of a byte: nothing (NUL and CR), one byte from the
 // table, or several by a rule of its own.
@@ -28,31 +29,22 @@ struct ByteTables {
   uint8_t image[256];
 };
 
-constexpr bool IsDropped(int b) { return b == 0x00 || b == 0x0D; }
-
-// cp1251: ASCII as it is, the rest through kCp1251ToDos, six signs by
-// their own rules.
-constexpr ByteTables MakeWinTables() {
+// ASCII as it is, the bytes from 0x80 through `high` (none: as they are),
+// and with `signs` the six cp1251 signs by their own rules.
+constexpr ByteTables MakeByteTables(const uint8_t* high, bool signs) {
   ByteTables tables{};
   for (int b = 0; b < 256; ++b) {
-    tables.kind[b] = IsDropped(b) ? kDropped : IsCp1251Sign(b) ? kOwnRule : kOneByte;
-    tables.image[b] = static_cast<uint8_t>(b < 0x80 ? b : kCp1251ToDos[b - 0x80]);
+    tables.kind[b] = IsDroppedOnReading(static_cast<char32_t>(b)) ? kDropped
+                     : signs && IsCp1251Sign(b)                    ? kOwnRule
+                                                                   : kOneByte;
+    tables.image[b] = static_cast<uint8_t>(b < 0x80 || high == nullptr ? b : high[b - 0x80]);
   }
   return tables;
 }
 
-// cp866: every byte as it is.
-constexpr ByteTables MakeDosTables() {
-  ByteTables tables{};
-  for (int b = 0; b < 256; ++b) {
-    tables.kind[b] = IsDropped(b) ? kDropped : kOneByte;
-    tables.image[b] = static_cast<uint8_t>(b);
-  }
-  return tables;
-}
-
-constexpr ByteTables kWinBytes = MakeWinTables();
-constexpr ByteTables kDosBytes = MakeDosTables();
+constexpr ByteTables kWinBytes = MakeByteTables(kCp1251ToDos, true);
+constexpr ByteTables kDosBytes = MakeByteTables(nullptr, false);
+constexpr ByteTables kKoi8rBytes = MakeByteTables(kKoi8rToDos, false);
 
 // The bytes from Cursor on that stand for one byte or for none, up to the
 // first with a rule of its own: sixteen at once while they stand for one
@@ -109,67 +101,91 @@ void Convert(WorkingTexts& texts, const ByteTables& tables,
   }
 }
 
+// The single-byte code pages have a cp866 byte for every byte, the Unicode
+// readers count what has none: each reading returns how many characters
+// became "?".
+int64_t ReadCp1251(WorkingTexts& texts) {
+  ConvertWinText(texts);
+  return 0;
+}
+
+int64_t ReadCp866(WorkingTexts& texts) {
+  CopyDosText(texts);
+  return 0;
+}
+
+int64_t ReadKoi8r(WorkingTexts& texts) {
+  ConvertKoi8rText(texts);
+  return 0;
+}
+
+int64_t ReadUtf16LittleEndian(WorkingTexts& texts) { return ConvertUtf16Text(texts, false); }
+int64_t ReadUtf16BigEndian(WorkingTexts& texts) { return ConvertUtf16Text(texts, true); }
+
+// What the step says of each encoding after the check and how it reads the
+// text: a text not in cp866 changes code page, said before it is read; a
+// cp866 or undecided one is copied. A row for each TextEncoding, in its
+// order.
+struct EncodingRow {
+  TextEncoding encoding;
+  const char* verdict;  // ASCII
+  bool changes_code_page;
+  int64_t (*read)(WorkingTexts& texts);
+};
+
+constexpr EncodingRow kEncodingRows[] = {
+    {TextEncoding::kCp1251, " [WIN]...", true, ReadCp1251},
+    {TextEncoding::kCp866, " [DOS]...", false, ReadCp866},
+    {TextEncoding::kUndecided, " [XEZ]...", false, ReadCp866},
+    {TextEncoding::kUtf8, " [UTF]...", true, ConvertUtf8Text},
+    {TextEncoding::kUtf16LittleEndian, " [UTF]...", true, ReadUtf16LittleEndian},
+    {TextEncoding::kUtf16BigEndian, " [UTF]...", true, ReadUtf16BigEndian},
+    {TextEncoding::kKoi8r, " [KOI]...", true, ReadKoi8r},
+};
+
+constexpr bool RowsInOrder() {
+  int index = 0;
+  for (const EncodingRow& row : kEncodingRows) {
+    if (static_cast<int>(row.encoding) != index++) return false;
+  }
+  return index == kTextEncodingCount;
+}
+static_assert(RowsInOrder(), "kEncodingRows has a row for each encoding, in order");
+
+void PrintUnknownCount(int64_t unknown) {
+  char count[32];
+  const int length = std::snprintf(count, sizeof count, "%" PRId64, unknown);
+  ConsoleWrite(kUnknownCountMessage);
+  ConsoleWrite(count, static_cast<std::size_t>(length));
+}
+
 }  // namespace
-
-CodePageVerdict CodePageOfCounts(const ByteCounts& counts) {
-  int64_t dos = 0;
-  int64_t win = 0;
-  for (int value = 0; value < 256; ++value) {
-    dos += kCodepageHint[value] == 'D' ? counts.of[value] : 0;
-    win += kCodepageHint[value] == 'W' ? counts.of[value] : 0;
-  }
-  if (win > dos) return CodePageVerdict::kWin;
-  if (win < dos) return CodePageVerdict::kDos;
-  return CodePageVerdict::kXez;
-}
-
-CodePageVerdict CountCodePage(const WorkingTexts& texts) {
-  return CodePageOfCounts(CountBytes(texts.SourceText, texts.SourceLength));
-}
-
-CodePageVerdict DetectCodePage(const WorkingTexts& texts) {
-  ConsoleWrite(kCheckingMessage);
-  const CodePageVerdict verdict = CountCodePage(texts);
-  if (verdict == CodePageVerdict::kWin) {
-    ConsoleWrite(kWinVerdict);
-  } else if (verdict == CodePageVerdict::kDos) {
-    ConsoleWrite(kDosVerdict);
-  } else {
-    ConsoleWrite(kXezVerdict);
-  }
-  return verdict;
-}
 
 void ConvertWinText(WorkingTexts& texts) { Convert(texts, kWinBytes, ConvertWinRun); }
 
-void ConvertToDos(WorkingTexts& texts) {
-  ConsoleWrite(kConvertingMessage);
-  ConvertWinText(texts);
-}
-
 void CopyDosText(WorkingTexts& texts) { Convert(texts, kDosBytes, CopyDosRun); }
 
-void RunCodePageStep(WorkingTexts& texts) {
-  ConsoleWrite(kCheckingMessage);
-  const TextEncoding encoding = DetectTextEncoding(texts);
-  switch (encoding) {
-    case TextEncoding::kCp1251:
-      ConsoleWrite(kWinVerdict);
-      ConvertToDos(texts);
-      break;
-    case TextEncoding::kCp866:
-      ConsoleWrite(kDosVerdict);
-      CopyDosText(texts);
-      break;
-    case TextEncoding::kUndecided:
-      ConsoleWrite(kXezVerdict);
-      CopyDosText(texts);
-      break;
-    default:  // UTF-8, UTF-16, KOI8-R
-      ConvertOtherEncoding(texts, encoding);
-      break;
+void ConvertKoi8rText(WorkingTexts& texts) {
+  texts.TargetLength = 0;
+  texts.Cursor = 0;
+  // No byte writes more than one: the room is made once.
+  if (!TargetHasRoom(texts, static_cast<std::size_t>(texts.SourceLength))) return;
+  const uint8_t* in = texts.SourceText;
+  uint8_t* out = texts.TargetText;
+  int64_t written = 0;
+  for (int64_t i = 0; i < texts.SourceLength; ++i) {
+    const uint8_t b = in[i];
+    out[written] = kKoi8rBytes.image[b];
+    written += kKoi8rBytes.kind[b];
   }
-  SwapTexts(texts);
-  texts.SourceLength = texts.TargetLength;
-  texts.SourceText[texts.SourceLength] = 0;
+  texts.TargetLength = written;
+  texts.Cursor = texts.SourceLength;
+}
+
+void ConvertCodePage(WorkingTexts& texts) {
+  const EncodingRow& row = kEncodingRows[static_cast<int>(DetectTextEncoding(texts))];
+  ConsoleWrite(row.verdict, std::strlen(row.verdict));
+  if (row.changes_code_page) ConsoleWrite(kConvertingMessage);
+  const int64_t unknown = row.read(texts);
+  if (unknown > 0) PrintUnknownCount(unknown);
 }

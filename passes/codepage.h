@@ -1,51 +1,24 @@
-// The first step on every loaded file: cp1251 or cp866, and cp866 after it.
+// The first step on every loaded file: the book's encoding found, said on
+// the console, and the text read into cp866. The three single-byte code
+// pages are read here; UTF-8 and UTF-16 by unicode_text.
 #ifndef VERNA_PASSES_CODEPAGE_H_
 #define VERNA_PASSES_CODEPAGE_H_
 
-#include <cstdint>
-
-#include "charset/byte_counts.h"
 #include "text/working_texts.h"
 
-enum class CodePageVerdict { kWin, kDos, kXez };
-
-// Which code page the bytes typical of each, counted in `counts`, make
-// the text; a tie (plain ASCII among them) is undecided.
-CodePageVerdict CodePageOfCounts(const ByteCounts& counts);
-
-// CodePageOfCounts over the source's bytes.
-CodePageVerdict CountCodePage(const WorkingTexts& texts);
-
-// CountCodePage, printing the check and the verdict.
-CodePageVerdict DetectCodePage(const WorkingTexts& texts);
-
-// cp1251 to cp866, typographic signs spelled out in plain characters.
-void ConvertToDos(WorkingTexts& texts);
-
-// ConvertToDos without its message: the source into the target.
+// cp1251 to cp866, typographic signs spelled out in plain characters: the
+// source into the target from TargetLength 0.
 void ConvertWinText(WorkingTexts& texts);
 
-// cp866 or undecided text copied as it is.
+// cp866 or undecided text copied as it is, the same way.
 void CopyDosText(WorkingTexts& texts);
 
-// The whole step: the verdict (UTF-8, UTF-16 and KOI8-R found before the
-// count of either code page), the conversion or the copy, CR and NUL
-// dropped, then the texts swap and the source is NUL-terminated.
-void RunCodePageStep(WorkingTexts& texts);
+// KOI8-R to cp866 by its table, the same way.
+void ConvertKoi8rText(WorkingTexts& texts);
 
-// Letters from 0xC0 go to their cp866 places; the signs and the letters of
-// other Cyrillic alphabets become what cp866 can show ("„“”«»" the plain
-// quote, the soft hyphen the hyphen mark "^", the no-break space 0xFF).
-// Sixteen bytes a row.
-inline constexpr uint8_t kCp1251ToDos[128] = {
-    0x68, 0x83, 0x2C, 0xA3, 0x22, 0x2E, 0xC5, 0xD8, 0x45, 0x25, 0x8B, 0x3C, 0x48, 0x4B, 0x68, 0x96,  // 0x80-0x8F
-    0x68, 0x60, 0x27, 0x22, 0x22, 0x07, 0x2D, 0x2D, 0x4F, 0x54, 0xAB, 0x3E, 0xAD, 0x6B, 0x68, 0xE6,  // 0x90-0x9F
-    0xFF, 0xF6, 0xF7, 0x4A, 0xFD, 0x49, 0xB3, 0x15, 0xF0, 0x63, 0xF2, 0x22, 0xBF, 0x5E, 0x52, 0xF4,  // 0xA0-0xAF
-    0xF8, 0x2B, 0x49, 0x69, 0x69, 0xE7, 0x14, 0xFA, 0xF1, 0xFC, 0xF3, 0x22, 0x6A, 0x53, 0x73, 0xF5,  // 0xB0-0xBF
-    0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E, 0x8F,  // 0xC0-0xCF
-    0x90, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F,  // 0xD0-0xDF
-    0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF,  // 0xE0-0xEF
-    0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF,  // 0xF0-0xFF
-};
+// The step's work after its announcement: the verdict of DetectTextEncoding
+// on the console, and the source read into the target as cp866 by the
+// reader of its encoding (codepage.cc's kEncodingRows), CR and NUL dropped.
+void ConvertCodePage(WorkingTexts& texts);
 
 #endif  // VERNA_PASSES_CODEPAGE_H_

@@ -1,7 +1,8 @@
 #include "passes/encoding_detection.h"
 
+#include "charset/cp1251.h"
 #include "charset/koi8r.h"
-#include "passes/codepage.h"
+#include "charset/tables.h"
 #include "passes/unicode_text.h"
 
 namespace {
@@ -58,6 +59,18 @@ constexpr Koi8rGains kKoi8rGains = MakeKoi8rGains();
 
 }  // namespace
 
+TextEncoding CodePageOfCounts(const ByteCounts& counts) {
+  int64_t dos = 0;
+  int64_t win = 0;
+  for (int value = 0; value < 256; ++value) {
+    dos += kCodepageHint[value] == 'D' ? counts.of[value] : 0;
+    win += kCodepageHint[value] == 'W' ? counts.of[value] : 0;
+  }
+  if (win > dos) return TextEncoding::kCp1251;
+  if (win < dos) return TextEncoding::kCp866;
+  return TextEncoding::kUndecided;
+}
+
 bool ReadsAsKoi8r(const ByteCounts& counts) {
   int64_t gain = 0;
   for (int b = 0x80; b < 0x100; ++b) gain += counts.of[b] * kKoi8rGains.gain[b];
@@ -74,13 +87,7 @@ TextEncoding DetectTextEncoding(const WorkingTexts& texts) {
   if (length >= 2 && text[0] == 0xFE && text[1] == 0xFF) return TextEncoding::kUtf16BigEndian;
   if (IsUtf8WithCyrillic(text, length)) return TextEncoding::kUtf8;
   const ByteCounts counts = CountBytes(text, length);
-  switch (CodePageOfCounts(counts)) {
-    case CodePageVerdict::kWin:
-      return ReadsAsKoi8r(counts) ? TextEncoding::kKoi8r : TextEncoding::kCp1251;
-    case CodePageVerdict::kDos:
-      return TextEncoding::kCp866;
-    case CodePageVerdict::kXez:
-      break;
-  }
-  return TextEncoding::kUndecided;
+  const TextEncoding code_page = CodePageOfCounts(counts);
+  return code_page == TextEncoding::kCp1251 && ReadsAsKoi8r(counts) ? TextEncoding::kKoi8r
+                                                                     : code_page;
 }

@@ -18,6 +18,7 @@ enum class TextEncoding {
   kUtf16BigEndian,
   kKoi8r,
 };
+inline constexpr int kTextEncodingCount = 7;
 
 // The source's encoding, in this order: a byte-order mark decides (EF BB BF
 // UTF-8, FF FE and FE FF UTF-16); else a text that is UTF-8 from start to
@@ -25,6 +26,11 @@ enum class TextEncoding {
 // typical of each code page decides, and a text it takes for cp1251 whose
 // letters read as KOI8-R is KOI8-R. Prints nothing.
 TextEncoding DetectTextEncoding(const WorkingTexts& texts);
+
+// Which of the two code pages the bytes typical of each, counted in
+// `counts`, make the text (kCp1251 or kCp866); a tie (plain ASCII among
+// them) is kUndecided.
+TextEncoding CodePageOfCounts(const ByteCounts& counts);
 
 // True when the letters of a text, counted in `counts`, read as cp1251 fit Russian far better
 // read as KOI8-R. KOI8-R has the small letters where cp1251 has the

@@ -158,3 +158,7 @@ void SetHeadingApart(WorkingTexts& texts) {
   if (texts.TargetLength == 0 || !TargetHasRoom(texts, 3)) return;
   for (int i = 0; i < 3; ++i) texts.TargetText[texts.TargetLength++] = '\n';
 }
+
+void SetApartIfHeading(WorkingTexts& texts) {
+  if (IsHeading(texts)) SetHeadingApart(texts);
+}

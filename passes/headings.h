@@ -178,4 +178,8 @@ bool IsHeadingLine(const uint8_t* line, std::size_t length);
 // goes before a heading that opens the text.
 void SetHeadingApart(WorkingTexts& texts);
 
+// SetHeadingApart when the cleaned line in LineOut is a heading: the line
+// cleanup's check on each line.
+void SetApartIfHeading(WorkingTexts& texts);
+
 #endif  // VERNA_PASSES_HEADINGS_H_

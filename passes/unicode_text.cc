@@ -5,7 +5,7 @@
 #include "charset/byte_blocks.h"
 #include "charset/cp1251.h"
 #include "charset/cp866.h"
-#include "passes/codepage.h"
+#include "charset/tables.h"
 #include "passes/cp1251_signs.h"
 
 namespace {
@@ -42,7 +42,7 @@ struct UnicodeImages {
 
 // A cp1251 byte as the cp1251 conversion takes it.
 constexpr CharImage FromCp1251(int b) {
-  if (b == 0x00 || b == 0x0D) return {kDropped, 0};
+  if (IsDroppedOnReading(static_cast<char32_t>(b))) return {kDropped, 0};
   if (b < 0x80) return {kOneByte, static_cast<uint8_t>(b)};
   if (IsCp1251Sign(b)) return {kSign, static_cast<uint8_t>(b)};
   return {kOneByte, kCp1251ToDos[b - 0x80]};

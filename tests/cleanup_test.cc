@@ -1,4 +1,5 @@
 #include "passes/cleanup.h"
+#include "passes/headings.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ std::string Repeat(const std::string& piece, std::size_t times) {
 std::string Clean(const std::string& text) {
   FreeLines(texts);
   LoadSourceText(texts, text);
-  CleanText(texts);
+  CleanText(texts, SetApartIfHeading);
   EXPECT_FALSE(texts.MemoryExhausted);
   EXPECT_EQ(texts.TargetText[texts.TargetLength], 0);
   return TargetString(texts);
@@ -162,7 +163,7 @@ TEST(CleanupTest, SourceIsLeftAsItWas) {
 TEST(CleanupTest, InterruptionWritesNothingMore) {
   LoadSourceText(texts, "a\nb\n");
   StopRequested = true;
-  CleanText(texts);
+  CleanText(texts, SetApartIfHeading);
   StopRequested = false;
   EXPECT_EQ(TargetString(texts), "");
   EXPECT_EQ(texts.TargetText[0], 0);
@@ -193,7 +194,7 @@ TEST(CleanupTest, TargetGrowsBeyondItsRoom) {
   const std::string text = Repeat("1\n", headings);
   ASSERT_TRUE(LoadTexts(texts, reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   ASSERT_TRUE(AllocateLines(texts));
-  CleanText(texts);
+  CleanText(texts, SetApartIfHeading);
   EXPECT_FALSE(texts.MemoryExhausted);
   const std::string written = TargetString(texts);
   ASSERT_EQ(written.size(), 2 + 4 * (headings - 1));

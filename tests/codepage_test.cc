@@ -8,83 +8,13 @@
 #include <random>
 #include <string>
 
+#include "charset/cp1251.h"
+#include "passes/clean_book.h"
 #include "tests/test_support.h"
 
 namespace {
 
-struct CodePageCase {
-  const char* name;
-  std::string input;     // the file's bytes
-  CodePageVerdict verdict;
-  std::string expected;  // cp866 text after the step
-};
-
-// Capitals are typical of cp1251 only: a few of them make a text WIN.
-const std::string kWin = Cp1251FromUtf8("ЭЮЯЭЮЯЭЮЯ");
-const std::string kWinDos = Cp866FromUtf8("ЭЮЯЭЮЯЭЮЯ");
-
-TEST(CodePageTest, VerdictAndConversion) {
-  const CodePageCase cases[] = {
-      {"ascii is undecided", std::string("abc\r\n\0x", 7), CodePageVerdict::kXez, "abc\nx"},
-      {"cp1251 letters", Cp1251FromUtf8("Привет, мир\r\n"), CodePageVerdict::kWin,
-       Cp866FromUtf8("Привет, мир\n")},
-      {"cp866 letters", Cp866FromUtf8("Привет, мир\r\n"), CodePageVerdict::kDos,
-       Cp866FromUtf8("Привет, мир\n")},
-      {"a tie is taken as cp866", "\x80\xC0", CodePageVerdict::kXez, "\x80\xC0"},
-      {"cp866 keeps bytes that are signs in cp1251", Cp866FromUtf8("Мама") + "\x97\x85",
-       CodePageVerdict::kDos, Cp866FromUtf8("Мама") + "\x97\x85"},
-      {"lone CR joins the lines", kWin + "a\rb", CodePageVerdict::kWin, kWinDos + "ab"},
-      {"em dash between letters", kWin + "\x97" + kWin, CodePageVerdict::kWin,
-       kWinDos + " - " + kWinDos},
-      {"em dash after a space before CR LF", kWin + " \x97\r\nx", CodePageVerdict::kWin,
-       kWinDos + " -\nx"},
-      {"em dash first in the text", "\x97" + kWin, CodePageVerdict::kWin, "- " + kWinDos},
-      {"em dash after a line feed", kWin + "\n\x97x", CodePageVerdict::kWin,
-       kWinDos + "\n - x"},
-      {"em dash last in the text", kWin + "\x97", CodePageVerdict::kWin, kWinDos + " -"},
-      {"em dash before a tab", kWin + "\x97\tx", CodePageVerdict::kWin, kWinDos + " -\tx"},
-      {"signs spelled out", kWin + "\x85\x99\xA9\xAE\xB1", CodePageVerdict::kWin,
-       kWinDos + "...TM(C)(R)+-"},
-      {"soft hyphen becomes the hyphen mark", kWin + "\xAD", CodePageVerdict::kWin,
-       kWinDos + "^"},
-      {"quotes, dash and no-break space", kWin + "\xAB\xBB\x84\x93\x94\x96\xA0",
-       CodePageVerdict::kWin, kWinDos + "\"\"\"\"\"-\xFF"},
-      {"yo and numero", kWin + "\xA8\xB8\xB9", CodePageVerdict::kWin,
-       kWinDos + "\xF0\xF1\xFC"},
-  };
-  for (const CodePageCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    WorkingTexts texts;
-    LoadSourceText(texts, c.input);
-    const CodePageVerdict verdict = DetectCodePage(texts);
-    EXPECT_EQ(verdict, c.verdict);
-    RunCodePageStep(texts);
-    EXPECT_EQ(SourceString(texts), c.expected);
-    EXPECT_EQ(texts.SourceText[texts.SourceLength], 0);
-  }
-}
-
-TEST(CodePageTest, ConvertedTextFitsTwiceTheLoadedSize) {
-  // The bytes that grow most are rarer than the cp1251 capitals that make
-  // the verdict WIN.
-  std::string input;
-  for (int i = 0; i < 1000; ++i) input += "\xC0\x97\xB1";
-  WorkingTexts texts;
-  LoadSourceText(texts, input);
-  RunCodePageStep(texts);
-  EXPECT_LT(texts.SourceLength, 2 * static_cast<int64_t>(input.size()));
-  EXPECT_FALSE(texts.MemoryExhausted);
-}
-
-TEST(CodePageTest, EveryCp1251ByteHasItsConversion) {
-  // Letters from 0xC0 land on the Russian letters of cp866.
-  for (int b = 0xC0; b <= 0xFF; ++b) {
-    const uint8_t dos = kCp1251ToDos[b - 0x80];
-    EXPECT_EQ(dos, b < 0xF0 ? b - 0x40 : b - 0x10) << b;
-  }
-  EXPECT_EQ(kCp1251ToDos[0xAD - 0x80], '^');
-  EXPECT_EQ(kCp1251ToDos[0xA0 - 0x80], 0xFF);
-}
+std::string Dos(const std::string& utf8) { return Cp866FromUtf8(utf8); }
 
 // The text after the step, and what it printed; `room`: the target's room
 // at the start, when it is to be less than the driver gives.
@@ -98,10 +28,98 @@ StepResult RunStep(const std::string& input, std::size_t room = SIZE_MAX) {
   LoadSourceText(texts, input);
   texts.TargetCapacity = std::min(texts.TargetCapacity, room);
   testing::internal::CaptureStdout();
-  RunCodePageStep(texts);
+  RunBookStep(BookStep::kCodePage, texts, BookHelpers{});
   const std::string console = testing::internal::GetCapturedStdout();
   EXPECT_FALSE(texts.MemoryExhausted);
+  EXPECT_EQ(texts.SourceText[texts.SourceLength], 0);
   return {SourceString(texts), console};
+}
+
+// What the step prints after its check for each verdict.
+const std::string kWinConsole = " [WIN]...\nСмена кодировки на DOS...";
+const std::string kDosConsole = " [DOS]...";
+const std::string kXezConsole = " [XEZ]...";
+const std::string kUtfConsole = " [UTF]...\nСмена кодировки на DOS...";
+
+// Capitals are typical of cp1251 only: a few of them make a text WIN.
+const std::string kWin = Cp1251FromUtf8("ЭЮЯЭЮЯЭЮЯ");
+const std::string kWinDos = Dos("ЭЮЯЭЮЯЭЮЯ");
+
+TEST(CodePageTest, VerdictAndConversion) {
+  const std::string koi8r = Koi8rFromUtf8(RussianParagraph());
+  const struct {
+    const char* name;
+    std::string input;     // the file's bytes
+    std::string console;   // UTF-8, after the check's announcement
+    std::string expected;  // cp866 text after the step
+  } cases[] = {
+      {"ascii is undecided", std::string("abc\r\n\0x", 7), kXezConsole, "abc\nx"},
+      {"cp1251 letters", Cp1251FromUtf8("Привет, мир\r\n"), kWinConsole, Dos("Привет, мир\n")},
+      {"cp866 letters", Dos("Привет, мир\r\n"), kDosConsole, Dos("Привет, мир\n")},
+      {"a tie is taken as cp866", "\x80\xC0", kXezConsole, "\x80\xC0"},
+      {"cp866 keeps bytes that are signs in cp1251", Dos("Мама") + "\x97\x85", kDosConsole,
+       Dos("Мама") + "\x97\x85"},
+      {"lone CR joins the lines", kWin + "a\rb", kWinConsole, kWinDos + "ab"},
+      {"em dash between letters", kWin + "\x97" + kWin, kWinConsole, kWinDos + " - " + kWinDos},
+      {"em dash after a space before CR LF", kWin + " \x97\r\nx", kWinConsole, kWinDos + " -\nx"},
+      {"em dash first in the text", "\x97" + kWin, kWinConsole, "- " + kWinDos},
+      {"em dash after a line feed", kWin + "\n\x97x", kWinConsole, kWinDos + "\n - x"},
+      {"em dash last in the text", kWin + "\x97", kWinConsole, kWinDos + " -"},
+      {"em dash before a tab", kWin + "\x97\tx", kWinConsole, kWinDos + " -\tx"},
+      {"signs spelled out", kWin + "\x85\x99\xA9\xAE\xB1", kWinConsole, kWinDos + "...TM(C)(R)+-"},
+      {"soft hyphen becomes the hyphen mark", kWin + "\xAD", kWinConsole, kWinDos + "^"},
+      {"quotes, dash and no-break space", kWin + "\xAB\xBB\x84\x93\x94\x96\xA0", kWinConsole,
+       kWinDos + "\"\"\"\"\"-\xFF"},
+      {"yo and numero", kWin + "\xA8\xB8\xB9", kWinConsole, kWinDos + "\xF0\xF1\xFC"},
+      {"UTF-8", "Вѣра и міръ\r\n", kUtfConsole, Dos("Вера и миръ\n")},
+      {"UTF-8 with unknown characters", "\xEF\xBB\xBF日本 и \xFF",
+       kUtfConsole + "\nЗаменено на \"?\" символов: 3", Dos("?? и ?")},
+      {"UTF-16 little-endian", "\xFF\xFE" + Utf16FromUtf8("Да\r\n", false), kUtfConsole,
+       Dos("Да\n")},
+      {"UTF-16 big-endian", "\xFE\xFF" + Utf16FromUtf8("Да", true), kUtfConsole, Dos("Да")},
+      {"KOI8-R", koi8r, " [KOI]...\nСмена кодировки на DOS...", Dos(RussianParagraph())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StepResult result = RunStep(c.input);
+    EXPECT_EQ(result.console, Dos("\nПроверка кодировки...") + Dos(c.console));
+    EXPECT_EQ(result.text, c.expected);
+  }
+}
+
+TEST(CodePageTest, Koi8rLettersAndSigns) {
+  const std::string alphabet =
+      "абвгдеёжзийклмнопрстуфхцчшщъыьэюя АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ 0-9 a-z A-Z\n";
+  const struct {
+    const char* name;
+    std::string koi8r;
+    std::string expected;  // cp866
+  } cases[] = {
+      {"both alphabets", Koi8rFromUtf8(alphabet), Dos(alphabet)},
+      {"CR and NUL go", std::string("a\r\n\0b", 5), "a\nb"},
+      {"no-break space, degree, middle dot", "\x9A\x9C\x9E", "\xFF\xF8\xFA"},
+      {"box drawing", "\x80\x81\xA0\xA1\xBE", "\xC4\xB3\xCD\xBA\xCE"},
+      {"signs cp866 lacks", "\x97\x98\x99\x9D\x9F\xBF", "~<>2:c"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkingTexts texts;
+    LoadSourceText(texts, c.koi8r);
+    ConvertKoi8rText(texts);
+    EXPECT_EQ(TargetString(texts), c.expected);
+  }
+}
+
+TEST(CodePageTest, ConvertedTextFitsTwiceTheLoadedSize) {
+  // The bytes that grow most are rarer than the cp1251 capitals that make
+  // the verdict WIN.
+  std::string input;
+  for (int i = 0; i < 1000; ++i) input += "\xC0\x97\xB1";
+  WorkingTexts texts;
+  LoadSourceText(texts, input);
+  RunBookStep(BookStep::kCodePage, texts, BookHelpers{});
+  EXPECT_LT(texts.SourceLength, 2 * static_cast<int64_t>(input.size()));
+  EXPECT_FALSE(texts.MemoryExhausted);
 }
 
 // Every byte value alone among letters of either code page, converted by

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "charset/tables.h"
-#include "passes/codepage.h"
+#include "passes/clean_book.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -343,7 +343,7 @@ TEST(HeadingsTest, ChapterHeadingsOfRealBooks) {
     if (book.cp1251) {
       WorkingTexts texts;
       LoadSourceText(texts, bytes);
-      RunCodePageStep(texts);
+      RunBookStep(BookStep::kCodePage, texts, BookHelpers{});
       dos = SourceString(texts);
     } else {
       dos = BookToDos(bytes);

@@ -12,21 +12,20 @@
 
 namespace {
 
+// The cleaned book as the steps leave it, in the source.
 std::string Cp866Output(const std::string& cp866) {
   WorkingTexts texts;
-  LoadSourceText(texts, "");
-  for (char b : cp866) AppendToTarget(texts, static_cast<uint8_t>(b));
-  MakeTargetPrintable(texts);
-  EXPECT_EQ(texts.TargetText[texts.TargetLength], 0);
-  return TargetString(texts);
+  LoadSourceText(texts, cp866);
+  MakeSourcePrintable(texts);
+  EXPECT_EQ(texts.SourceText[texts.SourceLength], 0);
+  return SourceString(texts);
 }
 
 std::string Utf8Output(const std::string& cp866) {
   WorkingTexts texts;
-  LoadSourceText(texts, "");
-  for (char b : cp866) AppendToTarget(texts, static_cast<uint8_t>(b));
-  EXPECT_TRUE(TargetToUtf8(texts));
-  return TargetString(texts);
+  LoadSourceText(texts, cp866);
+  EXPECT_TRUE(SourceToUtf8(texts));
+  return SourceString(texts);
 }
 
 TEST(PrintableOutputTest, EveryByte) {

@@ -13,6 +13,7 @@
 #include "charset/cp1251.h"
 #include "charset/cp866.h"
 #include "passes/cleanup.h"
+#include "passes/headings.h"
 #include "platform/files.h"
 
 namespace {
@@ -332,7 +333,7 @@ std::string CleanAsTheDriverDoes(const std::string& text) {
   WorkingTexts texts;
   EXPECT_TRUE(AllocateLines(texts));
   LoadSourceText(texts, text);
-  CleanText(texts);
+  CleanText(texts, SetApartIfHeading);
   EXPECT_FALSE(texts.MemoryExhausted);
   return TargetString(texts);
 }

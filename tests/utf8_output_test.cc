@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(Utf8OutputTest, TargetInUtf8) {
+TEST(Utf8OutputTest, SourceInUtf8) {
   std::string every_byte;
   for (int b = 1; b < 256; ++b) every_byte += static_cast<char>(b);
   const struct {
@@ -26,11 +26,10 @@ TEST(Utf8OutputTest, TargetInUtf8) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WorkingTexts texts;
-    LoadSourceText(texts, "");
-    for (char b : c.cp866) AppendToTarget(texts, static_cast<uint8_t>(b));
-    ASSERT_TRUE(TargetToUtf8(texts));
-    EXPECT_EQ(TargetString(texts), c.utf8);
-    EXPECT_EQ(texts.TargetText[texts.TargetLength], 0);
+    LoadSourceText(texts, c.cp866);
+    ASSERT_TRUE(SourceToUtf8(texts));
+    EXPECT_EQ(SourceString(texts), c.utf8);
+    EXPECT_EQ(texts.SourceText[texts.SourceLength], 0);
   }
 }
 

@@ -17,9 +17,9 @@ bool HoldsControlBytes(const uint8_t* text, int64_t length) {
 
 }  // namespace
 
-void MakeTargetPrintable(WorkingTexts& texts) {
-  uint8_t* text = texts.TargetText;
-  const int64_t length = texts.TargetLength;
+void MakeSourcePrintable(WorkingTexts& texts) {
+  uint8_t* text = texts.SourceText;
+  const int64_t length = texts.SourceLength;
   int64_t written = length;
   // Without a control byte there is nothing to rewrite.
   if (HoldsControlBytes(text, length)) written = 0;
@@ -39,6 +39,6 @@ void MakeTargetPrintable(WorkingTexts& texts) {
         break;
     }
   }
-  texts.TargetLength = written;
+  texts.SourceLength = written;
   text[written] = 0;
 }

@@ -30,8 +30,9 @@ constexpr char32_t SignOfControlByte(int b) {
 // nothing for "¶" and "§", which become "?" as every character it lacks.
 constexpr uint8_t Cp866ImageOfControlByte(int b) { return b == 0x07 ? 0xF9 : '?'; }
 
-// The target's cp866 text, TargetLength bytes, with those images, in place
-// (it never grows), NUL-terminated.
-void MakeTargetPrintable(WorkingTexts& texts);
+// The source's cp866 text, SourceLength bytes (the cleaned book, as the
+// steps leave it), with those images, in place (it never grows),
+// NUL-terminated.
+void MakeSourcePrintable(WorkingTexts& texts);
 
 #endif  // VERNA_TEXT_PRINTABLE_OUTPUT_H_

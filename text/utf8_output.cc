@@ -47,25 +47,24 @@ constexpr Utf8Forms kUtf8Forms = MakeUtf8Forms();
 
 }  // namespace
 
-bool TargetToUtf8(WorkingTexts& texts) {
-  const uint8_t* text = texts.TargetText;
-  const int64_t length = texts.TargetLength;
+bool SourceToUtf8(WorkingTexts& texts) {
+  const uint8_t* text = texts.SourceText;
+  const int64_t length = texts.SourceLength;
   std::size_t utf8_length = 0;
   for (int64_t i = 0; i < length; ++i) utf8_length += kUtf8Forms.form[text[i]].length;
-  if (utf8_length + 1 > texts.SourceCapacity &&
-      !GrowText(&texts.SourceText, &texts.SourceCapacity, 0, utf8_length)) {
+  if (utf8_length + 1 > texts.TargetCapacity &&
+      !GrowText(&texts.TargetText, &texts.TargetCapacity, 0, utf8_length)) {
     texts.MemoryExhausted = true;
     return false;
   }
-  uint8_t* out = texts.SourceText;
+  uint8_t* out = texts.TargetText;
   std::size_t written = 0;
   for (int64_t i = 0; i < length; ++i) {
     const Utf8Form& form = kUtf8Forms.form[text[i]];
     for (int k = 0; k < form.length; ++k) out[written + k] = form.bytes[k];
     written += form.length;
   }
-  out[written] = 0;
-  SwapTexts(texts);
   texts.TargetLength = static_cast<int64_t>(written);
+  TargetBecomesSource(texts);
   return true;
 }

@@ -96,10 +96,16 @@ void TrimTarget(WorkingTexts& texts) {
   texts.TargetText[texts.TargetLength] = 0;
 }
 
-void FinishPass(WorkingTexts& texts) {
-  TrimTarget(texts);
+void TargetBecomesSource(WorkingTexts& texts) {
+  // Room for the NUL is always kept beside the text.
+  texts.TargetText[texts.TargetLength] = 0;
   SwapTexts(texts);
   texts.SourceLength = texts.TargetLength;
+}
+
+void FinishPass(WorkingTexts& texts) {
+  TrimTarget(texts);
+  TargetBecomesSource(texts);
 }
 
 bool GrowLineIn(WorkingTexts& texts, std::size_t size) {

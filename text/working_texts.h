@@ -2,8 +2,9 @@
 //
 // A pass reads SourceText from Cursor up to SourceLength and appends to
 // TargetText from TargetLength on; between passes the two exchange roles
-// (FinishPass), so that each pass reads what the one before it wrote. The
-// line cleanup pass gathers a line in LineIn and cleans it into LineOut.
+// (TargetBecomesSource), so that each pass reads what the one before it
+// wrote. The line cleanup pass gathers a line in LineIn and cleans it into
+// LineOut.
 //
 // The record belongs to whoever runs the passes: the driver makes one at
 // start-up (its line buffers serve the whole run, its texts one file's turn
@@ -108,12 +109,16 @@ bool LoadTexts(WorkingTexts& texts, const uint8_t* bytes, std::size_t size);
 void SwapTexts(WorkingTexts& texts);
 
 // Trims trailing line feeds and spaces (keeping one byte), closes a
-// non-empty text with one line feed and stores the NUL: the first steps of
-// FinishPass and all the save does to the cleanup pass's output.
+// non-empty text with one line feed and stores the NUL: how the steps after
+// the code page finish their text.
 void TrimTarget(WorkingTexts& texts);
 
-// The end of the layout and dehyphenation passes: TrimTarget, then the
-// texts swap and SourceLength takes the new length.
+// The end of every step: the target, NUL-terminated, becomes the source
+// (the texts swap and SourceLength takes its length).
+void TargetBecomesSource(WorkingTexts& texts);
+
+// TrimTarget, then TargetBecomesSource: a trimmed step's end, for running
+// a pass alone as its step ends.
 void FinishPass(WorkingTexts& texts);
 
 // Makes the line buffers hold at least `size` bytes, keeping their content.
