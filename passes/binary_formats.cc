@@ -18,11 +18,14 @@ constexpr int64_t kShortestCounted = 512;
 // an escape byte from a bad copy).
 constexpr int64_t kControlShare = 100;
 
-// The share of pairs of a UTF-16 text with a NUL in its high byte's place:
-// the blanks alone of a Russian text are one character in seven.
-constexpr int64_t kUtf16NulShare = 10;
-// And the most of those with one in the low byte's place.
+// In a UTF-16 text of Russian or Latin letters the high byte of nearly
+// every character is 0 (ASCII: letters, digits, blanks, signs) or 4 (the
+// Cyrillic letters): all but one pair in this many.
+constexpr int64_t kUtf16HighShare = 10;
+// And its low byte is almost never 0: at most one pair in this many.
 constexpr int64_t kUtf16StrayNulShare = 100;
+// Fewer pairs than this are too few to tell a text by.
+constexpr int64_t kUtf16FewestPairs = 8;
 
 struct Signature {
   int64_t at;
@@ -95,18 +98,21 @@ bool IsControlByte(uint8_t b) {
 
 Utf16Order Utf16ByNulPattern(const uint8_t* bytes, int64_t length) {
   const int64_t pairs = (length < kLookedAt ? length : kLookedAt) / 2;
-  int64_t nul_first = 0;
-  int64_t nul_second = 0;
-  for (int64_t i = 0; i < pairs; ++i) {
-    nul_first += bytes[2 * i] == 0;
-    nul_second += bytes[2 * i + 1] == 0;
+  if (pairs < kUtf16FewestPairs) return Utf16Order::kNone;
+  // For each place of a pair: how often it holds a NUL, and how often a
+  // byte a high byte may be (0 or 4).
+  int64_t nul[2] = {0, 0};
+  int64_t high[2] = {0, 0};
+  for (int64_t i = 0; i < 2 * pairs; ++i) {
+    nul[i & 1] += bytes[i] == 0;
+    high[i & 1] += bytes[i] == 0 || bytes[i] == 4;
   }
-  if (pairs == 0) return Utf16Order::kNone;
-  const auto holds = [pairs](int64_t many, int64_t few) {
-    return many * kUtf16NulShare >= pairs && few * kUtf16StrayNulShare <= pairs;
+  const auto holds = [pairs](int64_t high_place, int64_t low_place_nuls) {
+    return (pairs - high_place) * kUtf16HighShare <= pairs &&
+           low_place_nuls * kUtf16StrayNulShare <= pairs;
   };
-  if (holds(nul_second, nul_first)) return Utf16Order::kLittleEndian;
-  if (holds(nul_first, nul_second)) return Utf16Order::kBigEndian;
+  if (holds(high[1], nul[0])) return Utf16Order::kLittleEndian;
+  if (holds(high[0], nul[1])) return Utf16Order::kBigEndian;
   return Utf16Order::kNone;
 }
 

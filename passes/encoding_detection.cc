@@ -3,6 +3,7 @@
 #include "charset/cp1251.h"
 #include "charset/koi8r.h"
 #include "charset/tables.h"
+#include "passes/binary_formats.h"
 #include "passes/unicode_text.h"
 
 namespace {
@@ -85,6 +86,15 @@ TextEncoding DetectTextEncoding(const WorkingTexts& texts) {
   }
   if (length >= 2 && text[0] == 0xFF && text[1] == 0xFE) return TextEncoding::kUtf16LittleEndian;
   if (length >= 2 && text[0] == 0xFE && text[1] == 0xFF) return TextEncoding::kUtf16BigEndian;
+  // UTF-16 saved without its mark: told by where its NULs stand.
+  switch (Utf16ByNulPattern(text, length)) {
+    case Utf16Order::kLittleEndian:
+      return TextEncoding::kUtf16LittleEndian;
+    case Utf16Order::kBigEndian:
+      return TextEncoding::kUtf16BigEndian;
+    case Utf16Order::kNone:
+      break;
+  }
   if (IsUtf8WithCyrillic(text, length)) return TextEncoding::kUtf8;
   const ByteCounts counts = CountBytes(text, length);
   const TextEncoding code_page = CodePageOfCounts(counts);

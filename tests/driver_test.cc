@@ -205,6 +205,32 @@ TEST_F(DriverTest, Utf8OutputOption) {
   }
 }
 
+// No output holds a control byte but its line ends: the signs that cp1251
+// pictured with one get a printable image, in either encoding of a book.
+TEST_F(DriverTest, SignsOnceControlBytesArePrintable) {
+  // A paragraph long enough for the count of bytes to tell cp1251.
+  const std::string book = "• " + RussianParagraph() + " ¶ 2, § 3\x1B\n";
+  AddInput("utf8.txt", book);
+  AddInput("win.txt", Cp1251FromUtf8(book));
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "/utf8" : "cp866");
+    std::vector<std::string> args = {"utf8.txt", "win.txt"};
+    if (utf8) args.insert(args.begin(), "/utf8");
+    const ChildResult result = Run(args);
+    EXPECT_EQ(result.output, kBanner + FileTurnConsole("utf8.txt", "UTF") +
+                                 FileTurnConsole("win.txt", "WIN") + "\n");
+    for (const char* name : {"utf8.out", "win.out"}) {
+      SCOPED_TRACE(name);
+      const std::string out = Output(name);
+      EXPECT_EQ(out.find(utf8 ? "• " : Dos("∙ ")), 0u);
+      EXPECT_NE(out.find(utf8 ? "¶ 2, § 3\r\n" : "? 2, ? 3\r\n"), std::string::npos);
+      for (const char c : out) {
+        EXPECT_TRUE(static_cast<uint8_t>(c) >= 0x20 || c == '\r' || c == '\n') << int{c};
+      }
+    }
+  }
+}
+
 TEST_F(DriverTest, HelpShowsEveryOptionAndTheStatuses) {
   AddInput("book.txt", "text");
   for (const std::vector<std::string>& args :

@@ -55,6 +55,13 @@ TEST(EncodingDetectionTest, Verdicts) {
       {"UTF-8 mark before cp1251 bytes", "\xEF\xBB\xBF" + Cp1251FromUtf8("Привет"), TextEncoding::kUtf8},
       {"UTF-16 little-endian mark", "\xFF\xFE" + Utf16FromUtf8("Да", false), TextEncoding::kUtf16LittleEndian},
       {"UTF-16 big-endian mark", "\xFE\xFF" + Utf16FromUtf8("Да", true), TextEncoding::kUtf16BigEndian},
+      // Without the mark, the places of the NULs tell.
+      {"UTF-16 little-endian paragraph without a mark", Utf16FromUtf8(paragraph, false),
+       TextEncoding::kUtf16LittleEndian},
+      {"UTF-16 big-endian paragraph without a mark", Utf16FromUtf8(paragraph, true),
+       TextEncoding::kUtf16BigEndian},
+      {"cp1251 with a stray NUL", Cp1251FromUtf8("Привет, мир") + std::string(1, '\0') + "\r\n",
+       TextEncoding::kCp1251},
       {"UTF-8 of one line", "Привет, мир\n", TextEncoding::kUtf8},
       {"UTF-8 of one letter", "я", TextEncoding::kUtf8},
       {"UTF-8 of a whole paragraph", paragraph, TextEncoding::kUtf8},

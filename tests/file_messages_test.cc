@@ -107,6 +107,9 @@ TEST_F(FileMessagesTest, EachFailureIsNamedAndTheStatusSaysSo) {
       {"an EPUB", {{"book.epub", Zip("mimetype", "application/epub+zip")}}, {"book.epub"},
        Loading("book.epub") + Dos("\nbook.epub: это не текст, а книга EPUB; файл пропущен\n"), 2,
        {}},
+      // Not refused: UTF-16 without its mark is read as UTF-16.
+      {"UTF-16 without its mark", {{"book.txt", Utf16FromUtf8("Мороз и солнце.\r\n", false)}},
+       {"book.txt"}, FileTurnConsole("book.txt", "UTF"), 0, {"book.out"}},
       {"an .fb2.zip", {{"book.fb2.zip", Zip("book.fb2", "<?xml?>")}}, {"book.fb2.zip"},
        Loading("book.fb2.zip") +
            Dos("\nbook.fb2.zip: это не текст, а книга FB2 в архиве zip; файл пропущен\n"),
