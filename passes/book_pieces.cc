@@ -4,7 +4,7 @@
 
 #include "charset/tables.h"
 #include "passes/find_whole_word.h"
-#include "passes/growing_arrays.h"
+#include "containers/large_array.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "charset/byte_blocks.h"
 #include "charset/tables.h"
-#include "passes/growing_arrays.h"
+#include "containers/large_array.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include "charset/cp866.h"
 #include "charset/tables.h"
+#include "containers/large_array.h"
 #include "passes/book_pieces.h"
 #include "passes/book_word_index.h"
 #include "passes/find_whole_word.h"
-#include "passes/growing_arrays.h"
 #include "passes/speller_verdicts.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "passes/growing_arrays.h"
+#include "containers/large_array.h"
 #include "spell/spell_engine.h"
 
 namespace {
