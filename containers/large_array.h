@@ -42,14 +42,6 @@ void FreeArray(T* array) {
   FreeTextBuffer(reinterpret_cast<uint8_t*>(array));
 }
 
-// `count` elements with every byte `fill`, or null.
-template <typename T>
-T* AllocateFilled(std::size_t count, uint8_t fill) {
-  uint8_t* bytes = AllocateTextBuffer(count * sizeof(T));
-  if (bytes != nullptr) std::memset(bytes, fill, count * sizeof(T));
-  return reinterpret_cast<T*>(bytes);
-}
-
 template <typename T>
 class LargeArray {
   static_assert(std::is_trivially_copyable<T>::value, "elements are moved as bytes");
