@@ -67,7 +67,9 @@ class LargeArray {
 
   // Room for `needed` elements, those held kept; false, and the array as
   // it was, when memory is short.
-  bool Reserve(std::size_t needed) { return GrowArray(&elements_, &capacity_, needed); }
+  bool Reserve(std::size_t needed) {
+    return needed <= capacity_ || GrowArray(&elements_, &capacity_, needed);
+  }
 
   // Exactly `count` elements of zero bytes in place of what it held; false,
   // and the array as it was, when memory is short.

@@ -111,13 +111,14 @@ bool BookWordIndex::MakeShares() {
 }
 
 int64_t BookWordIndex::AddForm(const uint8_t* form, int64_t length, uint32_t hash) {
-  const auto size = static_cast<std::size_t>(length);
-  // Room for a new form first, so that the slot the set gives is filled.
-  if (!entries_.Reserve(entry_count_ + 1) || !store_.Reserve(store_used_ + size)) return -1;
   bool added;
   Slot* slot = slots_.Insert(KeyOf(form, length, hash), &added);
   if (slot == nullptr) return -1;
   if (!added) return slot->entry - 1;
+  // Without room for the new form the index is of no use, and so is the
+  // slot left free.
+  const auto size = static_cast<std::size_t>(length);
+  if (!entries_.Reserve(entry_count_ + 1) || !store_.Reserve(store_used_ + size)) return -1;
   for (std::size_t i = 0; i < size; ++i) store_[store_used_ + i] = kFoldTable[form[i]];
   entries_[entry_count_] = {static_cast<uint32_t>(length), static_cast<uint32_t>(store_used_), -1,
                             false, false};
