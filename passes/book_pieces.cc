@@ -15,8 +15,8 @@ uint32_t FoldedFnv1a(const uint8_t* bytes, int64_t length) {
 
 }  // namespace
 
-bool BookPieces::Entry::Matches(const Key& key) const {
-  if (hash != key.hash || length != key.length) return false;
+bool BookPieces::Entry::HoldsPiece(const Key& key) const {
+  if (length != key.length) return false;
   const uint8_t* kept = key.store + bytes;
   uint32_t same = 0;
   while (same < length && kept[same] == kFoldTable[key.bytes[same]]) ++same;

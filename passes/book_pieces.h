@@ -47,7 +47,10 @@ class BookPieces {
 
     bool IsFree() const { return !used; }
     uint32_t Hash() const { return hash; }
-    bool Matches(const Key& key) const;
+    // Most runs of the book are no piece: their probes pass over entries
+    // of other hashes, told at once.
+    bool Matches(const Key& key) const { return hash == key.hash && HoldsPiece(key); }
+    bool HoldsPiece(const Key& key) const;
   };
 
   Key KeyOf(const uint8_t* piece, int64_t length) const;
