@@ -14,13 +14,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "containers/hash_set.h"
+
 class BookPieces {
  public:
-  BookPieces() = default;
-  ~BookPieces();
-  BookPieces(const BookPieces&) = delete;
-  BookPieces& operator=(const BookPieces&) = delete;
-
   // Notes a piece (cp866 in-word bytes) the pass may ask about. False when
   // memory is short: the table is then of no use.
   bool AddPiece(const uint8_t* piece, int64_t length);
@@ -33,26 +30,34 @@ class BookPieces {
   bool Found(const uint8_t* piece, int64_t length) const;
 
  private:
-  struct Entry {
-    uint32_t bytes;  // where its folded bytes begin in the store
+  // A piece's raw bytes, matched through the fold table by the folded
+  // bytes an entry keeps in the store.
+  struct Key {
+    const uint8_t* bytes;
     uint32_t length;
     uint32_t hash;
+    const uint8_t* store;
+  };
+  struct Entry {
+    uint32_t hash;
+    uint32_t bytes;  // where its folded bytes begin in the store
+    uint32_t length;
+    bool used;
     bool found;
+
+    bool IsFree() const { return !used; }
+    uint32_t Hash() const { return hash; }
+    // Most runs of the book are no piece: their probes pass over entries
+    // of other hashes, told at once.
+    bool Matches(const Key& key) const { return hash == key.hash && HoldsPiece(key); }
+    bool HoldsPiece(const Key& key) const;
   };
 
-  // The slot of the entry that folds like `bytes`, or the free slot where it
-  // would go.
-  std::size_t Probe(const uint8_t* bytes, int64_t length, uint32_t hash) const;
-  bool GrowSlots(std::size_t capacity);
+  Key KeyOf(const uint8_t* piece, int64_t length) const;
 
-  Entry* entries_ = nullptr;
-  std::size_t entry_count_ = 0;
-  std::size_t entry_capacity_ = 0;
-  uint32_t* slots_ = nullptr;  // entry index + 1, 0 when free
-  std::size_t slot_capacity_ = 0;  // a power of two
-  uint8_t* store_ = nullptr;
+  HashSet<Entry> pieces_;
+  LargeArray<uint8_t> store_;
   std::size_t store_used_ = 0;
-  std::size_t store_capacity_ = 0;
   int64_t shortest_ = INT64_MAX;
   int64_t longest_ = 0;
 };

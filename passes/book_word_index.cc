@@ -4,11 +4,8 @@
 
 #include "charset/byte_blocks.h"
 #include "charset/tables.h"
-#include "passes/growing_arrays.h"
 
 namespace {
-
-constexpr uint32_t kFreeSlot = UINT32_MAX;
 
 // Sixteen shares a form, up to a million for a big book: their bits then
 // take 128 KB each, in the cache beside the text; the counts, looked at
@@ -46,7 +43,8 @@ uint64_t HashOn(uint64_t hash, const uint8_t* bytes, int64_t length) {
   return hash;
 }
 
-uint32_t FoldedHash(const uint8_t* bytes, int64_t length) {
+// The turn-and-exclusive-or hash of the bytes as the fold table makes them.
+uint32_t FoldedTurnXorHash(const uint8_t* bytes, int64_t length) {
   return FinishHash(HashOn(0, bytes, length), length);
 }
 
@@ -64,70 +62,33 @@ void WordHashes(const uint8_t* source, const BrokenWord& word, uint32_t* joined,
 void SetBit(uint64_t* bits, std::size_t at) { bits[at / 64] |= uint64_t{1} << (at % 64); }
 void ClearBit(uint64_t* bits, std::size_t at) { bits[at / 64] &= ~(uint64_t{1} << (at % 64)); }
 
-
 }  // namespace
 
-BookWordIndex::~BookWordIndex() {
-  FreeArray(entries_);
-  FreeArray(slots_);
-  FreeArray(store_);
-  FreeArray(word_forms_);
-  FreeArray(form_bits_);
-  FreeArray(unfound_);
-  FreeArray(unfound_bits_);
+bool BookWordIndex::Slot::Matches(const Key& key) const {
+  if (hash != key.hash) return false;
+  const Entry& form = key.entries[entry - 1];
+  if (form.length != key.length) return false;
+  const uint8_t* folded = key.store + form.bytes;
+  int64_t k = 0;
+  while (k < key.length && folded[k] == kFoldTable[key.bytes[k]]) ++k;
+  return k == key.length;
 }
 
-std::size_t BookWordIndex::Probe(const uint8_t* bytes, int64_t length, uint32_t hash) const {
-  const std::size_t mask = slot_capacity_ - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (slot.entry == kFreeSlot) return i;
-    if (slot.hash != hash) continue;
-    const Entry& entry = entries_[slot.entry];
-    if (entry.length != length) continue;
-    const uint8_t* folded = store_ + entry.bytes;
-    int64_t k = 0;
-    while (k < length && folded[k] == kFoldTable[bytes[k]]) ++k;
-    if (k == length) return i;
-  }
-}
-
-BookWordIndex::Entry* BookWordIndex::Find(const uint8_t* bytes, int64_t length,
-                                          uint32_t hash) const {
+BookWordIndex::Entry* BookWordIndex::Find(const uint8_t* bytes, int64_t length, uint32_t hash) {
   if (entry_count_ == 0 || length < shortest_ || length > longest_ ||
       !InBothShares(form_bits_, hash)) {
     return nullptr;
   }
-  const Slot& slot = slots_[Probe(bytes, length, hash)];
-  return slot.entry == kFreeSlot ? nullptr : &entries_[slot.entry];
-}
-
-bool BookWordIndex::GrowSlots(std::size_t capacity) {
-  auto* slots = AllocateFilled<Slot>(capacity, 0xFF);
-  if (slots == nullptr) return false;
-  for (std::size_t i = 0; i < slot_capacity_; ++i) {
-    const Slot& old = slots_[i];
-    if (old.entry == kFreeSlot) continue;
-    std::size_t j = old.hash & (capacity - 1);
-    while (slots[j].entry != kFreeSlot) j = (j + 1) & (capacity - 1);
-    slots[j] = old;
-  }
-  FreeArray(slots_);
-  slots_ = slots;
-  slot_capacity_ = capacity;
-  return true;
+  const Slot* slot = slots_.Find(KeyOf(bytes, length, hash));
+  return slot == nullptr ? nullptr : &entries_[slot->entry - 1];
 }
 
 // Most broken words have forms that other words have too: the slots are
 // made for one form a word at first, and grow if more come.
 bool BookWordIndex::Reserve(std::size_t words) {
-  std::size_t slots = slot_capacity_ == 0 ? 4096 : slot_capacity_;
-  while (3 * slots < 4 * words) slots *= 2;
   // Most forms are some eight bytes long.
-  return (slots == slot_capacity_ || GrowSlots(slots)) &&
-         GrowArray(&entries_, &entry_capacity_, words) &&
-         GrowArray(&store_, &store_capacity_, 8 * words) &&
-         GrowArray(&word_forms_, &word_form_capacity_, 2 * words);
+  return slots_.Reserve(words) && entries_.Reserve(words) && store_.Reserve(8 * words) &&
+         word_forms_.Reserve(2 * words);
 }
 
 // Made once every form is in, at the size their number asks for.
@@ -135,37 +96,34 @@ bool BookWordIndex::MakeShares() {
   const std::size_t words = word_form_count_ / 2;
   share_count_ = kFewestShares;
   while (share_count_ < kMostShares && share_count_ < 8 * words) share_count_ *= 2;
-  form_bits_ = AllocateFilled<uint64_t>(share_count_ / 64, 0);
-  unfound_ = AllocateFilled<uint8_t>(share_count_, 0);
-  unfound_bits_ = AllocateFilled<uint64_t>(share_count_ / 64, 0);
-  if (form_bits_ == nullptr || unfound_ == nullptr || unfound_bits_ == nullptr) return false;
-  for (std::size_t i = 0; i < slot_capacity_; ++i) {
-    if (slots_[i].entry == kFreeSlot) continue;
-    const uint32_t hash = slots_[i].hash;
-    for (const std::size_t share : {ShareOf(hash), OtherShareOf(hash)}) {
-      SetBit(form_bits_, share);
-      SetBit(unfound_bits_, share);
+  if (!form_bits_.MakeZeroed(share_count_ / 64) || !unfound_.MakeZeroed(share_count_) ||
+      !unfound_bits_.MakeZeroed(share_count_ / 64)) {
+    return false;
+  }
+  slots_.ForEach([&](const Slot& slot) {
+    for (const std::size_t share : {ShareOf(slot.hash), OtherShareOf(slot.hash)}) {
+      SetBit(form_bits_.Data(), share);
+      SetBit(unfound_bits_.Data(), share);
       if (unfound_[share] < kUnfoundTop) ++unfound_[share];
     }
-  }
+  });
   return true;
 }
 
 int64_t BookWordIndex::AddForm(const uint8_t* form, int64_t length, uint32_t hash) {
-  // At most three slots in four in use, so that a probe stays short.
-  if (4 * (entry_count_ + 1) > 3 * slot_capacity_ && !GrowSlots(2 * slot_capacity_)) return -1;
-  const std::size_t slot = Probe(form, length, hash);
-  if (slots_[slot].entry != kFreeSlot) return slots_[slot].entry;
+  bool added;
+  Slot* slot = slots_.Insert(KeyOf(form, length, hash), &added);
+  if (slot == nullptr) return -1;
+  if (!added) return slot->entry - 1;
+  // Without room for the new form the index is of no use, and so is the
+  // slot left free.
   const auto size = static_cast<std::size_t>(length);
-  if (!GrowArray(&entries_, &entry_capacity_, entry_count_ + 1) ||
-      !GrowArray(&store_, &store_capacity_, store_used_ + size)) {
-    return -1;
-  }
+  if (!entries_.Reserve(entry_count_ + 1) || !store_.Reserve(store_used_ + size)) return -1;
   for (std::size_t i = 0; i < size; ++i) store_[store_used_ + i] = kFoldTable[form[i]];
   entries_[entry_count_] = {static_cast<uint32_t>(length), static_cast<uint32_t>(store_used_), -1,
                             false, false};
   store_used_ += size;
-  slots_[slot] = {hash, static_cast<uint32_t>(entry_count_)};
+  *slot = {hash, static_cast<uint32_t>(entry_count_ + 1)};
   if (length < shortest_) shortest_ = length;
   if (length > longest_) longest_ = length;
   return static_cast<int64_t>(entry_count_++);
@@ -175,8 +133,8 @@ void BookWordIndex::FetchSlotsAhead(const uint8_t* source, const BrokenWord& wor
   uint32_t joined;
   uint32_t hyphenated;
   WordHashes(source, word, &joined, &hyphenated);
-  PrefetchForRead(&slots_[joined & (slot_capacity_ - 1)]);
-  PrefetchForRead(&slots_[hyphenated & (slot_capacity_ - 1)]);
+  slots_.FetchAhead(joined);
+  slots_.FetchAhead(hyphenated);
 }
 
 // The forms of a word some words on are fetched from memory while those of
@@ -230,7 +188,7 @@ void BookWordIndex::NoteSourceRun(const uint8_t* source, int64_t start, int64_t 
   entry->clean_run_found = true;
   for (const std::size_t share : {ShareOf(hash), OtherShareOf(hash)}) {
     uint8_t& unfound = unfound_[share];
-    if (unfound < kUnfoundTop && --unfound == 0) ClearBit(unfound_bits_, share);
+    if (unfound < kUnfoundTop && --unfound == 0) ClearBit(unfound_bits_.Data(), share);
   }
 }
 
@@ -336,7 +294,7 @@ void BookWordIndex::CloseOpenRun(const uint8_t* written, int64_t end) {
     }
     if (entry == nullptr) {
       const uint8_t* run = written + open_run_start_;
-      entry = Find(run, length, FoldedHash(run, length));
+      entry = Find(run, length, FoldedTurnXorHash(run, length));
     }
     if (entry != nullptr) entry->in_touched_written_run = true;
   }
@@ -390,7 +348,7 @@ bool BookWordIndex::InBook(std::size_t word, bool hyphenated, const uint8_t* wri
   const int64_t open = open_run_start_;
   const int64_t length = entry.length;
   if (open < 1 || written_length - open != length) return false;
-  const uint8_t* folded = store_ + entry.bytes;
+  const uint8_t* folded = store_.Data() + entry.bytes;
   int64_t k = 0;
   while (k < length && kFoldTable[written[open + k]] == folded[k]) ++k;
   return k == length;

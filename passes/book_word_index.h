@@ -30,11 +30,13 @@
 // The forms the pass can ask about are known before it starts (the joined
 // and the hyphenated form of every mark that qualifies), so the table holds
 // only those: one entry a form, with what the book says of it, and for each
-// broken word in turn the entries of its two forms. One scan of the source
-// fills it. The table is too big for the cache, and a book has some fifteen
-// runs for every form, so two sets of bits beside it, small enough for the
-// cache, say which shares of the hash values hold a form at all and which
-// hold one that no clean run has been found for yet (a count for each share
+// broken word in turn the entries of its two forms; a form's entry is found
+// by its hash in the shared hash set (containers/hash_set.h), whose slots
+// hold only a hash and an entry's number. One scan of the source fills it.
+// The table is too big for the cache, and a book has some fifteen runs for
+// every form, so two sets of bits beside it, small enough for the cache,
+// say which shares of the hash values hold a form at all and which hold
+// one that no clean run has been found for yet (a count for each share
 // keeps the second set right), each form in two shares: most runs are
 // passed over by them without a look at the table.
 #ifndef VERNA_PASSES_BOOK_WORD_INDEX_H_
@@ -42,6 +44,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "containers/hash_set.h"
 
 // A word broken at a "^": its two parts in the source, the mark between.
 struct BrokenWord {
@@ -60,11 +64,6 @@ inline constexpr int64_t kLongestBrokenWord = 997;
 
 class BookWordIndex {
  public:
-  BookWordIndex() = default;
-  ~BookWordIndex();
-  BookWordIndex(const BookWordIndex&) = delete;
-  BookWordIndex& operator=(const BookWordIndex&) = delete;
-
   // Room for the forms of `words` broken words in all, made at once when
   // their number is known: a table grown step by step is copied each time,
   // and all new memory costs its first touch. False when memory is short.
@@ -111,11 +110,30 @@ class BookWordIndex {
     bool clean_run_found;
     bool in_touched_written_run;
   };
+  // Raw bytes whose hash is known, matched through the fold table by the
+  // folded bytes of an entry.
+  struct Key {
+    const uint8_t* bytes;
+    int64_t length;
+    uint32_t hash;
+    const Entry* entries;
+    const uint8_t* store;
+  };
+  // A form's hash and the number of its entry, which the broken words name
+  // too: a probe passes over the slots of other hashes, eight bytes each,
+  // without a look at an entry.
   struct Slot {
     uint32_t hash;
-    uint32_t entry;  // kFreeSlot when the slot is free
+    uint32_t entry;  // its number + 1: a free slot is all zero
+
+    bool IsFree() const { return entry == 0; }
+    uint32_t Hash() const { return hash; }
+    bool Matches(const Key& key) const;
   };
 
+  Key KeyOf(const uint8_t* bytes, int64_t length, uint32_t hash) const {
+    return {bytes, length, hash, entries_.Data(), store_.Data()};
+  }
   // The entry of the form, added when it is new; -1 when memory is short.
   int64_t AddForm(const uint8_t* form, int64_t length, uint32_t hash);
   // Asks for the home slots of the word's forms ahead of their use.
@@ -123,27 +141,20 @@ class BookWordIndex {
   // The bits and counts of the shares below, for every form added.
   bool MakeShares();
   // The entry that folds like `bytes`, or null.
-  Entry* Find(const uint8_t* bytes, int64_t length, uint32_t hash) const;
-  // The slot of that entry, or the free slot where it would go.
-  std::size_t Probe(const uint8_t* bytes, int64_t length, uint32_t hash) const;
-  bool GrowSlots(std::size_t capacity);
+  Entry* Find(const uint8_t* bytes, int64_t length, uint32_t hash);
   void NoteSourceRun(const uint8_t* source, int64_t start, int64_t end, uint32_t hash);
   void CloseOpenRun(const uint8_t* written, int64_t end);
 
-  Entry* entries_ = nullptr;
+  HashSet<Slot> slots_;
+  LargeArray<Entry> entries_;
   std::size_t entry_count_ = 0;
-  std::size_t entry_capacity_ = 0;
-  Slot* slots_ = nullptr;
-  std::size_t slot_capacity_ = 0;  // a power of two
-  uint8_t* store_ = nullptr;        // the forms' folded bytes
+  LargeArray<uint8_t> store_;  // the forms' folded bytes
   std::size_t store_used_ = 0;
-  std::size_t store_capacity_ = 0;
   int64_t shortest_ = INT64_MAX;
   int64_t longest_ = 0;
   // The entries of each broken word's joined and hyphenated form.
-  uint32_t* word_forms_ = nullptr;
+  LargeArray<uint32_t> word_forms_;
   std::size_t word_form_count_ = 0;
-  std::size_t word_form_capacity_ = 0;
   // Each form is in two shares of the hash values, had from its hash in two
   // ways: a bit for each share that holds a form; a count for each share of
   // its forms no clean run was found for yet (a count that reaches its top
@@ -154,15 +165,15 @@ class BookWordIndex {
   std::size_t OtherShareOf(uint32_t hash) const {
     return ((hash * 0x85EBCA6Bu) >> 11) & (share_count_ - 1);
   }
-  bool InBothShares(const uint64_t* bits, uint32_t hash) const {
+  bool InBothShares(const LargeArray<uint64_t>& bits, uint32_t hash) const {
     const std::size_t one = ShareOf(hash);
     const std::size_t other = OtherShareOf(hash);
     return ((bits[one / 64] >> (one % 64)) & (bits[other / 64] >> (other % 64)) & 1) != 0;
   }
   std::size_t share_count_ = 0;  // a power of two
-  uint64_t* form_bits_ = nullptr;
-  uint8_t* unfound_ = nullptr;
-  uint64_t* unfound_bits_ = nullptr;
+  LargeArray<uint64_t> form_bits_;
+  LargeArray<uint8_t> unfound_;
+  LargeArray<uint64_t> unfound_bits_;
 
   // The run of in-word bytes at the end of the written text begins here,
   // and whether it touches the place of a "^".

@@ -11,10 +11,10 @@
 
 #include "charset/cp866.h"
 #include "charset/tables.h"
+#include "containers/large_array.h"
 #include "passes/book_pieces.h"
 #include "passes/book_word_index.h"
 #include "passes/find_whole_word.h"
-#include "passes/growing_arrays.h"
 #include "passes/speller_verdicts.h"
 #include "platform/oem_to_ansi.h"
 #include "spell/spell_engine.h"
@@ -123,7 +123,6 @@ KnownWord MakeKnownWord(Known kind, uint32_t index) {
 struct PassState {
   PassState(WorkingTexts& t, SpellEngine* engine, Asker& a, Questions q)
       : texts(t), speller(engine), asker(a), questions(q) {}
-  ~PassState() { FreeArray(known); }
   PassState(const PassState&) = delete;
   PassState& operator=(const PassState&) = delete;
 
@@ -135,8 +134,7 @@ struct PassState {
   BookWordIndex index;
   bool scanning = true;  // the book searched by FindWholeWord instead of the index
   // What was known of each word the pass weighs before it began.
-  KnownWord* known = nullptr;
-  std::size_t known_capacity = 0;
+  LargeArray<KnownWord> known;
   // Without a speller, /few asks whether the pieces stand in the book.
   BookPieces pieces;
   bool pieces_known = false;  // false when the table could not be had: all are asked
@@ -187,7 +185,7 @@ bool BuildIndex(PassState& s) {
     const auto next = static_cast<std::size_t>(static_cast<const uint8_t*>(at) - t.SourceText + 1);
     at = std::memchr(t.SourceText + next, kHyphenMark, length - next);
   }
-  if (marks > kMostIndexedWords || !GrowArray(&s.known, &s.known_capacity, marks)) return false;
+  if (marks > kMostIndexedWords || !s.known.Reserve(marks)) return false;
   // Without a speller every word goes into the index: its tables are made
   // at their size at once. With one, the few it leaves open grow them, and
   // the speller's verdicts take about one form a word.

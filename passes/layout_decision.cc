@@ -5,7 +5,7 @@
 
 #include "charset/byte_blocks.h"
 #include "charset/byte_kinds.h"
-#include "passes/growing_arrays.h"
+#include "containers/large_array.h"
 #include "passes/verse.h"
 
 namespace {
@@ -43,16 +43,15 @@ struct LineCounts {
   // paragraph.
   int64_t rule_paragraph_starts = 0;
   // The shape of every line, blank ones too; null when memory was short.
-  LineShape* shapes = nullptr;
+  LargeArray<LineShape> shapes;
   std::size_t shape_count = 0;
-  std::size_t shape_capacity = 0;
   bool shapes_lost = false;
 };
 
 // Keeps the shape of the next line; when memory is short no shape is kept.
 void AddShape(LineCounts* counts, const LineShape& shape) {
   if (counts->shapes_lost) return;
-  if (!GrowArray(&counts->shapes, &counts->shape_capacity, counts->shape_count + 1)) {
+  if (!counts->shapes.Reserve(counts->shape_count + 1)) {
     counts->shapes_lost = true;
     return;
   }
@@ -179,10 +178,10 @@ BookLayout LayoutOfLines(const LineCounts& counts) {
 void MarkTheLines(const LineCounts& counts, BookLayout* layout) {
   if (counts.shapes_lost || layout->paragraph_a_line) return;
   VerseReading reading;
-  reading.lines = counts.shapes;
+  reading.lines = counts.shapes.Data();
   reading.count = counts.shape_count;
   reading.margin = layout->margin;
-  reading.lines_kept = LinesAreNotWrapped(counts.shapes, counts.shape_count);
+  reading.lines_kept = LinesAreNotWrapped(counts.shapes.Data(), counts.shape_count);
   if (reading.lines_kept) layout->flush = false;
   reading.flush = layout->flush;
   reading.wrap_width = layout->flush ? layout->wrap_width : WrapWidth(counts);
@@ -196,6 +195,5 @@ BookLayout DecideBookLayout(const uint8_t* text, int64_t length) {
   LineCounts counts = CountLines(text, length);
   BookLayout layout = LayoutOfLines(counts);
   MarkTheLines(counts, &layout);
-  FreeTextBuffer(reinterpret_cast<uint8_t*>(counts.shapes));
   return layout;
 }

@@ -2,19 +2,10 @@
 
 #include <cstring>
 
-#include "passes/growing_arrays.h"
+#include "containers/fnv1a.h"
 #include "spell/spell_engine.h"
 
 namespace {
-
-// FNV-1a over the form's bytes.
-uint32_t FormHash(const char* form, std::size_t length) {
-  uint32_t hash = 2166136261u;
-  for (std::size_t i = 0; i < length; ++i) {
-    hash = (hash ^ static_cast<uint8_t>(form[i])) * 16777619u;
-  }
-  return hash;
-}
 
 bool AskSpeller(SpellEngine& speller, const char* form) {
   return speller.CheckWord(form) == 0 && speller.GetSuggestions(form) == 0 &&
@@ -24,79 +15,38 @@ bool AskSpeller(SpellEngine& speller, const char* form) {
 
 }  // namespace
 
-SpellerVerdicts::~SpellerVerdicts() {
-  FreeArray(slots_);
-  FreeArray(store_);
-}
-
-std::size_t SpellerVerdicts::Probe(const char* form, std::size_t length, uint32_t hash) const {
-  const std::size_t mask = slot_capacity_ - 1;
-  const std::size_t head = length < kHeadBytes ? length : kHeadBytes;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (!slot.used) return i;
-    if (slot.hash == hash && slot.length == length && std::memcmp(slot.head, form, head) == 0 &&
-        (length == head ||
-         std::memcmp(store_ + slot.tail, form + head, length - head) == 0)) {
-      return i;
-    }
-  }
-}
-
-bool SpellerVerdicts::GrowSlots(std::size_t capacity) {
-  Slot* slots = AllocateFilled<Slot>(capacity, 0);
-  if (slots == nullptr) return false;
-  for (std::size_t i = 0; i < slot_capacity_; ++i) {
-    if (!slots_[i].used) continue;
-    std::size_t j = slots_[i].hash & (capacity - 1);
-    while (slots[j].used) j = (j + 1) & (capacity - 1);
-    slots[j] = slots_[i];
-  }
-  FreeArray(slots_);
-  slots_ = slots;
-  slot_capacity_ = capacity;
-  return true;
-}
-
-void SpellerVerdicts::Keep(const char* form, std::size_t length, uint32_t hash, bool settles) {
-  if (length > UINT16_MAX) return;  // no broken word is so long
-  if (!Reserve(count_ + 1)) return;
-  const std::size_t head = length < kHeadBytes ? length : kHeadBytes;
-  if (length > head && !GrowArray(&store_, &store_capacity_, store_used_ + length - head)) return;
-  Slot& slot = slots_[Probe(form, length, hash)];
-  slot = {hash, generation_, static_cast<uint32_t>(store_used_), static_cast<uint16_t>(length),
-          true, settles, {}};
-  std::memcpy(slot.head, form, head);
-  if (length > head) {
-    std::memcpy(store_ + store_used_, form + head, length - head);
-    store_used_ += length - head;
-  }
-  ++count_;
-}
-
-// At most three slots in four in use: a probe stays short (two slots a
-// line of memory), and a big book's table takes half the memory, all of it
-// new, that a table kept half empty would.
-bool SpellerVerdicts::Reserve(std::size_t forms) {
-  std::size_t capacity = slot_capacity_ == 0 ? 4096 : slot_capacity_;
-  while (3 * capacity < 4 * forms) capacity *= 2;
-  return capacity == slot_capacity_ || GrowSlots(capacity);
+bool SpellerVerdicts::Verdict::Matches(const Key& key) const {
+  const std::size_t in_head = key.length < kHeadBytes ? key.length : kHeadBytes;
+  return hash == key.hash && length == key.length && std::memcmp(head, key.form, in_head) == 0 &&
+         (key.length == in_head ||
+          std::memcmp(key.store + tail, key.form + in_head, key.length - in_head) == 0);
 }
 
 bool SpellerVerdicts::Settles(SpellEngine& speller, const char* form) {
   const std::size_t length = std::strlen(form);
-  const uint32_t hash = FormHash(form, length);
-  if (count_ > 0) {
-    Slot& slot = slots_[Probe(form, length, hash)];
-    if (slot.used) {
-      if (slot.generation != generation_) {
-        slot.settles = AskSpeller(speller, form);
-        slot.generation = generation_;
-      }
-      return slot.settles;
+  const uint32_t hash = Fnv1a(form, length);
+  Verdict* kept = verdicts_.Find(Key{form, length, hash, store_.Data()});
+  if (kept != nullptr) {
+    if (kept->generation != generation_) {
+      kept->settles = AskSpeller(speller, form);
+      kept->generation = generation_;
     }
+    return kept->settles;
   }
   const bool settles = AskSpeller(speller, form);
-  Keep(form, length, hash, settles);
+  // Kept when memory allows (and a slot can tell its length: no broken
+  // word is so long).
+  const std::size_t in_head = length < kHeadBytes ? length : kHeadBytes;
+  if (length > UINT16_MAX || !store_.Reserve(store_used_ + length - in_head)) return settles;
+  bool added;
+  Verdict* verdict = verdicts_.Insert(Key{form, length, hash, store_.Data()}, &added);
+  if (verdict == nullptr) return settles;
+  *verdict = {hash, generation_, static_cast<uint32_t>(store_used_), static_cast<uint16_t>(length),
+              true, settles, {}};
+  std::memcpy(verdict->head, form, in_head);
+  if (length > in_head) {
+    std::memcpy(store_.Data() + store_used_, form + in_head, length - in_head);
+    store_used_ += length - in_head;
+  }
   return settles;
 }

@@ -12,15 +12,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "containers/hash_set.h"
+
 class SpellEngine;
 
 class SpellerVerdicts {
  public:
-  SpellerVerdicts() = default;
-  ~SpellerVerdicts();
-  SpellerVerdicts(const SpellerVerdicts&) = delete;
-  SpellerVerdicts& operator=(const SpellerVerdicts&) = delete;
-
   // Whether the speller settles the cp1251 form: it accepts the form and
   // offers exactly it, case included, as its first suggestion.
   bool Settles(SpellEngine& speller, const char* form);
@@ -29,7 +26,7 @@ class SpellerVerdicts {
   // is known roughly: a table grown step by step is copied each time, and
   // all new memory costs its first touch. False when memory is short for
   // it; the table then stays as it was and grows as forms come, if it can.
-  bool Reserve(std::size_t forms);
+  bool Reserve(std::size_t forms) { return verdicts_.Reserve(forms); }
 
   // Every verdict given so far is asked again when next needed.
   void ForgetAll() { ++generation_; }
@@ -38,10 +35,16 @@ class SpellerVerdicts {
 
  private:
   static constexpr std::size_t kHeadBytes = 16;
+  struct Key {
+    const char* form;
+    std::size_t length;
+    uint32_t hash;
+    const char* store;
+  };
   // A verdict and its form: the form's first kHeadBytes bytes in the slot,
   // the rest (of a longer form) in the store, so that almost every look
   // reads one line of memory.
-  struct Slot {
+  struct Verdict {
     uint32_t hash;
     uint32_t generation;  // the verdict holds while this is the table's
     uint32_t tail;        // where the bytes past the head begin in the store
@@ -49,20 +52,16 @@ class SpellerVerdicts {
     bool used;
     bool settles;
     char head[kHeadBytes];
+
+    bool IsFree() const { return !used; }
+    uint32_t Hash() const { return hash; }
+    bool Matches(const Key& key) const;
   };
-  static_assert(sizeof(Slot) == 32, "two slots a line of memory");
+  static_assert(sizeof(Verdict) == 32, "two slots a line of memory");
 
-  // The slot of the form, or the free slot where it would go.
-  std::size_t Probe(const char* form, std::size_t length, uint32_t hash) const;
-  void Keep(const char* form, std::size_t length, uint32_t hash, bool settles);
-  bool GrowSlots(std::size_t capacity);
-
-  Slot* slots_ = nullptr;
-  std::size_t count_ = 0;
-  std::size_t slot_capacity_ = 0;  // a power of two
-  char* store_ = nullptr;
+  HashSet<Verdict> verdicts_;
+  LargeArray<char> store_;
   std::size_t store_used_ = 0;
-  std::size_t store_capacity_ = 0;
   uint32_t generation_ = 0;
 };
 

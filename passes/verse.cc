@@ -5,7 +5,6 @@
 
 #include "charset/byte_kinds.h"
 #include "charset/tables.h"
-#include "platform/memory.h"
 
 namespace {
 
@@ -106,8 +105,6 @@ uint8_t ShapeBits(const uint8_t* first, const uint8_t* last) {
   return bits;
 }
 
-LineMarks::LineMarks(const LineMarks& other) { *this = other; }
-
 LineMarks& LineMarks::operator=(const LineMarks& other) {
   if (this != &other && Reset(other.count_)) {
     for (std::size_t i = 0; i < count_; ++i) marks_[i] = other.marks_[i];
@@ -115,32 +112,10 @@ LineMarks& LineMarks::operator=(const LineMarks& other) {
   return *this;
 }
 
-LineMarks::LineMarks(LineMarks&& other) noexcept : marks_(other.marks_), count_(other.count_) {
-  other.marks_ = nullptr;
-  other.count_ = 0;
-}
-
-LineMarks& LineMarks::operator=(LineMarks&& other) noexcept {
-  if (this != &other) {
-    FreeTextBuffer(marks_);
-    marks_ = other.marks_;
-    count_ = other.count_;
-    other.marks_ = nullptr;
-    other.count_ = 0;
-  }
-  return *this;
-}
-
-LineMarks::~LineMarks() { FreeTextBuffer(marks_); }
-
 bool LineMarks::Reset(std::size_t count) {
-  FreeTextBuffer(marks_);
-  marks_ = nullptr;
   count_ = 0;
   if (count == 0) return true;
-  marks_ = AllocateTextBuffer(count);
-  if (marks_ == nullptr) return false;
-  for (std::size_t i = 0; i < count; ++i) marks_[i] = 0;
+  if (!marks_.MakeZeroed(count)) return false;
   count_ = count;
   return true;
 }

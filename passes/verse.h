@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "containers/large_array.h"
+
 // What a line's shape is, in bits.
 enum LineShapeBit : uint8_t {
   kShapeBlank = 1,         // nothing but blanks
@@ -44,11 +46,10 @@ class LineMarks {
  public:
   LineMarks() = default;
   // A copy that finds memory short has no marks.
-  LineMarks(const LineMarks& other);
+  LineMarks(const LineMarks& other) { *this = other; }
   LineMarks& operator=(const LineMarks& other);
-  LineMarks(LineMarks&& other) noexcept;
-  LineMarks& operator=(LineMarks&& other) noexcept;
-  ~LineMarks();
+  LineMarks(LineMarks&& other) noexcept = default;
+  LineMarks& operator=(LineMarks&& other) noexcept = default;
 
   // Room for `count` marks, all clear; false when memory is short.
   bool Reset(std::size_t count);
@@ -57,7 +58,7 @@ class LineMarks {
   std::size_t Count() const { return count_; }
 
  private:
-  uint8_t* marks_ = nullptr;
+  LargeArray<uint8_t> marks_;
   std::size_t count_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "containers/fnv1a.h"
 #include "proofing/cp1251_text.h"
 
 namespace {
@@ -24,7 +25,7 @@ uint32_t NumberAt(const char* bytes) {
 bool Holds(const DictionaryForms& forms, const std::string& word, bool capitals_only_too) {
   const char* index = forms.bytes + kHeaderLength;
   const char* entries = index + 4 * (std::size_t{forms.bucket_count} + 1);
-  const uint32_t bucket = WordHash(word) & (forms.bucket_count - 1);
+  const uint32_t bucket = Fnv1a(word.data(), word.size()) & (forms.bucket_count - 1);
   const char* entry = entries + NumberAt(index + 4 * std::size_t{bucket});
   const char* end = entries + NumberAt(index + 4 * (std::size_t{bucket} + 1));
   // A damaged entry's length could reach past its bucket: never read there.
@@ -40,12 +41,6 @@ bool Holds(const DictionaryForms& forms, const std::string& word, bool capitals_
 }
 
 }  // namespace
-
-uint32_t WordHash(const std::string& word) {
-  uint32_t hash = 2166136261u;
-  for (const char c : word) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
-  return hash;
-}
 
 Capitals CapitalsOf(const std::string& word) {
   std::size_t capitals = 0;

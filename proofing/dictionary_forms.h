@@ -24,7 +24,7 @@
 // entries' size as 32-bit little-endian numbers, then where each bucket's
 // entries begin (one number more than the buckets, the last the entries'
 // size), then the entries, bucket by bucket: a length byte, a kind byte and
-// the word's bytes. A word's bucket is its hash's low bits (WordHash); a
+// the word's bytes. A word's bucket is its hash's low bits (Fnv1a); a
 // word has one entry at most. Its kind: a plain form, or one Hunspell
 // accepts only within a word written in capitals.
 inline constexpr char kFormsMagic[] = "VERNA-FORMS 1\n";
@@ -43,11 +43,6 @@ struct DictionaryForms {
   uint32_t bucket_count = 0;  // 0: no table
   MappedFile mapping;         // when opened from a file
 };
-
-// FNV-1a over the word's bytes: a word's bucket in the file is its low
-// bits (so it is part of the format), and the module's kept answers use it
-// too.
-uint32_t WordHash(const std::string& word);
 
 // How Hunspell sorts a word by its capitals (bytes without case count as
 // capitals when all the others are): the maker keeps forms by it, and

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "containers/fnv1a.h"
 #include "proofing/cp1251_text.h"
 #include "proofing/dictionary_forms.h"
 
@@ -189,7 +190,7 @@ bool MakeDictionaryForms(const std::string& affixes, const std::string& words, s
   while (bucket_count < forms.size() / 3) bucket_count *= 2;
   std::vector<std::vector<const std::pair<const std::string, uint8_t>*>> buckets(bucket_count);
   for (const auto& form : forms) {
-    buckets[WordHash(form.first) & (bucket_count - 1)].push_back(&form);
+    buckets[Fnv1a(form.first.data(), form.first.size()) & (bucket_count - 1)].push_back(&form);
   }
   std::string index;
   std::string entries;

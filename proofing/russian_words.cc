@@ -1,9 +1,11 @@
 #include "proofing/russian_words.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
+#include "containers/fnv1a.h"
 #include "proofing/cp1251_text.h"
 #include "proofing/hyphenated_words.h"
 
@@ -127,38 +129,21 @@ bool IsUserWord(const Lexicon& lexicon, const std::string& word) {
   return false;
 }
 
-// The slot that holds the answer for `word`, or the free one where it would
-// go.
-std::size_t AnswerSlot(const DictionaryAnswers& kept, const std::string& word, uint32_t hash) {
-  const std::size_t mask = kept.slots.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const uint32_t slot = kept.slots[i];
-    if (slot == 0) return i;
-    const DictionaryAnswers::Answer& answer = kept.answers[slot - 1];
-    if (answer.hash == hash && answer.length == word.size() &&
-        kept.bytes.compare(answer.offset, answer.length, word) == 0) {
-      return i;
-    }
-  }
-}
-
 void KeepAnswer(DictionaryAnswers* kept, const std::string& word, uint32_t hash, bool known) {
-  if (kept->answers.size() >= kMaxDictionaryAnswers) *kept = DictionaryAnswers{};
-  // At most half the slots in use, so that a probe stays short.
-  if (2 * (kept->answers.size() + 1) > kept->slots.size()) {
-    const std::size_t size = kept->slots.empty() ? 4096 : 2 * kept->slots.size();
-    kept->slots.assign(size, 0);
-    for (std::size_t a = 0; a < kept->answers.size(); ++a) {
-      std::size_t i = kept->answers[a].hash & (size - 1);
-      while (kept->slots[i] != 0) i = (i + 1) & (size - 1);
-      kept->slots[i] = static_cast<uint32_t>(a + 1);
-    }
+  if (kept->answers.Count() >= kMaxDictionaryAnswers) *kept = DictionaryAnswers{};
+  // Without memory for it, the answer is only given, not kept.
+  if (kept->bytes_used + word.size() > UINT32_MAX ||
+      !kept->bytes.Reserve(kept->bytes_used + word.size())) {
+    return;
   }
-  const std::size_t slot = AnswerSlot(*kept, word, hash);
-  kept->answers.push_back({static_cast<uint32_t>(kept->bytes.size()),
-                           static_cast<uint32_t>(word.size()), hash, known});
-  kept->bytes += word;
-  kept->slots[slot] = static_cast<uint32_t>(kept->answers.size());
+  bool added;
+  DictionaryAnswers::Answer* answer =
+      kept->answers.Insert(DictionaryAnswers::Key{word, hash, kept->bytes.Data()}, &added);
+  if (answer == nullptr || !added) return;
+  *answer = {hash, static_cast<uint32_t>(kept->bytes_used), static_cast<uint32_t>(word.size()), true,
+             known};
+  std::memcpy(kept->bytes.Data() + kept->bytes_used, word.data(), word.size());
+  kept->bytes_used += word.size();
 }
 
 // The forms answer for a word of letters at one look, Hunspell for the
@@ -173,11 +158,10 @@ bool DictionaryKnows(MainDictionary* dictionary, const std::string& word) {
       break;
   }
   DictionaryAnswers* kept = &dictionary->answers;
-  const uint32_t hash = WordHash(word);
-  if (!kept->slots.empty()) {
-    const uint32_t slot = kept->slots[AnswerSlot(*kept, word, hash)];
-    if (slot != 0) return kept->answers[slot - 1].known;
-  }
+  const uint32_t hash = Fnv1a(word.data(), word.size());
+  const DictionaryAnswers::Answer* answer =
+      kept->answers.Find(DictionaryAnswers::Key{word, hash, kept->bytes.Data()});
+  if (answer != nullptr) return answer->known;
   Hunhandle* hunspell = StartedHunspell(dictionary);
   const bool known = hunspell != nullptr && Hunspell_spell(hunspell, word.c_str()) != 0;
   KeepAnswer(kept, word, hash, known);

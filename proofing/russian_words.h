@@ -8,10 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "containers/hash_set.h"
 #include "proofing/dictionary_forms.h"
 
 using UserWords = std::unordered_set<std::string>;
@@ -23,18 +25,31 @@ using UserWords = std::unordered_set<std::string>;
 // word it lacks costs it every ending it knows; an answer here costs one
 // hash. The table's own answers are not kept: one look there costs no more
 // than a look here, and keeping them costs memory for every word. The words
-// lie one after another in `bytes`, found by `slots`, so that the answers
+// lie one after another in `bytes`, found by `answers`, so that the answers
 // of a whole book are a few blocks of memory, not a block a word.
 struct DictionaryAnswers {
+  struct Key {
+    const std::string& word;
+    uint32_t hash;
+    const char* bytes;
+  };
   struct Answer {
+    uint32_t hash;
     uint32_t offset;  // of the word in `bytes`
     uint32_t length;
-    uint32_t hash;
+    bool used;
     bool known;
+
+    bool IsFree() const { return !used; }
+    uint32_t Hash() const { return hash; }
+    bool Matches(const Key& key) const {
+      return hash == key.hash && length == key.word.size() &&
+             std::memcmp(key.bytes + offset, key.word.data(), length) == 0;
+    }
   };
-  std::string bytes;
-  std::vector<Answer> answers;
-  std::vector<uint32_t> slots;  // answer index + 1, 0 when free; a power of two
+  HashSet<Answer> answers;
+  LargeArray<char> bytes;
+  std::size_t bytes_used = 0;
 };
 
 // The answers kept before they are forgotten and gathered afresh: far more
