@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/file_problems.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -70,36 +71,11 @@ bool IsReadOnlyFile(const char* name, const struct stat& status) {
          faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0;
 }
 
-FileProblem ProblemOfError(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return FileProblem::kNotFound;
-    case EISDIR:
-      return FileProblem::kFolder;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return FileProblem::kNoAccess;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return FileProblem::kNoRoom;
-    default:
-      return FileProblem::kOther;
-  }
-}
-
-// Says why the call before it failed, when the caller asked.
-void Tell(FileProblem* problem, FileProblem what) {
-  if (problem != nullptr) *problem = what;
-}
-
 }  // namespace
 
 FileProblem ProblemWithName(const char* path) {
   struct stat info;
-  if (stat(path, &info) != 0) return ProblemOfError(errno);
+  if (stat(path, &info) != 0) return ProblemOfErrno(errno);
   if (S_ISDIR(info.st_mode)) return FileProblem::kFolder;
   return S_ISREG(info.st_mode) ? FileProblem::kNone : FileProblem::kNotOrdinary;
 }
@@ -108,7 +84,7 @@ void InitFiles() { signal(SIGXFSZ, SIG_IGN); }
 
 std::FILE* OpenInputFile(const char* path, FileProblem* problem) {
   std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) Tell(problem, ProblemOfError(errno));
+  if (file == nullptr) Tell(problem, ProblemOfErrno(errno));
   return file;
 }
 
@@ -162,7 +138,7 @@ OutputFile* BeginOutputFile(const char* name, FileProblem* problem) {
     }
   }
   if (output->descriptor < 0) {
-    Tell(problem, ProblemOfError(errno));
+    Tell(problem, ProblemOfErrno(errno));
     delete output;
     return nullptr;
   }
@@ -179,7 +155,7 @@ bool WriteOutputText(OutputFile* output, const uint8_t* text, std::size_t length
     errno = 0;
     const bool written = WriteAll(output->descriptor, block, used);
     // A write that took nothing and said nothing: the disk had no room.
-    if (!written) Tell(problem, errno == 0 ? FileProblem::kNoRoom : ProblemOfError(errno));
+    if (!written) Tell(problem, errno == 0 ? FileProblem::kNoRoom : ProblemOfErrno(errno));
     used = 0;
     return written;
   };
@@ -204,7 +180,7 @@ bool WriteOutputText(OutputFile* output, const uint8_t* text, std::size_t length
 
 bool FlushOutputFile(OutputFile* output, FileProblem* problem) {
   if (fsync(output->descriptor) == 0) return true;
-  Tell(problem, ProblemOfError(errno));
+  Tell(problem, ProblemOfErrno(errno));
   return false;
 }
 
@@ -223,7 +199,7 @@ bool PlaceOutputFile(OutputFile* output, FileProblem* problem) {
     }
   }
   const bool placed = named && rename(output->temporary.c_str(), output->name.c_str()) == 0;
-  if (!placed) Tell(problem, ProblemOfError(errno));
+  if (!placed) Tell(problem, ProblemOfErrno(errno));
   if (named && !placed) unlink(output->temporary.c_str());
   close(output->descriptor);
   if (placed) SyncFolder(output->folder);

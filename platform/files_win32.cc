@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/file_problems.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -76,30 +77,6 @@ FileProblem ProblemOfError(DWORD error) {
     default:
       return FileProblem::kOther;
   }
-}
-
-// The C library's own reasons, for what it opened and wrote.
-FileProblem ProblemOfErrno(int error) {
-  switch (error) {
-    case ENOENT:
-      return FileProblem::kNotFound;
-    case EISDIR:
-      return FileProblem::kFolder;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return FileProblem::kNoAccess;
-    case ENOSPC:
-    case EFBIG:
-      return FileProblem::kNoRoom;
-    default:
-      return FileProblem::kOther;
-  }
-}
-
-// Says why the call before it failed, when the caller asked.
-void Tell(FileProblem* problem, FileProblem what) {
-  if (problem != nullptr) *problem = what;
 }
 
 }  // namespace
