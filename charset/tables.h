@@ -69,8 +69,13 @@ inline constexpr uint8_t kFoldTable[256] = {
 };
 
 // The byte that marks a hyphen at a line end, for dehyphenation to decide:
-// layout makes it, and the cp1251 soft hyphen becomes it.
+// layout makes it of a hyphen after a letter.
 inline constexpr uint8_t kHyphenMark = '^';
+
+// The cp1251 soft hyphen as the code page step writes it, for layout alone:
+// at a line end the word goes on, anywhere else it goes. A control byte no
+// book shows, so that a "^" typed in the book stays apart from it.
+inline constexpr uint8_t kSoftHyphenMark = 0x1F;
 
 constexpr bool IsLetter(uint8_t b) {
   const char c = kCharClass[b];

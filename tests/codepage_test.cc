@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "charset/tables.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -45,8 +46,8 @@ TEST(CodePageTest, VerdictAndConversion) {
       {"em dash before a tab", kWin + "\x97\tx", CodePageVerdict::kWin, kWinDos + " -\tx"},
       {"signs spelled out", kWin + "\x85\x99\xA9\xAE\xB1", CodePageVerdict::kWin,
        kWinDos + "...TM(C)(R)+-"},
-      {"soft hyphen becomes the hyphen mark", kWin + "\xAD", CodePageVerdict::kWin,
-       kWinDos + "^"},
+      {"soft hyphen becomes its own mark", kWin + "\xAD", CodePageVerdict::kWin,
+       kWinDos + "\x1F"},
       {"quotes, dash and no-break space", kWin + "\xAB\xBB\x84\x93\x94\x96\xA0",
        CodePageVerdict::kWin, kWinDos + "\"\"\"\"\"-\xFF"},
       {"yo and numero", kWin + "\xA8\xB8\xB9", CodePageVerdict::kWin,
@@ -82,7 +83,7 @@ TEST(CodePageTest, EveryCp1251ByteHasItsConversion) {
     const uint8_t dos = kCp1251ToDos[b - 0x80];
     EXPECT_EQ(dos, b < 0xF0 ? b - 0x40 : b - 0x10) << b;
   }
-  EXPECT_EQ(kCp1251ToDos[0xAD - 0x80], '^');
+  EXPECT_EQ(kCp1251ToDos[0xAD - 0x80], kSoftHyphenMark);
   EXPECT_EQ(kCp1251ToDos[0xA0 - 0x80], 0xFF);
 }
 
@@ -145,7 +146,7 @@ TEST(CodePageTest, LongRunsWithoutSignsAsShortOnes) {
   const std::string unit = Cp1251FromUtf8("СЛОВО ab\r\n");
   const std::string unit_out = Cp866FromUtf8("СЛОВО ab\n");
   const std::string signs = "\x85\x99\xAD";
-  const std::string signs_out = "...TM^";
+  const std::string signs_out = "...TM\x1F";
   for (std::size_t shift : {0, 1, 5, 9}) {
     std::string input(shift, 'x');
     std::string expected(shift, 'x');
