@@ -15,6 +15,7 @@
 #include "charset/byte_kinds.h"
 #include "charset/tables.h"
 #include "passes/layout_decision.h"
+#include "passes/pages.h"
 
 namespace {
 
@@ -382,6 +383,10 @@ void HandlePageBreak(WorkingTexts& t, LayoutState& state) {
 }  // namespace
 
 void NormalizeLayout(WorkingTexts& texts) {
+  // The page numbers go first, out of the source this pass alone reads, so
+  // that the layout is decided and read without them.
+  texts.SourceLength = texts.Cursor + DropPageNumbers(texts.SourceText + texts.Cursor,
+                                                     texts.SourceLength - texts.Cursor);
   NormalizeLayoutAs(texts, DecideBookLayout(texts.SourceText + texts.Cursor,
                                             texts.SourceLength - texts.Cursor));
 }
