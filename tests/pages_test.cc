@@ -43,6 +43,15 @@ TEST(PagesTest, PageNumberLinesFoundAcrossTheBook) {
       {"a word or a longer number: kept", "a\n1812 год\n\fb\n1234567\n\f",
        "a\n1812 год\n\fb\n1234567\n\f"},
       {"a number between lines: kept", "a\n1\nb\n\fc\n2\nd\n\f", "a\n1\nb\n\fc\n2\nd\n\f"},
+      {"heads with the number on their line, alternating",
+       "T\n\fA  Book    2\nb\n\f    Part one   3\ng\n\f4   A  Book\nd\n\fPart one  5\ne\n",
+       "T\n\fb\n\fg\n\fd\n\fe\n"},
+      {"heads and numbers on lines of their own",
+       "2\n\nA Book\nb\n\fPart one\n\n3\ng\n\f4\nA Book\nd\n\fPart one\n5\ne\n",
+       "b\n\fg\n\fd\n\fe\n"},
+      {"a head on one page only: kept", "a\n\fOnce   2\nb\n\fc\n",
+       "a\n\fOnce   2\nb\n\fc\n"},
+      {"a number one blank from the text: kept", "1 a\nb\n\f1 a\nc\n", "1 a\nb\n\f1 a\nc\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
