@@ -146,6 +146,25 @@ bool FindHead(const uint8_t* text, Line top, Line second, Head* head) {
   return head->key_end > head->key_start && head->key_end - head->key_start <= kLongestHead;
 }
 
+// A page number glued to the first piece of a word broken at the page's
+// foot, the rest of it in small letters on the next page ("проез20" and
+// "жающие"): the number becomes the hyphen it stood for, and blanks.
+void UnglueFootNumber(uint8_t* text, int64_t length, Line foot, int64_t page_end) {
+  int64_t end = foot.end;
+  while (end > foot.start && IsBlank(text[end - 1])) --end;
+  int64_t digits = end;
+  while (digits > foot.start && IsDigit(text[digits - 1])) --digits;
+  if (digits == end || end - digits > kLongestPageNumber || digits == foot.start ||
+      !IsLetter(text[digits - 1])) {
+    return;
+  }
+  int64_t next = page_end + 1;
+  while (next < length && (IsBlank(text[next]) || text[next] == '\n')) ++next;
+  if (page_end >= length || next >= length || !IsLower(text[next])) return;
+  text[digits] = '-';
+  for (int64_t i = digits + 1; i < end; ++i) text[i] = ' ';
+}
+
 int CompareKeys(const uint8_t* text, const Head& a, const Head& b) {
   const int64_t la = a.key_end - a.key_start;
   const int64_t lb = b.key_end - b.key_start;
@@ -225,6 +244,9 @@ int64_t DropPageNumbers(uint8_t* text, int64_t length) {
           places[place].start >= 0 && IsPageNumberLine(text, places[place].start, places[place].end);
       found.numbers[2 * found.pages + place] = number ? places[place] : Line{};
       counts[place] += number;
+    }
+    if (places[1].start >= 0 && !IsPageNumberLine(text, places[1].start, places[1].end)) {
+      UnglueFootNumber(text, length, places[1], end);
     }
     found.head_count += FindHead(text, edges[0], edges[1], &found.heads[found.head_count]);
     written_pages += edges[0].start >= 0;
