@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "charset/cp866.h"
@@ -84,6 +86,64 @@ TEST(PagesTest, TextGoesOnAcrossThePage) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Layout(c.input), c.expected);
   }
+}
+
+// The number after "key": in the JSON that pdfbook.py check prints, the
+// first one after `after`; -1 when there is none.
+[[maybe_unused]] double JsonNumber(const std::string& json, const std::string& after,
+                                   const std::string& key) {
+  const std::size_t section = json.find("\"" + after + "\"");
+  if (section == std::string::npos) return -1;
+  const std::size_t at = json.find("\"" + key + "\": ", section);
+  if (at == std::string::npos) return -1;
+  return std::stod(json.substr(at + key.size() + 4));
+}
+
+// A corpus book typeset with TeX and taken back with pdftotext, in both
+// styles and both modes: no page number or running head left, and the
+// words and paragraphs that a page's end cut go on. Needs TeX and poppler.
+TEST(PagesTest, BooksFromPdfFiles) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the quality tools run on the host";
+#else
+  const std::string tools = VERNA_SHARED "/tools/quality";
+  const std::string book = VERNA_SHARED "/corpus/14_gorky_mat.txt";
+  if (!std::filesystem::exists(tools + "/pdfbook.py") || !std::filesystem::exists(book) ||
+      !std::filesystem::exists("/usr/bin/pdflatex") || !std::filesystem::exists("/usr/bin/pdftotext")) {
+    GTEST_SKIP() << "no TeX, poppler, quality tools or corpus here";
+  }
+  const std::string folder = MakeTempFolder();
+  for (const char* style : {"plain", "heads"}) {
+    for (const char* mode : {"raw", "layout"}) {
+      const std::string stem = std::string(style) + "-" + mode;
+      SCOPED_TRACE(stem);
+      const ChildResult made = RunProgram(
+          "/usr/bin/python3", {tools + "/pdfbook.py", book, "--style", style, "--mode", mode,
+                               "--max-bytes", "100000", "--out", folder, "--name", stem},
+          folder);
+      if (made.exit_status != 0) GTEST_SKIP() << "pdfbook.py cannot run here: " << made.output;
+      const ChildResult run = RunProgram(ProgramUnderTest(), {stem + ".txt"}, folder);
+      ASSERT_EQ(run.exit_status, 0);
+      const ChildResult checked = RunProgram(
+          "/usr/bin/python3",
+          {tools + "/pdfbook.py", "check", stem + ".truth.json", stem + ".out", "--encoding", "cp866"},
+          folder);
+      ASSERT_EQ(checked.exit_status, 0) << checked.output;
+      const std::string& json = checked.output;
+      EXPECT_EQ(JsonNumber(json, "footers", "numbers_left"), 0);
+      EXPECT_EQ(JsonNumber(json, "footers", "glued_left"), 0);
+      const double heads = JsonNumber(json, "running_heads", "total");
+      EXPECT_LE(JsonNumber(json, "running_heads", "texts_left"), heads / 50);
+      EXPECT_LE(JsonNumber(json, "running_heads", "numbers_left"), heads / 50);
+      const double breaks = JsonNumber(json, "page_breaks", "total");
+      EXPECT_GE(JsonNumber(json, "page_breaks", "ok"), 0.95 * breaks);
+      const double split = JsonNumber(json, "page_split_words", "total");
+      EXPECT_GE(JsonNumber(json, "page_split_words", "ok"), 0.9 * split);
+      std::cout << stem << ": " << json << "\n";
+    }
+  }
+  std::filesystem::remove_all(folder);
+#endif
 }
 
 }  // namespace
