@@ -231,6 +231,14 @@ TEST_F(DriverTest, SignsOnceControlBytesArePrintable) {
   }
 }
 
+// A "^" typed in a line before a blank is no mark: it keeps its blank and
+// glues nothing.
+TEST_F(DriverTest, TypedCaretBeforeABlankStays) {
+  AddInput("book.txt", Dos("кудри высохли и распушились^ мутные глаза\n"));
+  EXPECT_EQ(Run({"book.txt"}).exit_status, 0);
+  EXPECT_EQ(Output("book.out"), WithCrLf(Dos("кудри высохли и распушились^ мутные глаза\n")));
+}
+
 TEST_F(DriverTest, HelpShowsEveryOptionAndTheStatuses) {
   AddInput("book.txt", "text");
   for (const std::vector<std::string>& args :
@@ -240,7 +248,8 @@ TEST_F(DriverTest, HelpShowsEveryOptionAndTheStatuses) {
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.output.substr(0, kBanner.size()), kBanner);
     for (const char* shown : {"Запуск: VERNA [ключи] файлы", "/utf8", "/few", "--help, -h",
-                              "Настройки", "custom.dic", "Код завершения: 0", "2 - ", "130, 143"}) {
+                              "Настройки", "Ответы на вопросы", "Код завершения: 0", "2 - ",
+                              "130, 143"}) {
       EXPECT_NE(result.output.find(Dos(shown)), std::string::npos) << shown;
     }
     // A screen's worth.
