@@ -27,7 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (book.margin > 0) {
     WorkingTexts cut;
     LoadSource(cut, CutMargin(text, static_cast<std::size_t>(book.margin)));
-    NormalizeLayoutAs(cut, BookLayout{});
+    // The same decisions but the margin: which lines keep their ends was
+    // read from the book as a whole, margin and all.
+    BookLayout without_margin = book;
+    without_margin.margin = 0;
+    NormalizeLayoutAs(cut, without_margin);
     FinishPass(cut);
     Require(SourceString(cut) == out, "a margin book reads as the same book without its margin");
   }

@@ -29,21 +29,36 @@ struct ByteTables {
   uint8_t image[256];
 };
 
-// ASCII as it is, the bytes from 0x80 through `high` (none: as they are),
-// and with `signs` the six cp1251 signs by their own rules.
-constexpr ByteTables MakeByteTables(const uint8_t* high, bool signs) {
+// The bytes from 0x80 as they are, for cp866. An array rather than a null
+// table: a compiler checking for null pointers will not compare one in a
+// constant expression.
+struct HighBytes {
+  uint8_t of[128];
+};
+
+constexpr HighBytes MakeHighBytesAsTheyAre() {
+  HighBytes high{};
+  for (int b = 0; b < 128; ++b) high.of[b] = static_cast<uint8_t>(0x80 + b);
+  return high;
+}
+
+constexpr HighBytes kHighBytesAsTheyAre = MakeHighBytesAsTheyAre();
+
+// ASCII as it is, the bytes from 0x80 through `high`, and with `signs` the
+// six cp1251 signs by their own rules.
+constexpr ByteTables MakeByteTables(const uint8_t (&high)[128], bool signs) {
   ByteTables tables{};
   for (int b = 0; b < 256; ++b) {
     tables.kind[b] = IsDroppedOnReading(static_cast<char32_t>(b)) ? kDropped
                      : signs && IsCp1251Sign(b)                    ? kOwnRule
                                                                    : kOneByte;
-    tables.image[b] = static_cast<uint8_t>(b < 0x80 || high == nullptr ? b : high[b - 0x80]);
+    tables.image[b] = static_cast<uint8_t>(b < 0x80 ? b : high[b - 0x80]);
   }
   return tables;
 }
 
 constexpr ByteTables kWinBytes = MakeByteTables(kCp1251ToDos, true);
-constexpr ByteTables kDosBytes = MakeByteTables(nullptr, false);
+constexpr ByteTables kDosBytes = MakeByteTables(kHighBytesAsTheyAre.of, false);
 constexpr ByteTables kKoi8rBytes = MakeByteTables(kKoi8rToDos, false);
 
 // The bytes from Cursor on that stand for one byte or for none, up to the
