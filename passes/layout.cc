@@ -318,6 +318,13 @@ void HandleSoftHyphen(WorkingTexts& t) {
   if (next >= t.SourceLength || b == '\n' || b == '\f') Append(t, kSoftHyphenMark);
 }
 
+// The soft hyphen written last goes where it ends no word, and with it any
+// blank it stood after, so that no space is left before a line end.
+void DropSoftHyphen(WorkingTexts& t) {
+  --t.TargetLength;
+  t.TargetLength = TrimmedEnd<IsSpace>(t.TargetText, t.TargetText + t.TargetLength) - t.TargetText;
+}
+
 // At the line feed or form feed at the cursor, after a soft hyphen written
 // last: the word goes on with the next line's first letter whatever the
 // line's indent. Before an empty line the hyphen goes and the line break
@@ -332,7 +339,7 @@ bool ContinueAfterSoftHyphen(WorkingTexts& t) {
   int64_t next = t.Cursor + 1;
   while (IsBlank(t.SourceText[next])) ++next;
   if (next >= t.SourceLength || t.SourceText[next] == '\n') {
-    --t.TargetLength;
+    DropSoftHyphen(t);
     return false;
   }
   --t.TargetLength;
@@ -415,5 +422,5 @@ void NormalizeLayoutAs(WorkingTexts& texts, const BookLayout& book) {
     ++texts.Cursor;
   }
   // A soft hyphen at the text's end ends no word.
-  if (LastIs(texts, kSoftHyphenMark)) --texts.TargetLength;
+  if (LastIs(texts, kSoftHyphenMark)) DropSoftHyphen(texts);
 }

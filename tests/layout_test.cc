@@ -495,6 +495,8 @@ TEST(LayoutTest, SoftHyphenAndUndecidableHyphen) {
       {"ко~то раго", "кото раго\n"},              // anywhere else too
       {"кото~ раго", "кото раго\n"},
       {"кото~", "кото\n"},
+      {"Ну! ~\n\nда", "Ну!\nда\n"},             // after a blank: no space left at the end
+      {"Ну! ~", "Ну!\n"},
       {"А-\nбв", "А-бв\n"},                       // a capital, then a small letter
       {"слово-\n\"цитата\"", "слово-\"цитата\"\n"},  // a word's edge
       {"слово-\n Да", "слово^Да\n"},              // a compound: the mark decides
