@@ -234,8 +234,10 @@ void DecideLineBreak(WorkingTexts& t, bool ends_paragraph) {
   }
   // 4: a hyphen after a letter becomes the mark, for dehyphenation to decide,
   // and the word goes on directly; where the mark would stay undecided the
-  // book's hyphen stays instead.
+  // book's hyphen stays instead. At a page's last line the page break
+  // decides, with the next page's first line.
   if (LastIs(t, '-') && t.TargetLength >= 2 && IsLetter(t.TargetText[t.TargetLength - 2])) {
+    if (next1 == '\f') return;
     const uint8_t right = IsBlank(next1) ? Next2(t) : next1;
     if (IsBlank(next1)) ++t.Cursor;
     if (!MarkStaysUndecided(t.TargetText[t.TargetLength - 2], right)) {
@@ -295,7 +297,10 @@ bool EndsFlushParagraph(const WorkingTexts& t, const LayoutState& state) {
   while (IsBlank(in[next])) ++next;
   if (ends_sentence && in[next] == '-') return true;
   const int64_t width = state.book->wrap_width;
-  const int64_t length = end - start;
+  // A line far longer than the width is lines that pdftotext joined where
+  // a hyphen ended them: the room is what its last one left.
+  int64_t length = end - start;
+  while (width > 0 && length > width + width / 10) length -= width;
   if (!ends_sentence && 4 * length > 3 * width) return false;
   const int64_t room = width - length - 1;
   int64_t word = 0;

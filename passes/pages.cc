@@ -76,6 +76,10 @@ void PageEdges(const uint8_t* text, int64_t start, int64_t end, Line edges[3]) {
   }
 }
 
+// Repeated heads with numbers that show how the numbers follow the pages
+// before a head seen once is believed.
+constexpr int64_t kFewestNumberedHeads = 4;
+
 // The longest running head weighed, in bytes.
 constexpr int64_t kLongestHead = 120;
 
@@ -85,7 +89,33 @@ struct Head {
   Line lines[2];
   int64_t key_start = 0;
   int64_t key_end = 0;
+  // The page's number as the head gives it in Arabic figures (-1 when it
+  // gives none), and the page's place in the book from 0.
+  int64_t number = -1;
+  int64_t page = 0;
 };
+
+// The Arabic number at either edge of the line, between dashes or not; -1
+// when there is none.
+int64_t NumberAtEdge(const uint8_t* text, Line line) {
+  int64_t start = line.start;
+  int64_t end = line.end;
+  while (start < end && (IsBlank(text[start]) || text[start] == '-')) ++start;
+  while (end > start && (IsBlank(text[end - 1]) || text[end - 1] == '-')) --end;
+  int64_t digits = start;
+  while (digits < end && IsDigit(text[digits])) ++digits;
+  if (digits == start) {
+    digits = end;
+    while (digits > start && IsDigit(text[digits - 1])) --digits;
+    start = digits;
+  } else {
+    end = digits;
+  }
+  if (start == end || end - start > kLongestPageNumber) return -1;
+  int64_t number = 0;
+  for (int64_t i = start; i < end; ++i) number = number * 10 + (text[i] - '0');
+  return number;
+}
 
 // The text of a head line that carries its number at one edge, two blanks
 // or more apart ("12   Title", "Title   12"): false when the line has none.
@@ -135,10 +165,12 @@ bool FindHead(const uint8_t* text, Line top, Line second, Head* head) {
     head->lines[1] = second;
   } else if (!top_number && SplitNumberedHead(text, top, &head->key_start, &head->key_end)) {
     head->lines[0] = top;
+    head->number = NumberAtEdge(text, top);
     return head->key_end - head->key_start <= kLongestHead;
   } else {
     return false;
   }
+  head->number = NumberAtEdge(text, top_number ? top : second);
   head->key_start = key.start;
   head->key_end = key.end;
   while (head->key_start < head->key_end && IsBlank(text[head->key_start])) ++head->key_start;
@@ -191,22 +223,61 @@ bool NoteDropped(PagesFound& found, Line line) {
   return true;
 }
 
-// Every head whose text stands at the top of two pages or more goes.
+bool NoteHead(PagesFound& found, const Head& head) {
+  return NoteDropped(found, head.lines[0]) && NoteDropped(found, head.lines[1]);
+}
+
+// Every head whose text stands at the top of two pages or more goes, and
+// so does a head seen once (a chapter's title on its one page after the
+// chapter's first) whose number follows the pages as the repeated heads'
+// numbers do.
 bool NoteRepeatedHeads(const uint8_t* text, PagesFound& found) {
   Head* heads = found.heads.Data();
   std::sort(heads, heads + found.head_count,
             [text](const Head& a, const Head& b) { return CompareKeys(text, a, b) < 0; });
+  int64_t offset = 0;        // a repeated head's number less its page's place
+  int64_t numbered = 0;      // repeated heads with a number
+  int64_t offset_seen = 0;   // of which with `offset`
   for (std::size_t i = 0; i < found.head_count;) {
     std::size_t j = i + 1;
     while (j < found.head_count && CompareKeys(text, heads[i], heads[j]) == 0) ++j;
     for (std::size_t k = i; j - i >= 2 && k < j; ++k) {
-      if (!NoteDropped(found, heads[k].lines[0]) || !NoteDropped(found, heads[k].lines[1])) {
-        return false;
-      }
+      if (!NoteHead(found, heads[k])) return false;
+      if (heads[k].number < 0) continue;
+      if (numbered++ == 0) offset = heads[k].number - heads[k].page;
+      offset_seen += heads[k].number - heads[k].page == offset;
+    }
+    i = j;
+  }
+  if (numbered < kFewestNumberedHeads || 2 * offset_seen < numbered) return true;
+  for (std::size_t i = 0; i < found.head_count;) {
+    std::size_t j = i + 1;
+    while (j < found.head_count && CompareKeys(text, heads[i], heads[j]) == 0) ++j;
+    if (j - i == 1 && heads[i].number >= 0 && heads[i].number - heads[i].page == offset &&
+        !NoteHead(found, heads[i])) {
+      return false;
     }
     i = j;
   }
   return true;
+}
+
+// Writes `b` at `*written`. Before a form feed the page's blank lines at
+// its foot go, where the page's furniture stood: they part no paragraphs,
+// and the layout would count them as breaks.
+void CopyByte(uint8_t* text, int64_t* written, uint8_t b) {
+  if (b == '\f') {
+    int64_t end = *written;
+    while (end > 0 && (IsBlank(text[end - 1]) || text[end - 1] == '\n')) --end;
+    const uint8_t* const feed =
+        static_cast<const uint8_t*>(std::memchr(text + end, '\n', *written - end));
+    if (feed != nullptr) {
+      // The last line's own line feed stays.
+      text[end] = '\n';
+      *written = end > 0 ? end + 1 : 0;
+    }
+  }
+  text[(*written)++] = b;
 }
 
 }  // namespace
@@ -237,7 +308,9 @@ int64_t DropPageNumbers(uint8_t* text, int64_t length) {
     if (places[1].start >= 0 && !IsPageNumberLine(text, places[1].start, places[1].end)) {
       UnglueFootNumber(text, length, places[1], end);
     }
-    found.head_count += FindHead(text, edges[0], edges[1], &found.heads[found.head_count]);
+    if (FindHead(text, edges[0], edges[1], &found.heads[found.head_count])) {
+      found.heads[found.head_count++].page = static_cast<int64_t>(found.pages);
+    }
     written_pages += edges[0].start >= 0;
     ++found.pages;
     start = end + 1;
@@ -257,16 +330,19 @@ int64_t DropPageNumbers(uint8_t* text, int64_t length) {
   for (std::size_t i = 0; i < found.dropped_count; ++i) {
     const Line line = found.dropped[i];
     if (line.start < read) continue;
-    while (read < line.start) text[written++] = text[read++];
+    while (read < line.start) CopyByte(text, &written, text[read++]);
     // The line's own line feed goes with it; a form feed stays.
     read = line.end < length && text[line.end] == '\n' ? line.end + 1 : line.end;
     // So do the blank lines after it: below a head they part nothing.
     for (int64_t next = read; next < length; ++next) {
-      if (text[next] == '\n') read = next + 1;
-      if (!IsBlank(text[next])) break;
+      if (text[next] == '\n') {
+        read = next + 1;
+      } else if (!IsBlank(text[next])) {
+        break;
+      }
     }
   }
-  while (read < length) text[written++] = text[read++];
+  while (read < length) CopyByte(text, &written, text[read++]);
   if (written < length) text[written] = 0;
   return written;
 }

@@ -75,7 +75,8 @@ std::vector<Example> DocumentedExamples() {
       {"текст\n\n        12\n\fпродолжение", "текст продолжение\n"},
       {"текст 1812\n\fдалее", "текст далее\n"},
       {"текст\n- 12 -\n\fдалее", "текст - 12 - далее\n"},
-      {"сло-\n\fво", "слово\n"},
+      // A word broken across a page is decided as any other.
+      {"сло-\n\fво", "сло^во\n"},
       {"текст\n\n*Примечание\n\fдалее", "текст\n" + s + "\n*Примечание\n\nдалее\n"},
       {"текст\n\n*сноска один\n\n*сноска два\n\fдалее",
        "текст\n" + s + "\n*сноска один\n*сноска два\n\nдалее\n"},
@@ -517,6 +518,7 @@ std::vector<Example> WholeProgramExamples() {
       // The question about «сло- во» meets the end of input, which joins.
       {"сло-\nво", "слово\n"},
       {"сло-\n во", "слово\n"},
+      {"сло-\n\fво", "слово\n"},
       // "* * *" is a heading, set apart by two blank lines.
       {"текст\n\n* * *\n\nдалее", "текст\n\n\n* * *\nдалее\n"},
       {"текст\n\n* * *", "текст\n\n\n* * *\n"},

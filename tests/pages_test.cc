@@ -35,7 +35,7 @@ TEST(PagesTest, PageNumberLinesFoundAcrossTheBook) {
     std::string input;
     std::string expected;
   } kCases[] = {
-      {"at the foot", "a\n\n  7\n\fb\n8\n\fc\n 9\n", "a\n\n\fb\n\fc\n"},
+      {"at the foot, with the blank line above", "a\n\n  7\n\fb\n8\n\fc\n 9\n", "a\n\fb\n\fc\n"},
       {"at the top", "7\na\n\f  8\nb\n\f9\nc", "a\n\fb\n\fc"},
       {"between dashes", "a\n- 12 -\n\fb\n-13-\n\fc\n", "a\n\fb\n\fc\n"},
       {"Roman", "a\nxi\n\fb\nXII\n\f", "a\n\fb\n\f"},
@@ -53,7 +53,15 @@ TEST(PagesTest, PageNumberLinesFoundAcrossTheBook) {
        "b\n\fg\n\fd\n\fe\n"},
       {"a head on one page only: kept", "a\n\fOnce   2\nb\n\fc\n",
        "a\n\fOnce   2\nb\n\fc\n"},
-      {"a number one blank from the text: kept", "1 a\nb\n\f1 a\nc\n", "1 a\nb\n\f1 a\nc\n"},
+      {"a chapter's head seen once, its number in step with the repeated heads'",
+       "T\n\f2  Book\nq1\n\fPart   3\nq2\n\f4  Book\nq3\n\fPart   5\nq4\n\f6  Book\nq5\n"
+       "\fPart   7\nq6\n\f8  Book\nq7\n\fChapter   9\nq8\n\f10  Book\nq9\n",
+       "T\n\fq1\n\fq2\n\fq3\n\fq4\n\fq5\n\fq6\n\fq7\n\fq8\n\fq9\n"},
+      {"one seen once whose number is out of step: kept",
+       "T\n\f2  Book\nq1\n\fPart   3\nq2\n\f4  Book\nq3\n\fPart   5\nq4\n\f6  Book\nq5\n"
+       "\fPart   7\nq6\n\f8  Book\nq7\n\fYear   1812\nq8\n",
+       "T\n\fq1\n\fq2\n\fq3\n\fq4\n\fq5\n\fq6\n\fq7\n\fYear   1812\nq8\n"},
+      {"a number one blank from the text: kept", "1 a\nq2\n\f1 a\nq3\n", "1 a\nq2\n\f1 a\nq3\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -62,7 +70,8 @@ TEST(PagesTest, PageNumberLinesFoundAcrossTheBook) {
 }
 
 // Through the layout pass: a page goes on with the paragraph the page
-// before left open, and a word broken at a page's last line meets its rest.
+// before left open, and a word broken at a page's last line meets its rest
+// at the mark, for dehyphenation to decide.
 TEST(PagesTest, TextGoesOnAcrossThePage) {
   const struct {
     const char* name;
@@ -74,10 +83,13 @@ TEST(PagesTest, TextGoesOnAcrossThePage) {
        "Первая строка вторая строка третья строка\n"},
       {"word across a page, number at the top",
        "1\n    Он снял одну пер-\n\f2\nчатку и сел.\n\f3\n    Дальше.\n",
-       "Он снял одну перчатку и сел.\nДальше.\n"},
+       "Он снял одну пер^чатку и сел.\nДальше.\n"},
+      {"word across a page and a new paragraph: the book's hyphen",
+       "1\n    Он снял одну пер-\n\f2\n    чатку и сел.\n\f3\n    Дальше.\n",
+       "Он снял одну пер-\nчатку и сел.\nДальше.\n"},
       {"number glued to a word broken at the foot",
        "    Там, говорят,\nвсегда проез20\n\fжающие стоят.\n\n21\n\fДальше.\n",
-       "Там, говорят, всегда проезжающие стоят. Дальше.\n"},
+       "Там, говорят, всегда проез^жающие стоят. Дальше.\n"},
       {"a page that starts a paragraph",
        "    Конец абзаца.\n- 1 -\n\f    Новый абзац\nидёт.\n- 2 -\n\f",
        "Конец абзаца.\nНовый абзац идёт.\n"},
