@@ -100,17 +100,6 @@ TEST(PagesTest, TextGoesOnAcrossThePage) {
   }
 }
 
-// The number after "key": in the JSON that pdfbook.py check prints, the
-// first one after `after`; -1 when there is none.
-[[maybe_unused]] double JsonNumber(const std::string& json, const std::string& after,
-                                   const std::string& key) {
-  const std::size_t section = json.find("\"" + after + "\"");
-  if (section == std::string::npos) return -1;
-  const std::size_t at = json.find("\"" + key + "\": ", section);
-  if (at == std::string::npos) return -1;
-  return std::stod(json.substr(at + key.size() + 4));
-}
-
 // A corpus book typeset with TeX and taken back with pdftotext, in both
 // styles and both modes: no page number or running head left, and the
 // words and paragraphs that a page's end cut go on. Needs TeX and poppler.
@@ -142,16 +131,27 @@ TEST(PagesTest, BooksFromPdfFiles) {
           folder);
       ASSERT_EQ(checked.exit_status, 0) << checked.output;
       const std::string& json = checked.output;
-      EXPECT_EQ(JsonNumber(json, "footers", "numbers_left"), 0);
-      EXPECT_EQ(JsonNumber(json, "footers", "glued_left"), 0);
-      const double heads = JsonNumber(json, "running_heads", "total");
-      EXPECT_LE(JsonNumber(json, "running_heads", "texts_left"), heads / 50);
-      EXPECT_LE(JsonNumber(json, "running_heads", "numbers_left"), heads / 50);
-      const double breaks = JsonNumber(json, "page_breaks", "total");
-      EXPECT_GE(JsonNumber(json, "page_breaks", "ok"), 0.95 * breaks);
-      const double split = JsonNumber(json, "page_split_words", "total");
-      EXPECT_GE(JsonNumber(json, "page_split_words", "ok"), 0.9 * split);
-      std::cout << stem << ": " << json << "\n";
+      EXPECT_EQ(JsonNumberAfter(json, "footers", "numbers_left"), 0);
+      EXPECT_EQ(JsonNumberAfter(json, "footers", "glued_left"), 0);
+      const double heads = JsonNumberAfter(json, "running_heads", "total");
+      EXPECT_LE(JsonNumberAfter(json, "running_heads", "texts_left"), heads / 50);
+      EXPECT_LE(JsonNumberAfter(json, "running_heads", "numbers_left"), heads / 50);
+      const double breaks = JsonNumberAfter(json, "page_breaks", "total");
+      EXPECT_GE(JsonNumberAfter(json, "page_breaks", "ok"), 0.95 * breaks);
+      const double split = JsonNumberAfter(json, "page_split_words", "total");
+      EXPECT_GE(JsonNumberAfter(json, "page_split_words", "ok"), 0.9 * split);
+      // Paragraphs: `-layout` keeps the indents; the default mode leaves the
+      // flush rule only, which loses a paragraph whose last line is full.
+      const ChildResult scored = RunProgram(
+          "/usr/bin/python3",
+          {tools + "/score.py", stem + ".truth.json", stem + ".out", "--encoding", "cp866",
+           "--json-only"},
+          folder);
+      ASSERT_EQ(scored.exit_status, 0) << scored.output;
+      const bool laid_out = std::string(mode) == "layout";
+      EXPECT_GE(JsonNumberAfter(scored.output, "paragraphs", "f1"), laid_out ? 0.99 : 0.9);
+      EXPECT_GE(JsonNumberAfter(scored.output, "words", "accuracy"), laid_out ? 0.998 : 0.995);
+      std::cout << stem << ": " << json << "\n" << scored.output << "\n";
     }
   }
   std::filesystem::remove_all(folder);
