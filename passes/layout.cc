@@ -14,6 +14,7 @@
 #include "charset/byte_blocks.h"
 #include "charset/byte_kinds.h"
 #include "charset/tables.h"
+#include "passes/kept_lines.h"
 #include "passes/layout_decision.h"
 
 namespace {
@@ -36,6 +37,8 @@ struct LayoutState {
   // pass stays linear on a line of many paragraph-starting "*" with no
   // letter (a pattern made of "\f  *").
   int64_t line_search_stop = -1;
+  // Where the lines whose ends a mark kept are told, when anyone asks.
+  KeptLines* kept = nullptr;
 };
 
 constexpr int kSeparatorLength = 14;
@@ -294,6 +297,10 @@ void HandleLineBreak(WorkingTexts& t, LayoutState& state) {
   state.line_start = t.Cursor + 1;
   ++state.line;
   DecideLineBreakAsLaidOut(t, state, ends_paragraph);
+  if (state.kept != nullptr && (mark & kMarkEnds) && !(mark & kMarkStarHeading) &&
+      !state.book->paragraph_a_line && LastIs(t, '\n')) {
+    NoteKeptLine(state.kept, t.TargetText, static_cast<std::size_t>(t.TargetLength - 1));
+  }
   // Between stanzas one empty line stays.
   if ((mark & kMarkStanza) && LastIs(t, '\n') && !Last2Is(t, '\n') && t.TargetLength >= 2) {
     Append(t, '\n');
@@ -325,14 +332,15 @@ void HandlePageBreak(WorkingTexts& t, LayoutState& state) {
 
 }  // namespace
 
-void NormalizeLayout(WorkingTexts& texts) {
+void NormalizeLayout(WorkingTexts& texts, KeptLines* kept) {
   NormalizeLayoutAs(texts, DecideBookLayout(texts.SourceText + texts.Cursor,
-                                            texts.SourceLength - texts.Cursor));
+                                            texts.SourceLength - texts.Cursor), kept);
 }
 
-void NormalizeLayoutAs(WorkingTexts& texts, const BookLayout& book) {
+void NormalizeLayoutAs(WorkingTexts& texts, const BookLayout& book, KeptLines* kept) {
   LayoutState state;
   state.book = &book;
+  state.kept = kept;
   state.line_start = texts.Cursor;
   while (!PassMustStop(texts) && texts.Cursor < texts.SourceLength) {
     CopyPlainBytes(texts);
