@@ -16,6 +16,8 @@ class BookList {
   BookList(const BookList&) = delete;
   BookList& operator=(const BookList&) = delete;
 
+  // Room for `count` records in all, so that filling them copies none.
+  bool Reserve(std::size_t count) { return GrowArray(&items_, &capacity_, count); }
   bool Push(const T& item) {
     if (!GrowArray(&items_, &capacity_, size_ + 1)) return false;
     items_[size_++] = item;

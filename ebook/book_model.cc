@@ -18,6 +18,9 @@ constexpr std::size_t kMostMottoLines = 4;
 // How far ahead among the kept lines a cleaned line is looked for: a kept
 // line the cleanup dropped is passed over.
 constexpr std::size_t kKeptLookAhead = 8;
+// How many blocks after the previous note's place a closing note's mark is
+// looked for: a mark found nowhere costs no more than that.
+constexpr std::size_t kNoteLookAhead = 2000;
 
 constexpr auto kFootnoteLine = Cp866("______________");
 constexpr auto kNotesWord = Cp866("примечания");
@@ -267,7 +270,8 @@ void LinkClosingNotes(BookModel& model, std::size_t first_note, std::size_t end_
     const TextSpan mark = model.notes[n].mark;
     if (mark.length == 0) continue;
     const uint8_t* m = SpanBytes(model, mark);
-    for (std::size_t b = block; b < end_block; ++b) {
+    const std::size_t last = end_block - block > kNoteLookAhead ? block + kNoteLookAhead : end_block;
+    for (std::size_t b = block; b < last; ++b) {
       const BookBlock& found = model.blocks[b];
       const uint8_t* text = SpanBytes(model, found.text);
       const uint8_t* at = Find(text, found.text.length, m, mark.length, b == block ? offset : 0);
@@ -294,7 +298,10 @@ void VerseAsKept(Builder& builder) {
   BookList<uint8_t> is_kept;
   for (std::size_t b = 0; b < model.blocks.Size() && !model.no_memory; ++b) {
     const BookBlock& block = model.blocks[b];
-    const uint32_t signature = LineSignature(SpanBytes(model, block.text), block.text.length);
+    // The layout noted no line longer than that.
+    const uint32_t signature = block.text.length > kLongestKeptLine
+                                   ? 0
+                                   : LineSignature(SpanBytes(model, block.text), block.text.length);
     bool found = false;
     for (std::size_t k = next; signature != 0 && k < kept.count && k < next + kKeptLookAhead; ++k) {
       if (kept.signatures[k] != signature) continue;
@@ -433,6 +440,13 @@ void FindMottos(BookModel& model) {
 }
 
 bool SplitLines(const uint8_t* text, std::size_t length, BookList<Line>* lines) {
+  std::size_t count = 1;
+  for (const uint8_t* at = text; (at = static_cast<const uint8_t*>(
+                                      std::memchr(at, '\n', length - (at - text)))) != nullptr;
+       ++at) {
+    ++count;
+  }
+  if (!lines->Reserve(count)) return false;
   std::size_t start = 0;
   while (start < length) {
     const auto* feed = static_cast<const uint8_t*>(std::memchr(text + start, '\n', length - start));
@@ -544,6 +558,11 @@ bool MakeBookModel(const uint8_t* cleaned, std::size_t length, const KeptLines* 
     model->no_memory = true;
     return false;
   }
+  // A block a line at most.
+  if (!model->blocks.Reserve(lines.Size())) {
+    model->no_memory = true;
+    return false;
+  }
   Builder builder;
   builder.kept = kept;
   builder.model = model;
@@ -572,7 +591,7 @@ bool MakeBookModel(const uint8_t* cleaned, std::size_t length, const KeptLines* 
   FindNumberedNotes(*model);
   SetLevels(*model);
   FindMottos(*model);
-  if (kept != nullptr && !kept->failed) VerseAsKept(builder);
+  if (kept != nullptr && !kept->failed && kept->count > 0) VerseAsKept(builder);
   std::sort(model->links.begin(), model->links.end(), [](const NoteLink& a, const NoteLink& b) {
     return a.block != b.block ? a.block < b.block : a.offset < b.offset;
   });

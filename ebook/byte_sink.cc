@@ -10,10 +10,11 @@
 
 namespace {
 
-// A cp866 byte as it stands in the XML: at most 6 bytes ("&quot;").
+// A cp866 byte as it stands in the XML: at most 6 bytes ("&quot;"), its
+// length in the last byte, so that a row is one 8-byte word.
 struct XmlForm {
-  uint8_t length;
   char bytes[7];
+  uint8_t length;
 };
 
 struct XmlForms {
@@ -21,17 +22,17 @@ struct XmlForms {
 };
 
 constexpr XmlForm Utf8Of(char32_t c) {
-  if (c < 0x80) return {1, {static_cast<char>(c)}};
+  if (c < 0x80) return {{static_cast<char>(c)}, 1};
   if (c < 0x800) {
-    return {2, {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))}};
+    return {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))}, 2};
   }
-  return {3,
-          {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-           static_cast<char>(0x80 | (c & 0x3F))}};
+  return {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+           static_cast<char>(0x80 | (c & 0x3F))},
+          3};
 }
 
 constexpr XmlForm Entity(const char* text) {
-  XmlForm form{0, {}};
+  XmlForm form{{}, 0};
   while (text[form.length] != 0) {
     form.bytes[form.length] = text[form.length];
     ++form.length;
@@ -58,7 +59,7 @@ constexpr XmlForms MakeXmlForms() {
     } else if (OutputByteOf(b) == OutputByte::kSpace) {
       form = Utf8Of(' ');
     } else if (OutputByteOf(b) == OutputByte::kDropped) {
-      form = {0, {}};
+      form = {{}, 0};
     } else {
       form = Utf8Of(b < 0x80 ? static_cast<char32_t>(b) : kCp866ToUnicode[b - 0x80]);
     }
@@ -67,6 +68,8 @@ constexpr XmlForms MakeXmlForms() {
 }
 
 constexpr XmlForms kXmlForms = MakeXmlForms();
+
+static_assert(sizeof(XmlForm) == 8, "a row is one word");
 
 // Bytes of the source taken between checks for room.
 constexpr std::size_t kPiece = 4096;
@@ -118,18 +121,25 @@ std::size_t Utf8CharLength(const uint8_t* text, std::size_t left) {
   return length;
 }
 
+// Without a buffer: every put finds it full and failed.
+void Unusable(ByteSink& sink) {
+  sink.failed = sink.no_memory = true;
+  sink.used = kSinkBuffer;
+}
+
 }  // namespace
 
 ByteSink::ByteSink(SinkWriter write, void* write_context) : writer(write), context(write_context) {
   buffer = AllocateTextBuffer(kSinkBuffer);
-  if (buffer == nullptr) failed = no_memory = true;
+  if (buffer == nullptr) Unusable(*this);
 }
 
 ByteSink::~ByteSink() { FreeTextBuffer(buffer); }
 
 void FlushSink(ByteSink& sink) {
   if (sink.failed) {
-    sink.used = 0;
+    // Full for good without a buffer, so that no put reaches one.
+    sink.used = sink.buffer == nullptr ? kSinkBuffer : 0;
     return;
   }
   if (sink.summing) sink.crc = AddToCrc(sink.crc, sink.buffer + sink.sum_from, sink.used - sink.sum_from);
@@ -139,7 +149,7 @@ void FlushSink(ByteSink& sink) {
   sink.used = 0;
 }
 
-void Put(ByteSink& sink, const char* bytes, std::size_t length) {
+void PutAcross(ByteSink& sink, const char* bytes, std::size_t length) {
   while (length > 0 && !sink.failed) {
     if (sink.used == kSinkBuffer) FlushSink(sink);
     const std::size_t piece = length < kSinkBuffer - sink.used ? length : kSinkBuffer - sink.used;
@@ -149,8 +159,6 @@ void Put(ByteSink& sink, const char* bytes, std::size_t length) {
     length -= piece;
   }
 }
-
-void Put(ByteSink& sink, const char* text) { Put(sink, text, std::strlen(text)); }
 
 void PutNumber(ByteSink& sink, uint64_t number) {
   char digits[24];
@@ -168,10 +176,10 @@ void PutCp866(ByteSink& sink, const uint8_t* text, std::size_t length) {
     if (!HasRoom(sink, piece * kMostForm)) return;
     uint8_t* out = sink.buffer + sink.used;
     for (std::size_t i = 0; i < piece; ++i) {
-      // Every row copied whole, its length counted: no branch a byte.
-      const XmlForm& form = kXmlForms.form[text[i]];
-      std::memcpy(out, form.bytes, kMostForm - 1);
-      out += form.length;
+      // Every row copied whole as one word, its length counted: no branch a
+      // byte; what lies past the length is written over by the next row.
+      std::memcpy(out, &kXmlForms.form[text[i]], kMostForm);
+      out += kXmlForms.form[text[i]].length;
     }
     sink.used = static_cast<std::size_t>(out - sink.buffer);
     text += piece;

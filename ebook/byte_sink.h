@@ -8,7 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+
+constexpr std::size_t kSinkBuffer = std::size_t{1} << 18;
 
 // Takes `length` bytes; false when they could not be written.
 using SinkWriter = bool (*)(void* context, const uint8_t* bytes, std::size_t length);
@@ -34,16 +37,25 @@ struct ByteSink {
   uint32_t crc = 0;
 };
 
-constexpr std::size_t kSinkBuffer = std::size_t{1} << 18;
-
 // How many bytes the sink has taken, written or not.
 inline uint64_t SinkPosition(const ByteSink& sink) { return sink.handed + sink.used; }
 
 // Hands what the buffer holds to the writer.
 void FlushSink(ByteSink& sink);
 
-void Put(ByteSink& sink, const char* bytes, std::size_t length);
-void Put(ByteSink& sink, const char* text);  // NUL-terminated
+void PutAcross(ByteSink& sink, const char* bytes, std::size_t length);
+
+inline void Put(ByteSink& sink, const char* bytes, std::size_t length) {
+  if (sink.used + length > kSinkBuffer) {
+    PutAcross(sink, bytes, length);
+    return;
+  }
+  std::memcpy(sink.buffer + sink.used, bytes, length);
+  sink.used += length;
+}
+
+// NUL-terminated: a literal's length is known where it is put.
+inline void Put(ByteSink& sink, const char* text) { Put(sink, text, std::strlen(text)); }
 inline void Put(ByteSink& sink, const std::string& text) { Put(sink, text.data(), text.size()); }
 void PutNumber(ByteSink& sink, uint64_t number);
 

@@ -121,11 +121,30 @@ std::size_t PutEpigraphs(ByteSink& sink, const BookModel& model, std::size_t b, 
   return b;
 }
 
+// The notes no mark links to, as a closing section of the book's body:
+// a reader shows the notes' body only through its links. Each keeps its
+// mark at its start, as the text had it.
+void PutUnlinkedNotes(ByteSink& sink, const BookModel& model) {
+  bool any = false;
+  for (const BookNote& note : model.notes) any = any || !note.linked;
+  if (!any) return;
+  Put(sink, u8"<section>\n<title><p>Примечания</p></title>\n");
+  for (const BookNote& note : model.notes) {
+    if (note.linked) continue;
+    const std::size_t start = note.mark.length > 0 ? note.mark.offset : note.body.offset;
+    PutLines(sink, model, {start, note.body.offset + note.body.length - start}, "<p>", "</p>\n");
+  }
+  Put(sink, "</section>\n");
+}
+
 void PutNotes(ByteSink& sink, const BookModel& model) {
-  if (model.notes.Empty()) return;
+  bool any = false;
+  for (const BookNote& note : model.notes) any = any || note.linked;
+  if (!any) return;
   Put(sink, u8"<body name=\"notes\">\n<title><p>Примечания</p></title>\n");
   for (std::size_t n = 0; n < model.notes.Size(); ++n) {
     const BookNote& note = model.notes[n];
+    if (!note.linked) continue;
     Put(sink, "<section id=\"n");
     PutNumber(sink, n + 1);
     Put(sink, "\">\n<title><p>");
@@ -184,6 +203,7 @@ void WriteFb2(const BookModel& model, const char* date, ByteSink& sink) {
     }
   }
   for (; open > 0; --open) Put(sink, "</section>\n");
+  PutUnlinkedNotes(sink, model);
   Put(sink, "</body>\n");
   PutNotes(sink, model);
   Put(sink, "</FictionBook>\n");

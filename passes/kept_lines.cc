@@ -2,13 +2,6 @@
 
 #include "charset/tables.h"
 
-namespace {
-
-// Longer than any line of verse: a paragraph of prose whose end a mark kept.
-constexpr std::size_t kLongestKeptLine = 120;
-
-}  // namespace
-
 uint32_t LineSignature(const uint8_t* line, std::size_t length) {
   uint32_t signature = 0;
   int letters = 0;

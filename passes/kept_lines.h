@@ -13,6 +13,9 @@
 
 #include "containers/large_array.h"
 
+// Longer than any line of verse: a paragraph of prose whose end a mark kept.
+inline constexpr std::size_t kLongestKeptLine = 120;
+
 struct KeptLines {
   LargeArray<uint32_t> signatures;  // in the order of the text, none 0
   std::size_t count = 0;
