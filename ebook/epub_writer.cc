@@ -69,7 +69,7 @@ void PutSectionBody(ByteSink& sink, const BookModel& model, const BookSection& s
     const char open[] = {'<', 'h', level, '>', 0};
     const char close[] = {'<', '/', 'h', level, '>', '\n', 0};
     Put(sink, open);
-    PutLines(sink, model, section.title, "<span>", "</span> ");
+    PutSpan(sink, model, section.title);
     Put(sink, close);
   }
   enum class Open { kNone, kEpigraph, kPoem } open = Open::kNone;

@@ -13,11 +13,13 @@ uint32_t LineSignature(const uint8_t* line, std::size_t length) {
   return signature;
 }
 
-void NoteKeptLine(KeptLines* kept, const uint8_t* text, std::size_t end) {
+void NoteKeptLine(KeptLines* kept, const uint8_t* text, std::size_t end,
+                  std::size_t source_length) {
   if (kept->failed) return;
+  const std::size_t longest = source_length < kLongestKeptLine ? source_length : kLongestKeptLine;
   std::size_t start = end;
-  while (start > 0 && text[start - 1] != '\n' && end - start <= kLongestKeptLine) --start;
-  if (end - start > kLongestKeptLine) return;
+  while (start > 0 && text[start - 1] != '\n' && end - start <= longest) --start;
+  if (end - start > longest) return;
   const uint32_t signature = LineSignature(text + start, end - start);
   if (signature == 0) return;
   if (!kept->signatures.Reserve(kept->count + 1)) {

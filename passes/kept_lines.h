@@ -28,8 +28,10 @@ struct KeptLines {
 uint32_t LineSignature(const uint8_t* line, std::size_t length);
 
 // A line the layout pass wrote at `text` up to `end` (its line feed), its
-// end kept by a mark. A line longer than
-// a line of verse ever is (prose ended before a poem) is not noted.
-void NoteKeptLine(KeptLines* kept, const uint8_t* text, std::size_t end);
+// end kept by a mark, from a source line of `source_length` bytes. A line
+// longer than its source line (the lines of a paragraph joined: prose ended
+// before a poem) or than a line of verse ever is, is not noted.
+void NoteKeptLine(KeptLines* kept, const uint8_t* text, std::size_t end,
+                  std::size_t source_length);
 
 #endif  // VERNA_PASSES_KEPT_LINES_H_

@@ -294,12 +294,14 @@ void HandleLineBreak(WorkingTexts& t, LayoutState& state) {
   const uint8_t mark = state.book->marks.At(state.line);
   const bool ends_paragraph = state.book->paragraph_a_line || (mark & kMarkEnds) ||
                               (state.book->flush && EndsFlushParagraph(t, state));
+  const int64_t source_length = t.Cursor - state.line_start;
   state.line_start = t.Cursor + 1;
   ++state.line;
   DecideLineBreakAsLaidOut(t, state, ends_paragraph);
   if (state.kept != nullptr && (mark & kMarkEnds) && !(mark & kMarkStarHeading) &&
       !state.book->paragraph_a_line && LastIs(t, '\n')) {
-    NoteKeptLine(state.kept, t.TargetText, static_cast<std::size_t>(t.TargetLength - 1));
+    NoteKeptLine(state.kept, t.TargetText, static_cast<std::size_t>(t.TargetLength - 1),
+                 static_cast<std::size_t>(source_length));
   }
   // Between stanzas one empty line stays.
   if ((mark & kMarkStanza) && LastIs(t, '\n') && !Last2Is(t, '\n') && t.TargetLength >= 2) {
