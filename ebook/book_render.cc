@@ -40,6 +40,14 @@ void PutLines(ByteSink& sink, const BookModel& model, const TextSpan& span, cons
   }
 }
 
+void PutNoteMark(ByteSink& sink, const BookModel& model, std::size_t n) {
+  if (model.notes[n].mark.length > 0) {
+    PutSpan(sink, model, model.notes[n].mark);
+  } else {
+    PutNumber(sink, n + 1);
+  }
+}
+
 void PutBookTitle(ByteSink& sink, const BookModel& model) {
   if (model.title.length > 0) {
     PutSpan(sink, model, model.title);

@@ -24,6 +24,9 @@ inline void PutSpan(ByteSink& sink, const BookModel& model, const TextSpan& span
   PutCp866(sink, SpanBytes(model, span), span.length);
 }
 
+// Note `n`'s mark as the text has it, else its number from 1.
+void PutNoteMark(ByteSink& sink, const BookModel& model, std::size_t n);
+
 // The book's title: from its opening lines, else the file's name.
 void PutBookTitle(ByteSink& sink, const BookModel& model);
 

@@ -110,11 +110,7 @@ void PutNotesFile(ByteSink& sink, const BookModel& model) {
     Put(sink, "<aside epub:type=\"endnote\" id=\"n");
     PutNumber(sink, n + 1);
     Put(sink, "\">\n<p>");
-    if (note.mark.length > 0) {
-      PutSpan(sink, model, note.mark);
-    } else {
-      PutNumber(sink, n + 1);
-    }
+    PutNoteMark(sink, model, n);
     Put(sink, "</p>\n");
     PutLines(sink, model, note.body, "<p>", "</p>\n");
     Put(sink, "</aside>\n");

@@ -148,11 +148,7 @@ void PutNotes(ByteSink& sink, const BookModel& model) {
     Put(sink, "<section id=\"n");
     PutNumber(sink, n + 1);
     Put(sink, "\">\n<title><p>");
-    if (note.mark.length > 0) {
-      PutSpan(sink, model, note.mark);
-    } else {
-      PutNumber(sink, n + 1);
-    }
+    PutNoteMark(sink, model, n);
     Put(sink, "</p></title>\n");
     PutLines(sink, model, note.body, "<p>", "</p>\n");
     if (note.body.length == 0) Put(sink, "<empty-line/>\n");

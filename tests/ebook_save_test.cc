@@ -114,6 +114,28 @@ TEST(EbookSaveTest, EbookNamesFollowTheRulesOfTheOut) {
   EXPECT_TRUE(SaveTemporaryFiles(other).empty());
 }
 
+TEST(EbookSaveTest, AFailedWriteSaysSoAndPlacesNothing) {
+  if (WindowsProgramUnderTest()) GTEST_SKIP() << "the size limit is set through a POSIX shell";
+  const std::string folder = MakeTempFolder();
+  std::string book;
+  while (book.size() < 200000) book += OwnBook();
+  WriteFileBytes(folder + "/book.txt", book);
+  // A file size limit of 10 blocks makes the write of each book fail.
+  const ChildResult result = RunProgram(
+      "/bin/sh",
+      {"-c", std::string("ulimit -f 10; exec '") + VERNA_BINARY + "' /fb2 /epub book.txt"},
+      folder);
+  EXPECT_EQ(result.exit_status, 2);
+  for (const char* name : {"book.fb2", "book.epub"}) {
+    EXPECT_NE(result.output.find(Cp866FromUtf8(std::string("\nОшибка записи OUT...\n") + name +
+                                               ": нет места на диске\n")),
+              std::string::npos)
+        << result.output;
+    EXPECT_FALSE(Exists(folder + "/" + name));
+  }
+  EXPECT_TRUE(SaveTemporaryFiles(folder).empty());
+}
+
 // The words of a text: runs of letters and digits (any byte of a UTF-8
 // character counts as a letter).
 std::map<std::string, int> Words(const std::string& text) {
