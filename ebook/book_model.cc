@@ -19,8 +19,11 @@ constexpr std::size_t kMostMottoLines = 4;
 // line the cleanup dropped is passed over.
 constexpr std::size_t kKeptLookAhead = 8;
 // How many blocks after the previous note's place a closing note's mark is
-// looked for: a mark found nowhere costs no more than that.
+// looked for, and before a footnote: a mark found nowhere costs no more
+// than that.
 constexpr std::size_t kNoteLookAhead = 2000;
+// How many of the last links a new one is checked against for overlap.
+constexpr std::size_t kRecentLinks = 64;
 
 constexpr auto kFootnoteLine = Cp866("______________");
 constexpr auto kNotesWord = Cp866("примечания");
@@ -200,8 +203,10 @@ const uint8_t* Find(const uint8_t* text, std::size_t length, const uint8_t* mark
 }
 
 bool Overlaps(const BookModel& model, std::size_t block, std::size_t offset, std::size_t length) {
-  // The links of a block are pushed together: only the last few can be its.
-  for (std::size_t i = model.links.Size(); i > 0; --i) {
+  // Notes are linked in the order of the text, page by page: a block's
+  // links are among the last few.
+  const std::size_t first = model.links.Size() > kRecentLinks ? model.links.Size() - kRecentLinks : 0;
+  for (std::size_t i = model.links.Size(); i > first; --i) {
     const NoteLink& link = model.links[i - 1];
     if (link.block != block) continue;
     if (offset < link.offset + link.length && link.offset < offset + length) return true;
@@ -220,7 +225,9 @@ void AddLink(BookModel& model, std::size_t block, std::size_t offset, std::size_
 void LinkBackward(BookModel& model, std::size_t note, std::size_t floor) {
   const TextSpan mark = model.notes[note].mark;
   const uint8_t* m = SpanBytes(model, mark);
-  for (std::size_t b = model.blocks.Size(); b > floor; --b) {
+  const std::size_t blocks = model.blocks.Size();
+  if (blocks - floor > kNoteLookAhead) floor = blocks - kNoteLookAhead;
+  for (std::size_t b = blocks; b > floor; --b) {
     const BookBlock& block = model.blocks[b - 1];
     const uint8_t* text = SpanBytes(model, block.text);
     for (std::size_t at = block.text.length; at-- > 1;) {
@@ -351,6 +358,7 @@ bool LinkNumberBackward(BookModel& model, std::size_t note, std::size_t floor,
                         std::size_t end_block) {
   const TextSpan mark = model.notes[note].mark;
   const uint8_t* m = SpanBytes(model, mark);
+  if (end_block - floor > kNoteLookAhead) floor = end_block - kNoteLookAhead;
   for (std::size_t b = end_block; b > floor; --b) {
     const BookBlock& block = model.blocks[b - 1];
     const uint8_t* text = SpanBytes(model, block.text);

@@ -11,6 +11,8 @@ void PutBlockText(ByteSink& sink, const BookModel& model, std::size_t b, std::si
   while (*next_link < model.links.Size() && model.links[*next_link].block < b) ++*next_link;
   while (*next_link < model.links.Size() && model.links[*next_link].block == b) {
     const NoteLink& link = model.links[(*next_link)++];
+    // A place linked twice is linked once.
+    if (link.offset < done) continue;
     PutCp866(sink, text + done, link.offset - done);
     Put(sink, link_open);
     PutNumber(sink, link.note + 1);
