@@ -254,6 +254,8 @@ TurnEnd RunFileTurn(Run& run, const FoundFile& file, Turn& turn) {
   }
   if (!StartOutputs(run, file, turn)) return Failed(run);
   const int64_t size = FileSize(turn.input);
+  // An empty book is still a book to a reader: the e-books hold no text.
+  if (size < 1 && turn.outputs[0] == nullptr) return SaveEbookOutputs(run, file, turn);
   if (size < 1) return TurnEnd::kNextFile;
   // Room for the text as read and a little more, so that the few bytes a
   // step adds (an ellipsis spelled out, a space after a mark) seldom make a

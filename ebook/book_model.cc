@@ -448,6 +448,7 @@ void FindMottos(BookModel& model) {
 }
 
 bool SplitLines(const uint8_t* text, std::size_t length, BookList<Line>* lines) {
+  if (length == 0) return true;
   std::size_t count = 1;
   for (const uint8_t* at = text; (at = static_cast<const uint8_t*>(
                                       std::memchr(at, '\n', length - (at - text)))) != nullptr;

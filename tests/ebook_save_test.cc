@@ -114,6 +114,16 @@ TEST(EbookSaveTest, EbookNamesFollowTheRulesOfTheOut) {
   EXPECT_TRUE(SaveTemporaryFiles(other).empty());
 }
 
+TEST(EbookSaveTest, AnEmptyBookIsABookWithoutText) {
+  const std::string folder = MakeTempFolder();
+  WriteFileBytes(folder + "/empty.txt", "");
+  const ChildResult result = RunProgram(ProgramUnderTest(), {"/fb2", "/epub", "empty.txt"}, folder);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_NE(ReadFileBytes(folder + "/empty.fb2").find("<book-title>empty</book-title>"),
+            std::string::npos);
+  EXPECT_EQ(ReadFileBytes(folder + "/empty.epub").substr(30, 28), "mimetypeapplication/epub+zip");
+}
+
 TEST(EbookSaveTest, AFailedWriteSaysSoAndPlacesNothing) {
   if (WindowsProgramUnderTest()) GTEST_SKIP() << "the size limit is set through a POSIX shell";
   const std::string folder = MakeTempFolder();
