@@ -42,12 +42,20 @@ void PutLines(ByteSink& sink, const BookModel& model, const TextSpan& span, cons
   }
 }
 
-void PutNoteMark(ByteSink& sink, const BookModel& model, std::size_t n) {
-  if (model.notes[n].mark.length > 0) {
-    PutSpan(sink, model, model.notes[n].mark);
+void PutNote(ByteSink& sink, const BookModel& model, std::size_t n, const NoteTags& tags) {
+  const BookNote& note = model.notes[n];
+  Put(sink, tags.open);
+  PutNumber(sink, n + 1);
+  Put(sink, tags.before_mark);
+  if (note.mark.length > 0) {
+    PutSpan(sink, model, note.mark);
   } else {
     PutNumber(sink, n + 1);
   }
+  Put(sink, tags.after_mark);
+  PutLines(sink, model, note.body, "<p>", "</p>\n");
+  if (note.body.length == 0) Put(sink, tags.empty);
+  Put(sink, tags.close);
 }
 
 void PutBookTitle(ByteSink& sink, const BookModel& model) {

@@ -24,8 +24,17 @@ inline void PutSpan(ByteSink& sink, const BookModel& model, const TextSpan& span
   PutCp866(sink, SpanBytes(model, span), span.length);
 }
 
-// Note `n`'s mark as the text has it, else its number from 1.
-void PutNoteMark(ByteSink& sink, const BookModel& model, std::size_t n);
+// Note `n` in a notes part: `open`, its number from 1, `before_mark`, its
+// mark as the text has it (else its number), `after_mark`, its lines as
+// paragraphs (`empty` for none), `close`.
+struct NoteTags {
+  const char* open;
+  const char* before_mark;
+  const char* after_mark;
+  const char* empty;
+  const char* close;
+};
+void PutNote(ByteSink& sink, const BookModel& model, std::size_t n, const NoteTags& tags);
 
 // The book's title: from its opening lines, else the file's name.
 void PutBookTitle(ByteSink& sink, const BookModel& model);

@@ -105,16 +105,9 @@ void PutNotesFile(ByteSink& sink, const BookModel& model) {
   Put(sink, u8"Примечания");
   PutHeadEnd(sink);
   Put(sink, u8"<section epub:type=\"endnotes\">\n<h1>Примечания</h1>\n");
-  for (std::size_t n = 0; n < model.notes.Size(); ++n) {
-    const BookNote& note = model.notes[n];
-    Put(sink, "<aside epub:type=\"endnote\" id=\"n");
-    PutNumber(sink, n + 1);
-    Put(sink, "\">\n<p>");
-    PutNoteMark(sink, model, n);
-    Put(sink, "</p>\n");
-    PutLines(sink, model, note.body, "<p>", "</p>\n");
-    Put(sink, "</aside>\n");
-  }
+  const NoteTags tags = {"<aside epub:type=\"endnote\" id=\"n", "\">\n<p>", "</p>\n", "",
+                         "</aside>\n"};
+  for (std::size_t n = 0; n < model.notes.Size(); ++n) PutNote(sink, model, n, tags);
   Put(sink, "</section>\n");
   Put(sink, kEnd);
 }

@@ -142,17 +142,10 @@ void PutNotes(ByteSink& sink, const BookModel& model) {
   for (const BookNote& note : model.notes) any = any || note.linked;
   if (!any) return;
   Put(sink, u8"<body name=\"notes\">\n<title><p>Примечания</p></title>\n");
+  const NoteTags tags = {"<section id=\"n", "\">\n<title><p>", "</p></title>\n",
+                         "<empty-line/>\n", "</section>\n"};
   for (std::size_t n = 0; n < model.notes.Size(); ++n) {
-    const BookNote& note = model.notes[n];
-    if (!note.linked) continue;
-    Put(sink, "<section id=\"n");
-    PutNumber(sink, n + 1);
-    Put(sink, "\">\n<title><p>");
-    PutNoteMark(sink, model, n);
-    Put(sink, "</p></title>\n");
-    PutLines(sink, model, note.body, "<p>", "</p>\n");
-    if (note.body.length == 0) Put(sink, "<empty-line/>\n");
-    Put(sink, "</section>\n");
+    if (model.notes[n].linked) PutNote(sink, model, n, tags);
   }
   Put(sink, "</body>\n");
 }
