@@ -69,13 +69,17 @@ inline constexpr uint8_t kFoldTable[256] = {
 };
 
 // The byte that marks a hyphen at a line end, for dehyphenation to decide:
-// layout makes it, and the cp1251 soft hyphen becomes it.
+// layout makes it of a hyphen after a letter.
 inline constexpr uint8_t kHyphenMark = '^';
 
 // What a book loses in every encoding as it is read into cp866: NUL, since
 // the texts end with one, and the carriage return, since a line ends with
 // its line feed alone. `c` is a byte or a character's code.
 constexpr bool IsDroppedOnReading(char32_t c) { return c == 0x00 || c == 0x0D; }
+// The cp1251 soft hyphen as the code page step writes it, for layout alone:
+// at a line end the word goes on, anywhere else it goes. A control byte no
+// book shows, so that a "^" typed in the book stays apart from it.
+inline constexpr uint8_t kSoftHyphenMark = 0x1F;
 
 constexpr bool IsLetter(uint8_t b) {
   const char c = kCharClass[b];

@@ -9,6 +9,7 @@
 #include "fuzz/fuzz_support.h"
 #include "passes/layout.h"
 #include "passes/layout_decision.h"
+#include "passes/pages.h"
 #include "tests/cut_margin.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -22,11 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string out = SourceString(texts);
   RequireLayoutOutput(out);
 
-  const BookLayout book = DecideBookLayout(reinterpret_cast<const uint8_t*>(text.data()),
-                                          static_cast<int64_t>(text.size()));
+  // The layout reads the book without its page numbers.
+  std::string paged = text;
+  paged.resize(static_cast<std::size_t>(DropPageNumbers(
+      reinterpret_cast<uint8_t*>(&paged[0]), static_cast<int64_t>(paged.size()))));
+  const BookLayout book = DecideBookLayout(reinterpret_cast<const uint8_t*>(paged.data()),
+                                          static_cast<int64_t>(paged.size()));
   if (book.margin > 0) {
     WorkingTexts cut;
-    LoadSource(cut, CutMargin(text, static_cast<std::size_t>(book.margin)));
+    LoadSource(cut, CutMargin(paged, static_cast<std::size_t>(book.margin)));
     // The same decisions but the margin: which lines keep their ends was
     // read from the book as a whole, margin and all.
     BookLayout without_margin = book;

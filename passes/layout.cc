@@ -16,6 +16,7 @@
 #include "charset/tables.h"
 #include "passes/kept_lines.h"
 #include "passes/layout_decision.h"
+#include "passes/pages.h"
 
 namespace {
 
@@ -73,14 +74,14 @@ void Append(WorkingTexts& t, uint8_t b) { t.TargetText[t.TargetLength++] = b; }
 //
 // Blank asks for the last byte written. Within the stretch that is the byte
 // before in the source, or stands in for it: after a blank it is a space or
-// one of the bytes that stopped the blank ("^", a line feed), after a mark
+// the line feed that stopped the blank, after a mark
 // the mark itself (a blank gets no space before it: a space follows the
 // mark only before a letter or "-"), after any other byte that byte. Before
 // the first byte of the text a line feed stands in: no blank is written
 // there.
 
 struct LayoutTables {
-  bool other_rule[256];           // a line feed, a form feed or "*"
+  bool other_rule[256];           // a line feed, a form feed, "*" or the soft hyphen
   uint8_t image[256];             // what Blank, Punctuation or Copy writes
   uint8_t written_always[256];    // 1 but for a blank, which Blank may drop
   uint8_t space_may_follow[256];  // Blank: a space may come after this byte
@@ -92,10 +93,10 @@ constexpr LayoutTables MakeLayoutTables() {
   LayoutTables tables{};
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<uint8_t>(b);
-    tables.other_rule[b] = b == '\n' || b == '\f' || b == '*';
+    tables.other_rule[b] = b == '\n' || b == '\f' || b == '*' || b == kSoftHyphenMark;
     tables.image[b] = IsBlank(byte) ? ' ' : byte;
     tables.written_always[b] = !IsBlank(byte);
-    tables.space_may_follow[b] = !IsBlank(byte) && b != kHyphenMark && b != '\n';
+    tables.space_may_follow[b] = !IsBlank(byte) && b != '\n';
     tables.mark[b] = IsPunctuationMark(byte);
     tables.space_after_mark[b] = b == '-' || IsLetter(byte);
   }
@@ -107,12 +108,12 @@ constexpr LayoutTables kLayout = MakeLayoutTables();
 // The bytes of a block that the three rules do not write as they stand,
 // given that the byte before each is the source's (in[-1] for the first);
 // reads in[16] for the last. A byte is written as it stands unless it is a
-// line feed, a form feed or "*" (another rule's), a tab (written as a
-// space), a space after a blank or "^" (dropped), or a punctuation mark
-// before a letter or "-" (a space added).
+// line feed, a form feed, "*" or the soft hyphen (another rule's), a tab
+// (written as a space), a space after a blank (dropped), or a punctuation
+// mark before a letter or "-" (a space added).
 uint32_t NotAsTheyStand(const uint8_t* in) {
-  const uint32_t other = BytesEqualTo(in, '\n', '\f', '*', '\t');
-  const uint32_t dropped = BytesEqualTo(in, ' ') & BytesEqualTo(in - 1, ' ', '\t', kHyphenMark);
+  const uint32_t other = BytesEqualTo(in, '\n', '\f', '*', '\t', kSoftHyphenMark);
+  const uint32_t dropped = BytesEqualTo(in, ' ') & BytesEqualTo(in - 1, ' ', '\t');
   const uint32_t spaced = BytesEqualTo(in, '!', ',', '.', ':', ';', '?') &
                           (LetterBytes(in + 1) | BytesEqualTo(in + 1, '-'));
   return other | dropped | spaced;
@@ -197,6 +198,16 @@ void HandleFootnote(WorkingTexts& t, LayoutState& state) {
   state.footnotes_open = true;
 }
 
+// Whether dehyphenation leaves a mark after the letter `left` and before
+// `right` as it is: no word broken within one case, no capital or digit
+// after a small letter. Not known before a page's end or a line end.
+bool MarkStaysUndecided(uint8_t left, uint8_t right) {
+  if (right == '\f' || right == '\n' || right == 0) return false;
+  if (IsLower(left) && (IsLower(right) || IsUpper(right))) return false;
+  if (IsUpper(left) && IsUpper(right)) return false;
+  return !IsDigit(right);
+}
+
 // The line-break decision, shared by Line break and Page break, with next1
 // and next2 the two bytes after the line feed or form feed at the cursor.
 // When the book's layout ends the paragraph here (`ends_paragraph`), the
@@ -224,9 +235,17 @@ void DecideLineBreak(WorkingTexts& t, bool ends_paragraph) {
     if (IsBlank(next1)) ++t.Cursor;
     return;
   }
-  // 4: a hyphen after a letter becomes the mark, for dehyphenation to decide.
+  // 4: a hyphen after a letter becomes the mark, for dehyphenation to decide,
+  // and the word goes on directly; where the mark would stay undecided the
+  // book's hyphen stays instead. At a page's last line the page break
+  // decides, with the next page's first line.
   if (LastIs(t, '-') && t.TargetLength >= 2 && IsLetter(t.TargetText[t.TargetLength - 2])) {
-    t.TargetText[t.TargetLength - 1] = kHyphenMark;
+    if (next1 == '\f') return;
+    const uint8_t right = IsBlank(next1) ? Next2(t) : next1;
+    if (IsBlank(next1)) ++t.Cursor;
+    if (!MarkStaysUndecided(t.TargetText[t.TargetLength - 2], right)) {
+      t.TargetText[t.TargetLength - 1] = kHyphenMark;
+    }
     return;
   }
   // 5: the lines are joined with a space.
@@ -281,7 +300,10 @@ bool EndsFlushParagraph(const WorkingTexts& t, const LayoutState& state) {
   while (IsBlank(in[next])) ++next;
   if (ends_sentence && in[next] == '-') return true;
   const int64_t width = state.book->wrap_width;
-  const int64_t length = end - start;
+  // A line far longer than the width is lines that pdftotext joined where
+  // a hyphen ended them: the room is what its last one left.
+  int64_t length = end - start;
+  while (width > 0 && length > width + width / 10) length -= width;
   if (!ends_sentence && 4 * length > 3 * width) return false;
   const int64_t room = width - length - 1;
   int64_t word = 0;
@@ -289,8 +311,60 @@ bool EndsFlushParagraph(const WorkingTexts& t, const LayoutState& state) {
   return word <= room;
 }
 
+// What a page footer is made of: line feeds, spaces, digits, "*", "/" and
+// the backslash.
+bool IsFooterByte(uint8_t b) {
+  return b == '\n' || b == ' ' || IsDigit(b) || b == '*' || b == '/' || b == '\\';
+}
+
+// The soft hyphen at the cursor: kept for the line end when only blanks
+// stand after it, dropped anywhere else.
+void HandleSoftHyphen(WorkingTexts& t) {
+  int64_t next = t.Cursor + 1;
+  while (IsBlank(t.SourceText[next])) ++next;
+  const uint8_t b = t.SourceText[next];
+  if (next >= t.SourceLength || b == '\n' || b == '\f') Append(t, kSoftHyphenMark);
+}
+
+// The soft hyphen written last goes where it ends no word, and with it any
+// blank it stood after, so that no space is left before a line end.
+void DropSoftHyphen(WorkingTexts& t) {
+  --t.TargetLength;
+  t.TargetLength = TrimmedEnd<IsSpace>(t.TargetText, t.TargetText + t.TargetLength) - t.TargetText;
+}
+
+// At the line feed or form feed at the cursor, after a soft hyphen written
+// last: the word goes on with the next line's first letter whatever the
+// line's indent. Before an empty line the hyphen goes and the line break
+// is decided as any other; before a page footer it waits for the page
+// break, which drops the footer. False when the line break is still to be
+// decided.
+bool ContinueAfterSoftHyphen(WorkingTexts& t) {
+  if (!LastIs(t, kSoftHyphenMark)) return false;
+  int64_t footer = t.Cursor + 1;
+  while (footer < t.SourceLength && IsFooterByte(t.SourceText[footer])) ++footer;
+  if (t.SourceText[t.Cursor] == '\n' && t.SourceText[footer] == '\f') return true;
+  int64_t next = t.Cursor + 1;
+  while (IsBlank(t.SourceText[next])) ++next;
+  if (next >= t.SourceLength || t.SourceText[next] == '\n') {
+    DropSoftHyphen(t);
+    return false;
+  }
+  --t.TargetLength;
+  t.Cursor = next - 1;
+  return true;
+}
+
 void HandleLineBreak(WorkingTexts& t, LayoutState& state) {
   t.TargetLength = TrimmedEnd<IsSpace>(t.TargetText, t.TargetText + t.TargetLength) - t.TargetText;
+  if (LastIs(t, kSoftHyphenMark)) {
+    const int64_t line_feed = t.Cursor;
+    if (ContinueAfterSoftHyphen(t)) {
+      state.line_start = line_feed + 1;
+      ++state.line;
+      return;
+    }
+  }
   const uint8_t mark = state.book->marks.At(state.line);
   const bool ends_paragraph = state.book->paragraph_a_line || (mark & kMarkEnds) ||
                               (state.book->flush && EndsFlushParagraph(t, state));
@@ -309,18 +383,13 @@ void HandleLineBreak(WorkingTexts& t, LayoutState& state) {
   }
 }
 
-// What a page footer is made of: line feeds, spaces, digits, "*", "/" and
-// the backslash.
-bool IsFooterByte(uint8_t b) {
-  return b == '\n' || b == ' ' || IsDigit(b) || b == '*' || b == '/' || b == '\\';
-}
-
 // Page break: the page footer (page number and the like) goes, and the next
 // page continues the text, or follows the page's footnotes after an empty line.
 void HandlePageBreak(WorkingTexts& t, LayoutState& state) {
   state.line_start = t.Cursor + 1;
   if (NothingWritten(t)) return;
   while (!NothingWritten(t) && IsFooterByte(t.TargetText[t.TargetLength - 1])) --t.TargetLength;
+  if (ContinueAfterSoftHyphen(t)) return;
   if (!state.footnotes_open) {
     DecideLineBreakAsLaidOut(t, state, state.book->paragraph_a_line);
     return;
@@ -335,6 +404,10 @@ void HandlePageBreak(WorkingTexts& t, LayoutState& state) {
 }  // namespace
 
 void NormalizeLayout(WorkingTexts& texts, KeptLines* kept) {
+  // The page numbers go first, out of the source this pass alone reads, so
+  // that the layout is decided and read without them.
+  texts.SourceLength = texts.Cursor + DropPageNumbers(texts.SourceText + texts.Cursor,
+                                                     texts.SourceLength - texts.Cursor);
   NormalizeLayoutAs(texts, DecideBookLayout(texts.SourceText + texts.Cursor,
                                             texts.SourceLength - texts.Cursor), kept);
 }
@@ -358,7 +431,11 @@ void NormalizeLayoutAs(WorkingTexts& texts, const BookLayout& book, KeptLines* k
     } else if (cur == '*') {
       HandleFootnote(texts, state);
       Append(texts, cur);
+    } else if (cur == kSoftHyphenMark) {
+      HandleSoftHyphen(texts);
     }
     ++texts.Cursor;
   }
+  // A soft hyphen at the text's end ends no word.
+  if (LastIs(texts, kSoftHyphenMark)) DropSoftHyphen(texts);
 }

@@ -22,6 +22,10 @@ constexpr int64_t kDeeperLinesPercent = 3;
 // the longest wrapped line.
 constexpr int64_t kLongLinePercentile = 99;
 constexpr int kLongestWrappedLine = 200;
+// A book of pages (two form feeds or more) taken out of a PDF file by
+// pdftotext's default mode has a line for each two or three where a hyphen
+// ended a line, which it joins: this percentile is what tells its lines.
+constexpr int64_t kPagedLongLinePercentile = 90;
 
 // A hard-wrapped book is flush when the line rules alone would start a
 // paragraph at fewer of its lines than this (in percent): a book that
@@ -42,6 +46,7 @@ struct LineCounts {
   // two blanks or more or begin with "__": where the rules alone start a
   // paragraph.
   int64_t rule_paragraph_starts = 0;
+  int64_t form_feeds = 0;
   // The shape of every line, blank ones too; null when memory was short.
   LargeArray<LineShape> shapes;
   std::size_t shape_count = 0;
@@ -64,6 +69,7 @@ inline void CountLine(const uint8_t* line, const uint8_t* line_end, bool* after_
                       LineCounts* counts) {
   const uint8_t* start = line;
   while (start < line_end && *start == '\f') ++start;
+  counts->form_feeds += start - line;
   const uint8_t* first = start;
   while (first < line_end && IsBlank(*first)) ++first;
   if (first == line_end) {
@@ -160,7 +166,9 @@ namespace {
 BookLayout LayoutOfLines(const LineCounts& counts) {
   BookLayout layout;
   if (counts.non_blank < kFewestLinesForALayout) return layout;
-  if (LengthPercentile(counts, kLongLinePercentile) > kLongestWrappedLine) {
+  const int64_t long_lines =
+      counts.form_feeds >= 2 ? kPagedLongLinePercentile : kLongLinePercentile;
+  if (LengthPercentile(counts, long_lines) > kLongestWrappedLine) {
     layout.paragraph_a_line = true;
     return layout;
   }

@@ -95,7 +95,8 @@ uint8_t ShapeBits(const uint8_t* first, const uint8_t* last) {
   while (p < last && OpensBefore(*p)) ++p;
   if (IsLetter(*p) && IsUpper(*p)) bits |= kShapeOpens;
   if (IsLetter(*first) && IsLower(*first)) bits |= kShapeLower;
-  if (*last == kHyphenMark || (*last == '-' && last > first && IsLetter(last[-1]))) {
+  if (*last == kHyphenMark || *last == kSoftHyphenMark ||
+      (*last == '-' && last > first && IsLetter(last[-1]))) {
     bits |= kShapeHyphen;
   }
   if (IsSpeaker(first, last)) bits |= kShapeSpeaker;

@@ -67,7 +67,7 @@ TEST(CodePageTest, VerdictAndConversion) {
       {"em dash last in the text", kWin + "\x97", kWinConsole, kWinDos + " -"},
       {"em dash before a tab", kWin + "\x97\tx", kWinConsole, kWinDos + " -\tx"},
       {"signs spelled out", kWin + "\x85\x99\xA9\xAE\xB1", kWinConsole, kWinDos + "...TM(C)(R)+-"},
-      {"soft hyphen becomes the hyphen mark", kWin + "\xAD", kWinConsole, kWinDos + "^"},
+      {"soft hyphen becomes its own mark", kWin + "\xAD", kWinConsole, kWinDos + "\x1F"},
       {"quotes, dash and no-break space", kWin + "\xAB\xBB\x84\x93\x94\x96\xA0", kWinConsole,
        kWinDos + "\"\"\"\"\"-\xFF"},
       {"yo and numero", kWin + "\xA8\xB8\xB9", kWinConsole, kWinDos + "\xF0\xF1\xFC"},
@@ -163,7 +163,7 @@ TEST(CodePageTest, LongRunsWithoutSignsAsShortOnes) {
   const std::string unit = Cp1251FromUtf8("СЛОВО ab\r\n");
   const std::string unit_out = Cp866FromUtf8("СЛОВО ab\n");
   const std::string signs = "\x85\x99\xAD";
-  const std::string signs_out = "...TM^";
+  const std::string signs_out = "...TM\x1F";
   for (std::size_t shift : {0, 1, 5, 9}) {
     std::string input(shift, 'x');
     std::string expected(shift, 'x');

@@ -231,6 +231,14 @@ TEST_F(DriverTest, SignsOnceControlBytesArePrintable) {
   }
 }
 
+// A "^" typed in a line before a blank is no mark: it keeps its blank and
+// glues nothing.
+TEST_F(DriverTest, TypedCaretBeforeABlankStays) {
+  AddInput("book.txt", Dos("кудри высохли и распушились^ мутные глаза\n"));
+  EXPECT_EQ(Run({"book.txt"}).exit_status, 0);
+  EXPECT_EQ(Output("book.out"), WithCrLf(Dos("кудри высохли и распушились^ мутные глаза\n")));
+}
+
 TEST_F(DriverTest, HelpShowsEveryOptionAndTheStatuses) {
   AddInput("book.txt", "text");
   for (const std::vector<std::string>& args :

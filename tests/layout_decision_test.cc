@@ -331,18 +331,6 @@ TEST(LayoutOfBooksTest, FlushBooksEndParagraphsAtShortLines) {
 
 // --- Books the shared quality tools make -----------------------------------
 
-// The number after "key": in the JSON that score.py prints, the first one
-// after `after`; -1 when there is none. The Windows build, which leaves the
-// quality tools to the host, does not call it.
-[[maybe_unused]] double ScoreNumber(const std::string& json, const std::string& after,
-                                    const std::string& key) {
-  const std::size_t section = json.find("\"" + after + "\"");
-  if (section == std::string::npos) return -1;
-  const std::size_t at = json.find("\"" + key + "\": ", section);
-  if (at == std::string::npos) return -1;
-  return std::stod(json.substr(at + key.size() + 4));
-}
-
 struct QualityCase {
   const char* book;     // in the shared corpus
   const char* profile;  // of mkbook.py
@@ -388,9 +376,9 @@ TEST(LayoutOfBooksTest, QualityToolProfiles) {
                                         "--encoding", "cp866", "--json-only"},
                    folder);
     ASSERT_EQ(scored.exit_status, 0) << scored.output;
-    const double f1 = ScoreNumber(scored.output, "paragraphs", "f1");
-    const double syllable_breaks = ScoreNumber(scored.output, "syllable", "total");
-    const double joined = ScoreNumber(scored.output, "syllable", "ok");
+    const double f1 = JsonNumberAfter(scored.output, "paragraphs", "f1");
+    const double syllable_breaks = JsonNumberAfter(scored.output, "syllable", "total");
+    const double joined = JsonNumberAfter(scored.output, "syllable", "ok");
     EXPECT_GE(f1, c.least_f1);
     ASSERT_GT(syllable_breaks, 100);
     EXPECT_GE(joined / syllable_breaks, 0.995);

@@ -69,13 +69,14 @@ std::vector<Example> DocumentedExamples() {
       {"сло^\n во", "слово\n"},
       {"сло^\n\tво", "слово\n"},
       {"сло^\n\n   во", "сло^\n\nво\n"},
-      {"a ^ b\n", "a ^b\n"},
+      {"a ^ b\n", "a ^ b\n"},
       {"Привет,мир.Да!-Нет?Так:так;так", "Привет, мир. Да! -Нет? Так: так; так\n"},
       {"Число 3,14 и 2.5", "Число 3,14 и 2.5\n"},
       {"текст\n\n        12\n\fпродолжение", "текст продолжение\n"},
       {"текст 1812\n\fдалее", "текст далее\n"},
       {"текст\n- 12 -\n\fдалее", "текст - 12 - далее\n"},
-      {"сло-\n\fво", "слово\n"},
+      // A word broken across a page is decided as any other.
+      {"сло-\n\fво", "сло^во\n"},
       {"текст\n\n*Примечание\n\fдалее", "текст\n" + s + "\n*Примечание\n\nдалее\n"},
       {"текст\n\n*сноска один\n\n*сноска два\n\fдалее",
        "текст\n" + s + "\n*сноска один\n*сноска два\n\nдалее\n"},
@@ -110,10 +111,11 @@ TEST(LayoutTest, RuleCorners) {
       {"a,b,-c,1,\"d\"", "a, b, -c,1,\"d\"\n"},
       {"a.\nb", "a. b\n"},
       {"Да?!Нет", "Да?! Нет\n"},
-      // Blank: nothing at the start, after a line feed or after a "^".
+      // Blank: nothing at the start or after a line feed; a "^" typed
+      // before a blank is no mark and keeps it.
       {"\t\t a", "a\n"},
-      {"^ a", "^a\n"},
-      {"a^\t\tb", "a^b\n"},
+      {"^ a", "^ a\n"},
+      {"a^\t\tb", "a^ b\n"},
       // Line break: trailing blanks go before the decision.
       {"a  \t \nb", "a b\n"},
       {"a   \n\nb", "a\nb\n"},
@@ -263,8 +265,17 @@ void ExpectInvariants(const std::string& input, const std::string& written) {
     EXPECT_NE(written[0], ' ');
     EXPECT_NE(written[0], '\n');
   }
-  // No "^" is followed by a blank.
-  EXPECT_EQ(written.find("^ "), std::string::npos);
+  // A "^" before a blank was typed so: the mark the pass makes never is.
+  // The soft hyphen's byte never leaves the pass.
+  const auto typed_before_blank = [](const std::string& text) {
+    int count = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+      count += text[i] == '^' && (text[i + 1] == ' ' || text[i + 1] == '\t');
+    }
+    return count;
+  };
+  EXPECT_LE(typed_before_blank(written), typed_before_blank(input));
+  EXPECT_EQ(written.find(static_cast<char>(kSoftHyphenMark)), std::string::npos);
   // Every "^" the pass makes follows a letter. A "^" copied from the input
   // keeps the byte before it when that is a letter, so the loose marks of the
   // output are at most the input's (exact when the input has no "^").
@@ -469,6 +480,37 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.file).substr(0, 2);
     });
 
+// The soft hyphen ("~" below) and the book's hyphen where no mark can be
+// decided: what the book had comes back, never a "^" it did not have.
+TEST(LayoutTest, SoftHyphenAndUndecidableHyphen) {
+  const struct {
+    const char* input;
+    const char* expected;
+  } kCases[] = {
+      {"кото~\nраго", "котораго\n"},
+      {"кото~\n    раго", "котораго\n"},           // whatever the indent
+      {"кото~  \n\tраго", "котораго\n"},          // blanks after it
+      {"кото~\n\fраго", "котораго\n"},            // across a page
+      {"кото~\n\n   12\n\fраго", "котораго\n"},   // and its footer
+      {"кото~\n\nраго", "кото\nраго\n"},  // before an empty line it goes, as if never there
+      {"ко~то раго", "кото раго\n"},              // anywhere else too
+      {"кото~ раго", "кото раго\n"},
+      {"кото~", "кото\n"},
+      {"Ну! ~\n\nда", "Ну!\nда\n"},             // after a blank: no space left at the end
+      {"Ну! ~", "Ну!\n"},
+      {"А-\nбв", "А-бв\n"},                       // a capital, then a small letter
+      {"слово-\n\"цитата\"", "слово-\"цитата\"\n"},  // a word's edge
+      {"слово-\n Да", "слово^Да\n"},              // a compound: the mark decides
+      {"x^2 и a^ b", "x^2 и a^ b\n"},             // typed "^" stays
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+    std::string input = Dos(c.input);
+    std::replace(input.begin(), input.end(), '~', static_cast<char>(kSoftHyphenMark));
+    EXPECT_EQ(Utf8FromCp866(Layout(input)), c.expected);
+  }
+}
+
 // The documented examples through the whole program, as cp866 files:
 // the later steps change only these outputs (shown before CR LF is put in).
 std::vector<Example> WholeProgramExamples() {
@@ -476,6 +518,7 @@ std::vector<Example> WholeProgramExamples() {
       // The question about «сло- во» meets the end of input, which joins.
       {"сло-\nво", "слово\n"},
       {"сло-\n во", "слово\n"},
+      {"сло-\n\fво", "слово\n"},
       // "* * *" is a heading, set apart by two blank lines.
       {"текст\n\n* * *\n\nдалее", "текст\n\n\n* * *\nдалее\n"},
       {"текст\n\n* * *", "текст\n\n\n* * *\n"},

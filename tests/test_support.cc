@@ -337,3 +337,11 @@ std::string CleanAsTheDriverDoes(const std::string& text) {
   EXPECT_FALSE(texts.MemoryExhausted);
   return TargetString(texts);
 }
+
+double JsonNumberAfter(const std::string& json, const std::string& after, const std::string& key) {
+  const std::size_t section = json.find("\"" + after + "\"");
+  if (section == std::string::npos) return -1;
+  const std::size_t at = json.find("\"" + key + "\": ", section);
+  if (at == std::string::npos) return -1;
+  return std::stod(json.substr(at + key.size() + 4));
+}

@@ -77,6 +77,11 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
                        const std::string& folder, const std::string& input = "",
                        const std::vector<std::string>& environment = {});
 
+// The number after "key" in the JSON that the quality tools print (score.py,
+// pdfbook.py check), the first one after the name `after`; -1 when there
+// is none.
+double JsonNumberAfter(const std::string& json, const std::string& after, const std::string& key);
+
 // Sets the working texts to `text`, as the driver leaves them before a pass:
 // the texts with room for twice the text, the line buffers at their first
 // size.

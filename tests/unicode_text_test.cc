@@ -50,7 +50,7 @@ TEST(UnicodeTextTest, Utf8Characters) {
       {"Latin letters without a plain form", "Straße æ", "Stra?e ?", 2},
       {"cp866's own signs and box drawing", "√■∙═║░", "\xFB\xFE\xF9\xCD\xBA\xB0", 0},
       {"cp1251's signs by its rules", "… ™ © ® ±", "... TM (C) (R) +-", 0},
-      {"soft hyphen, no-break space, numero, degree", "а\u00ADб\u00A0№°", Dos("а^б") + "\xFF\xFC\xF8", 0},
+      {"soft hyphen, no-break space, numero, degree", "а\u00ADб\u00A0№°", Dos("а\x1Fб") + "\xFF\xFC\xF8", 0},
       {"cp1251's quotes and dash", "„а“ «б» ‘в’ г–д", Dos("\"а\" \"б\" `в' г-д"), 0},
       {"reversed quotes", "‟а‛", Dos("\"а'"), 0},
       {"em dash between letters", "а—б", Dos("а - б"), 0},

@@ -239,9 +239,7 @@ TEST(VerseTest, CorpusVerseBooksKeepTheirLines) {
                                         "cp866", "--json-only"},
                    folder);
     ASSERT_EQ(scored.exit_status, 0) << scored.output;
-    const std::size_t at = scored.output.find("\"f1\": ");
-    ASSERT_NE(at, std::string::npos) << scored.output;
-    const double f1 = std::stod(scored.output.substr(at + 6));
+    const double f1 = JsonNumberAfter(scored.output, "paragraphs", "f1");
     EXPECT_GE(f1, 0.99);
     std::cout << book << ": line F1 " << f1 << "\n";
   }
