@@ -10,6 +10,7 @@
 
 #include "charset/cp866.h"
 #include "dialogue/hyphen_question.h"
+#include "driver/ebook_save.h"
 #include "driver/file_messages.h"
 #include "driver/save.h"
 #include "passes/binary_formats.h"
@@ -89,10 +90,15 @@ constexpr char kMisspeltWord[] = "\xF3\xEA\xF1\xEF\xE5\xF0\xF2";
 
 constexpr int32_t kRussian = 1049;
 
-// The input's base name, cut at its last ".", with ".out".
-std::string OutputName(const std::string& name) {
+// The outputs a turn may write: the .out, or the e-books asked for in its
+// place, in the order of EbookFormat after it.
+constexpr int kOutputKinds = 1 + kEbookFormats;
+constexpr const char* kOutputExtensions[kOutputKinds] = {".out", ".fb2", ".epub"};
+
+// The input's base name, cut at its last ".", with the output's extension.
+std::string OutputName(const std::string& name, const char* extension) {
   const std::size_t dot = name.rfind('.');
-  return (dot == std::string::npos ? name : name.substr(0, dot)) + ".out";
+  return (dot == std::string::npos ? name : name.substr(0, dot)) + extension;
 }
 
 void CloseFile(std::FILE** file) {
@@ -128,7 +134,11 @@ enum class TurnEnd { kNextFile, kEndOfRun };
 struct Run {
   WorkingTexts texts;
   BookHelpers helpers;
-  bool utf8_output = false;  // "/utf8": every output in UTF-8
+  bool utf8_output = false;  // "/utf8": every .out in UTF-8
+  // The outputs asked for: "/fb2" and "/epub" in place of the .out.
+  bool wanted[kOutputKinds] = {true, false, false};
+  // What the layout told of the lines it kept, for an e-book.
+  KeptLines kept;
   bool failed = false;       // some file was not cleaned: the status is 2
   // The outputs this run has put in place, by the name the file system
   // compares, with the input that made each: a later input that would
@@ -136,11 +146,11 @@ struct Run {
   std::map<std::string, std::string> outputs;
 };
 
-// One file's turn: its files while they are open, and its output's name.
+// One file's turn: its files while they are open, and its outputs' names.
 struct Turn {
   std::FILE* input = nullptr;
-  OutputFile* output = nullptr;
-  std::string output_name;
+  OutputFile* outputs[kOutputKinds] = {};
+  std::string output_names[kOutputKinds];
 };
 
 // Whether the first argument after the options asks for the usage text.
@@ -174,8 +184,58 @@ TurnEnd Failed(Run& run) {
   return TurnEnd::kNextFile;
 }
 
-void NoteOutputPlaced(Run& run, const Turn& turn, const FoundFile& file) {
-  run.outputs.emplace(FileNameKey(turn.output_name), file.path);
+void NoteOutputPlaced(Run& run, const std::string& output_name, const FoundFile& file) {
+  run.outputs.emplace(FileNameKey(output_name), file.path);
+}
+
+void DropOutputs(Turn& turn) {
+  for (OutputFile*& output : turn.outputs) DropOutput(&output);
+}
+
+// Begins each output asked for; false (the turn failed) when one would take
+// the input's place or an earlier output's, or cannot be made.
+bool StartOutputs(Run& run, const FoundFile& file, Turn& turn) {
+  std::string names[kOutputKinds];
+  for (int k = 0; k < kOutputKinds; ++k) {
+    if (!run.wanted[k]) continue;
+    names[k] = OutputName(file.name, kOutputExtensions[k]);
+    // Its output would take the input's place.
+    if (IsSameFile(file.path.c_str(), names[k].c_str())) {
+      ConsoleWrite(kOwnOutputMessage);
+      return false;
+    }
+    // Two books of one name in a run (twin.txt and twin.text): the second
+    // would replace the first one's output.
+    const auto earlier = run.outputs.find(FileNameKey(names[k]));
+    if (earlier != run.outputs.end()) {
+      ReportOutputTaken(file.path, names[k], earlier->second);
+      return false;
+    }
+  }
+  for (int k = 0; k < kOutputKinds; ++k) {
+    if (!run.wanted[k]) continue;
+    turn.outputs[k] = StartOutput(names[k]);
+    if (turn.outputs[k] == nullptr) {
+      DropOutputs(turn);
+      return false;
+    }
+    turn.output_names[k] = names[k];
+  }
+  return true;
+}
+
+// The e-books asked for, from the cleaned text in the source.
+TurnEnd SaveEbookOutputs(Run& run, const FoundFile& file, Turn& turn) {
+  bool placed[kEbookFormats] = {};
+  const EbookSave saved = SaveEbooks(run.texts, run.kept, file.name, turn.outputs + 1,
+                                     turn.output_names + 1, placed);
+  if (saved == EbookSave::kNoMemory) return MemoryFailure(run);
+  for (int f = 0; f < kEbookFormats; ++f) {
+    if (placed[f]) NoteOutputPlaced(run, turn.output_names[1 + f], file);
+  }
+  if (saved == EbookSave::kNotSaved) run.failed = true;
+  FreeTexts(run.texts);
+  return TurnEnd::kNextFile;
 }
 
 TurnEnd RunFileTurn(Run& run, const FoundFile& file, Turn& turn) {
@@ -192,23 +252,10 @@ TurnEnd RunFileTurn(Run& run, const FoundFile& file, Turn& turn) {
     ReportFileProblem(file.path, problem, LineStart::kAfterMessage);
     return Failed(run);
   }
-  const std::string output_name = OutputName(file.name);
-  // Its output would take the input's place.
-  if (IsSameFile(file.path.c_str(), output_name.c_str())) {
-    ConsoleWrite(kOwnOutputMessage);
-    return Failed(run);
-  }
-  // Two books of one name in a run (twin.txt and twin.text): the second
-  // would replace the first one's output.
-  const auto earlier = run.outputs.find(FileNameKey(output_name));
-  if (earlier != run.outputs.end()) {
-    ReportOutputTaken(file.path, output_name, earlier->second);
-    return Failed(run);
-  }
-  turn.output = StartOutput(output_name);
-  if (turn.output == nullptr) return Failed(run);
-  turn.output_name = output_name;
+  if (!StartOutputs(run, file, turn)) return Failed(run);
   const int64_t size = FileSize(turn.input);
+  // An empty book is still a book to a reader: the e-books hold no text.
+  if (size < 1 && turn.outputs[0] == nullptr) return SaveEbookOutputs(run, file, turn);
   if (size < 1) return TurnEnd::kNextFile;
   // Room for the text as read and a little more, so that the few bytes a
   // step adds (an ellipsis spelled out, a space after a mark) seldom make a
@@ -240,24 +287,28 @@ TurnEnd RunFileTurn(Run& run, const FoundFile& file, Turn& turn) {
   const BinaryFormat format = RecognizeBinaryFormat(texts.SourceText, texts.SourceLength);
   if (format != BinaryFormat::kText) {
     ReportNotText(file.path, format);
-    DropOutput(&turn.output);
+    DropOutputs(turn);
     FreeTexts(texts);
     return Failed(run);
   }
 
+  run.kept.count = 0;
+  run.kept.failed = false;
   if (!CleanBook(texts, run.helpers)) return MemoryFailure(run);
 
   // After the steps the cleaned text is the source.
   ConsoleWrite(kSavingMessage);
+  if (!StopRequested && turn.outputs[0] == nullptr) return SaveEbookOutputs(run, file, turn);
   if (!StopRequested) {
+    const std::string& output_name = turn.output_names[0];
     if (run.utf8_output) {
       if (!SourceToUtf8(texts)) return MemoryFailure(run);
     } else {
       MakeSourcePrintable(texts);
     }
-    if (SaveOutputText(&turn.output, output_name, texts.SourceText,
+    if (SaveOutputText(&turn.outputs[0], output_name, texts.SourceText,
                        static_cast<std::size_t>(texts.SourceLength))) {
-      NoteOutputPlaced(run, turn, file);
+      NoteOutputPlaced(run, output_name, file);
     } else {
       run.failed = true;
     }
@@ -280,9 +331,10 @@ void RunFileLoop(Run& run, int first, int argc, char** argv) {
       const TurnEnd end = RunFileTurn(run, match, turn);
       CloseFile(&turn.input);
       // An output not saved (an empty input, a stop) is left empty.
-      if (turn.output != nullptr) {
-        if (EndOutput(&turn.output, turn.output_name)) {
-          NoteOutputPlaced(run, turn, match);
+      for (int k = 0; k < kOutputKinds; ++k) {
+        if (turn.outputs[k] == nullptr) continue;
+        if (EndOutput(&turn.outputs[k], turn.output_names[k])) {
+          NoteOutputPlaced(run, turn.output_names[k], match);
         } else {
           run.failed = true;
         }
@@ -343,8 +395,12 @@ int RunVerna(int argc, char** argv) {
     while (!StopRequested && first < argc && IsOptionArgument(argv[first])) {
       if (IsOption(argv[first], "/few")) run.helpers.questions = Questions::kPlausible;
       if (IsOption(argv[first], "/utf8")) run.utf8_output = true;
+      if (IsOption(argv[first], "/fb2")) run.wanted[1] = true;
+      if (IsOption(argv[first], "/epub")) run.wanted[2] = true;
+      run.wanted[0] = !run.wanted[1] && !run.wanted[2];
       ++first;
     }
+    if (!run.wanted[0]) run.helpers.kept_lines = &run.kept;
     RunFileLoop(run, first, argc, argv);
   } else {
     ConsoleWrite(kMemoryError);

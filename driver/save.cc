@@ -36,9 +36,13 @@ OutputFile* StartOutput(const std::string& name) {
 bool SaveOutputText(OutputFile** output, const std::string& name, const uint8_t* text,
                     std::size_t length) {
   FileProblem problem = FileProblem::kOther;
-  if (WriteOutputText(*output, text, length, &problem) && FlushOutputFile(*output, &problem)) {
-    return PlaceOutput(output, name);
-  }
+  const bool written = WriteOutputText(*output, text, length, &problem);
+  return FinishOutputBytes(output, name, written, problem);
+}
+
+bool FinishOutputBytes(OutputFile** output, const std::string& name, bool written,
+                       FileProblem problem) {
+  if (written && FlushOutputFile(*output, &problem)) return PlaceOutput(output, name);
   ConsoleWrite(kWriteError);
   ReportFileProblem(name, problem, LineStart::kAfterMessage);
   DiscardOutputFile(*output);

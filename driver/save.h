@@ -20,6 +20,12 @@ OutputFile* StartOutput(const std::string& name);
 bool SaveOutputText(OutputFile** output, const std::string& name, const uint8_t* text,
                     std::size_t length);
 
+// The end of a save whose bytes went through WriteOutputBytes: `written`
+// when all of them were, else `problem` says why. Flushed and put in place
+// as SaveOutputText's text is, with the same messages when that fails.
+bool FinishOutputBytes(OutputFile** output, const std::string& name, bool written,
+                       FileProblem problem);
+
 // The end of a turn whose output was not saved (an empty input, a stop, no
 // memory): an empty output takes the name's place. False, with the message,
 // when it could not.

@@ -19,7 +19,9 @@ constexpr auto kCleanupMessage = Cp866("\nУдаление мусора и ко�
 
 void CodePageStep(WorkingTexts& texts, const BookHelpers&) { ConvertCodePage(texts); }
 
-void LayoutStep(WorkingTexts& texts, const BookHelpers&) { NormalizeLayout(texts); }
+void LayoutStep(WorkingTexts& texts, const BookHelpers& helpers) {
+  NormalizeLayout(texts, helpers.kept_lines);
+}
 
 void DehyphenationStep(WorkingTexts& texts, const BookHelpers& helpers) {
   NoAnswers none;

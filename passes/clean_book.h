@@ -13,6 +13,7 @@
 #include "text/working_texts.h"
 
 class SpellEngine;
+struct KeptLines;
 
 enum class BookStep { kCodePage, kLayout, kDehyphenation, kCleanup };
 inline constexpr int kBookStepCount = 4;
@@ -25,6 +26,8 @@ struct BookHelpers {
   Asker* asker = nullptr;
   BookSearch book_search = BookSearch::kIndexed;
   Questions questions = Questions::kEvery;  // /few: kPlausible
+  // Told the lines whose ends the layout kept, for an e-book; none: untold.
+  KeptLines* kept_lines = nullptr;
 };
 
 // How a step's text is finished before it becomes the source.

@@ -14,6 +14,7 @@
 #include "charset/byte_blocks.h"
 #include "charset/byte_kinds.h"
 #include "charset/tables.h"
+#include "passes/kept_lines.h"
 #include "passes/layout_decision.h"
 #include "passes/pages.h"
 
@@ -37,6 +38,8 @@ struct LayoutState {
   // pass stays linear on a line of many paragraph-starting "*" with no
   // letter (a pattern made of "\f  *").
   int64_t line_search_stop = -1;
+  // Where the lines whose ends a mark kept are told, when anyone asks.
+  KeptLines* kept = nullptr;
 };
 
 constexpr int kSeparatorLength = 14;
@@ -365,9 +368,15 @@ void HandleLineBreak(WorkingTexts& t, LayoutState& state) {
   const uint8_t mark = state.book->marks.At(state.line);
   const bool ends_paragraph = state.book->paragraph_a_line || (mark & kMarkEnds) ||
                               (state.book->flush && EndsFlushParagraph(t, state));
+  const int64_t source_length = t.Cursor - state.line_start;
   state.line_start = t.Cursor + 1;
   ++state.line;
   DecideLineBreakAsLaidOut(t, state, ends_paragraph);
+  if (state.kept != nullptr && (mark & kMarkEnds) && !(mark & kMarkStarHeading) &&
+      !state.book->paragraph_a_line && LastIs(t, '\n')) {
+    NoteKeptLine(state.kept, t.TargetText, static_cast<std::size_t>(t.TargetLength - 1),
+                 static_cast<std::size_t>(source_length));
+  }
   // Between stanzas one empty line stays.
   if ((mark & kMarkStanza) && LastIs(t, '\n') && !Last2Is(t, '\n') && t.TargetLength >= 2) {
     Append(t, '\n');
@@ -394,18 +403,19 @@ void HandlePageBreak(WorkingTexts& t, LayoutState& state) {
 
 }  // namespace
 
-void NormalizeLayout(WorkingTexts& texts) {
+void NormalizeLayout(WorkingTexts& texts, KeptLines* kept) {
   // The page numbers go first, out of the source this pass alone reads, so
   // that the layout is decided and read without them.
   texts.SourceLength = texts.Cursor + DropPageNumbers(texts.SourceText + texts.Cursor,
                                                      texts.SourceLength - texts.Cursor);
   NormalizeLayoutAs(texts, DecideBookLayout(texts.SourceText + texts.Cursor,
-                                            texts.SourceLength - texts.Cursor));
+                                            texts.SourceLength - texts.Cursor), kept);
 }
 
-void NormalizeLayoutAs(WorkingTexts& texts, const BookLayout& book) {
+void NormalizeLayoutAs(WorkingTexts& texts, const BookLayout& book, KeptLines* kept) {
   LayoutState state;
   state.book = &book;
+  state.kept = kept;
   state.line_start = texts.Cursor;
   while (!PassMustStop(texts) && texts.Cursor < texts.SourceLength) {
     CopyPlainBytes(texts);

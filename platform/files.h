@@ -55,6 +55,11 @@ OutputFile* BeginOutputFile(const char* name, FileProblem* problem = nullptr);
 bool WriteOutputText(OutputFile* output, const uint8_t* text, std::size_t length,
                      FileProblem* problem = nullptr);
 
+// Writes the bytes as they are (an archive, an XML file): no CR added.
+// False as above.
+bool WriteOutputBytes(OutputFile* output, const uint8_t* bytes, std::size_t length,
+                      FileProblem* problem = nullptr);
+
 // Flushes what was written to the disk. False when that fails.
 bool FlushOutputFile(OutputFile* output, FileProblem* problem = nullptr);
 

@@ -178,6 +178,14 @@ bool WriteOutputText(OutputFile* output, const uint8_t* text, std::size_t length
   return used == 0 || flush();
 }
 
+bool WriteOutputBytes(OutputFile* output, const uint8_t* bytes, std::size_t length,
+                      FileProblem* problem) {
+  errno = 0;
+  if (WriteAll(output->descriptor, reinterpret_cast<const char*>(bytes), length)) return true;
+  Tell(problem, errno == 0 ? FileProblem::kNoRoom : ProblemOfErrno(errno));
+  return false;
+}
+
 bool FlushOutputFile(OutputFile* output, FileProblem* problem) {
   if (fsync(output->descriptor) == 0) return true;
   Tell(problem, ProblemOfErrno(errno));

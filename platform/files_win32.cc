@@ -185,6 +185,18 @@ bool WriteOutputText(OutputFile* output, const uint8_t* text, std::size_t length
   return false;
 }
 
+bool WriteOutputBytes(OutputFile* output, const uint8_t* bytes, std::size_t length,
+                      FileProblem* problem) {
+  errno = 0;
+  // The stream is in text mode for the texts; these bytes go as they are.
+  if (std::fflush(output->stream) == 0 && _setmode(_fileno(output->stream), _O_BINARY) != -1 &&
+      std::fwrite(bytes, 1, length, output->stream) == length) {
+    return true;
+  }
+  Tell(problem, errno == 0 ? FileProblem::kNoRoom : ProblemOfErrno(errno));
+  return false;
+}
+
 bool FlushOutputFile(OutputFile* output, FileProblem* problem) {
   errno = 0;
   if (std::fflush(output->stream) != 0) {

@@ -1,0 +1,85 @@
+#include "driver/ebook_save.h"
+
+#include <ctime>
+
+#include "driver/save.h"
+#include "ebook/book_model.h"
+#include "ebook/byte_sink.h"
+#include "ebook/epub_writer.h"
+#include "ebook/fb2_writer.h"
+
+namespace {
+
+// The name without its folder and its last extension.
+std::string BookName(const std::string& file_name) {
+  const std::size_t slash = file_name.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? file_name : file_name.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+
+struct OutputTarget {
+  OutputFile* output;
+  FileProblem problem = FileProblem::kOther;
+};
+
+bool WriteToOutput(void* context, const uint8_t* bytes, std::size_t length) {
+  auto* target = static_cast<OutputTarget*>(context);
+  return WriteOutputBytes(target->output, bytes, length, &target->problem);
+}
+
+struct Moment {
+  char date[16] = "1970-01-01";
+  char time[32] = "1970-01-01T00:00:00Z";
+};
+
+Moment Now() {
+  Moment moment;
+  const std::time_t now = std::time(nullptr);
+  const std::tm* utc = std::gmtime(&now);
+  if (utc != nullptr) {
+    std::strftime(moment.date, sizeof moment.date, "%Y-%m-%d", utc);
+    std::strftime(moment.time, sizeof moment.time, "%Y-%m-%dT%H:%M:%SZ", utc);
+  }
+  return moment;
+}
+
+void DropAll(OutputFile** outputs) {
+  for (int f = 0; f < kEbookFormats; ++f) DropOutput(&outputs[f]);
+}
+
+}  // namespace
+
+EbookSave SaveEbooks(const WorkingTexts& texts, const KeptLines& kept, const std::string& file_name,
+                     OutputFile** outputs, const std::string* names, bool* placed) {
+  BookModel model;
+  if (!MakeBookModel(texts.SourceText, static_cast<std::size_t>(texts.SourceLength), &kept,
+                     BookName(file_name), &model)) {
+    DropAll(outputs);
+    return EbookSave::kNoMemory;
+  }
+  const Moment moment = Now();
+  EbookSave result = EbookSave::kSaved;
+  for (int f = 0; f < kEbookFormats; ++f) {
+    if (outputs[f] == nullptr) continue;
+    OutputTarget target{outputs[f]};
+    ByteSink sink(WriteToOutput, &target);
+    bool whole = true;
+    if (static_cast<EbookFormat>(f) == EbookFormat::kFb2) {
+      WriteFb2(model, moment.date, sink);
+    } else {
+      whole = WriteEpub(model, moment.time, sink);
+    }
+    FlushSink(sink);
+    if (sink.no_memory) {
+      DropAll(outputs);
+      return EbookSave::kNoMemory;
+    }
+    // An archive past 4 GB: too big a file, as a size limit is.
+    if (!whole && !sink.failed) target.problem = FileProblem::kNoRoom;
+    placed[f] = FinishOutputBytes(&outputs[f], names[f], whole && !sink.failed, target.problem);
+    if (!placed[f]) result = EbookSave::kNotSaved;
+  }
+  return result;
+}

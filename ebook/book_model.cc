@@ -1,0 +1,608 @@
+#include "ebook/book_model.h"
+
+#include <algorithm>
+
+#include "charset/cp866.h"
+#include "charset/tables.h"
+#include "passes/headings.h"
+
+namespace {
+
+// The longest line (cp866 bytes) that may be an epigraph's or a title's
+// second line; a line naming an epigraph's source is shorter still.
+constexpr std::size_t kShortLine = 80;
+constexpr std::size_t kSourceLine = 40;
+constexpr std::size_t kMostEpigraphLines = 8;
+// A section of at most this many short lines before a deeper one is a motto.
+constexpr std::size_t kMostMottoLines = 4;
+// How far ahead among the kept lines a cleaned line is looked for: a kept
+// line the cleanup dropped is passed over.
+constexpr std::size_t kKeptLookAhead = 8;
+// How many blocks after the previous note's place a closing note's mark is
+// looked for, and before a footnote: a mark found nowhere costs no more
+// than that.
+constexpr std::size_t kNoteLookAhead = 2000;
+// How many of the last links a new one is checked against for overlap.
+constexpr std::size_t kRecentLinks = 64;
+
+constexpr auto kFootnoteLine = Cp866("______________");
+constexpr auto kNotesWord = Cp866("примечания");
+constexpr auto kNoteWord = Cp866("примечание");
+// The kinds of heading, outermost first; a heading word takes the top level.
+constexpr int kWordHeading = -1;
+constexpr int kNumberRank = 3;
+constexpr int kStarsRank = 4;
+constexpr int kSectionRanks[] = {1, 1, 2, 0};  // раздел, часть, глава, книга
+
+struct Line {
+  std::size_t offset;
+  std::size_t length;  // trailing spaces left out
+};
+
+struct Builder {
+  const KeptLines* kept = nullptr;
+  BookModel* model = nullptr;
+  const BookList<Line>* lines = nullptr;
+  std::size_t notes_section = SIZE_MAX;  // a closing "Примечания" section
+  std::size_t closing_first_note = 0;    // the first note of that section
+  std::size_t footnote_floor = 0;        // the first block a footnote may link to
+  bool in_footnotes = false;
+};
+
+const uint8_t* Bytes(const Builder& builder, const Line& line) {
+  return builder.model->text + line.offset;
+}
+
+bool IsStarsLine(const uint8_t* bytes, const Line& line) {
+  for (std::size_t i = 0; i < line.length; ++i) {
+    if (bytes[i] != '*' && bytes[i] != ' ') return false;
+  }
+  return true;
+}
+
+bool WordIs(const uint8_t* word, std::size_t length, const char* keyword) {
+  char copy[Keyword::kRoom];
+  if (length >= sizeof copy) return false;
+  std::memcpy(copy, word, length);
+  copy[length] = 0;
+  return MatchKeyword(copy, keyword) == 0;
+}
+
+std::size_t FirstWordLength(const uint8_t* bytes, const Line& line) {
+  std::size_t n = 0;
+  while (n < line.length && bytes[n] != ' ' && bytes[n] != '.') ++n;
+  return n;
+}
+
+int HeadingRank(const uint8_t* bytes, const Line& line) {
+  if (IsStarsLine(bytes, line)) return kStarsRank;
+  const std::size_t word = FirstWordLength(bytes, line);
+  for (int i = 0; kSectionWords[i].text[0] != 0; ++i) {
+    if (WordIs(bytes, word, kSectionWords[i].text)) return kSectionRanks[i];
+  }
+  // A number or a Roman number alone, perhaps with a closing ".".
+  const std::size_t length = line.length - (bytes[line.length - 1] == '.' ? 1 : 0);
+  bool digits = length > 0;
+  bool roman = length > 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    const uint8_t b = bytes[i];
+    digits = digits && IsDigit(b);
+    roman = roman && (b == 'I' || b == 'V' || b == 'X' || b == 'L' || b == 'C' || b == 'M');
+  }
+  if (digits || roman) return kNumberRank;
+  return kWordHeading;
+}
+
+bool HasSmallLetter(const uint8_t* bytes, const Line& line) {
+  bool letters = false;
+  for (std::size_t i = 0; i < line.length; ++i) {
+    if (IsLower(bytes[i])) return true;
+    letters = letters || IsLetter(bytes[i]);
+  }
+  return !letters;
+}
+
+// One to four words, each from a capital, no mark inside a sentence.
+bool IsSourceLine(const uint8_t* bytes, const Line& line) {
+  if (line.length == 0 || line.length > kSourceLine) return false;
+  std::size_t words = 0;
+  bool at_word = true;
+  for (std::size_t i = 0; i < line.length; ++i) {
+    const uint8_t b = bytes[i];
+    if (b == ',' || b == '!' || b == '?' || b == ';' || b == ':' || b == '-' || b == '"') {
+      return false;
+    }
+    if (b == ' ') {
+      at_word = true;
+      continue;
+    }
+    if (at_word) {
+      if (!IsUpper(b)) return false;
+      ++words;
+      at_word = false;
+    }
+  }
+  return words >= 1 && words <= 4;
+}
+
+// Two to four capitalised words of letters (and the dots of initials).
+bool IsNameLine(const uint8_t* bytes, const Line& line) {
+  if (!IsSourceLine(bytes, line) || IsHeadingLine(bytes, line.length)) return false;
+  std::size_t words = 1;
+  for (std::size_t i = 0; i < line.length; ++i) {
+    const uint8_t b = bytes[i];
+    if (b == ' ') ++words;
+    if (b != ' ' && b != '.' && !IsLetter(b)) return false;
+  }
+  return words >= 2 && bytes[line.length - 1] != '.';
+}
+
+// The length of the note mark that opens the line, or 0.
+std::size_t NoteMarkLength(const uint8_t* b, std::size_t n) {
+  std::size_t i = 0;
+  if (n > 0 && b[0] == '*') {
+    while (i < n && b[i] == '*') ++i;
+    return i <= 4 && i < n ? i : 0;
+  }
+  const bool bracket = n > 0 && (b[0] == '(' || b[0] == '[');
+  if (bracket) ++i;
+  const std::size_t digits = i;
+  while (i < n && i - digits < 3 && IsDigit(b[i])) ++i;
+  if (i == digits || i >= n) return 0;
+  const uint8_t close = bracket && b[0] == '[' ? ']' : ')';
+  return b[i] == close ? i + 1 : 0;
+}
+
+void Need(BookModel& model, bool pushed) {
+  if (!pushed) model.no_memory = true;
+}
+
+void AddBlock(Builder& builder, BlockKind kind, std::size_t line_index) {
+  BookModel& model = *builder.model;
+  const Line& line = (*builder.lines)[line_index];
+  BookBlock block;
+  block.kind = kind;
+  block.text = {line.offset, line.length};
+  block.line = line_index;
+  Need(model, model.blocks.Push(block));
+  model.sections.Back().end_block = model.blocks.Size();
+}
+
+void StartSection(Builder& builder, int rank, const Line& title) {
+  BookSection section;
+  section.rank = rank;
+  section.title = {title.offset, title.length};
+  section.first_block = section.end_block = builder.model->blocks.Size();
+  Need(*builder.model, builder.model->sections.Push(section));
+}
+
+bool IsHeading(const Builder& builder, const Line& line) {
+  return IsHeadingLine(Bytes(builder, line), line.length);
+}
+
+// Lines from `first` that make an epigraph ending in its source; how many
+// lines were taken.
+std::size_t TakeEpigraph(Builder& builder, std::size_t first) {
+  const BookList<Line>& lines = *builder.lines;
+  for (std::size_t k = 1; k <= kMostEpigraphLines && first + k < lines.Size(); ++k) {
+    const Line& before = lines[first + k - 1];
+    if (before.length == 0 || before.length > kShortLine || IsHeading(builder, before)) return 0;
+    if (!IsSourceLine(Bytes(builder, lines[first + k]), lines[first + k])) continue;
+    for (std::size_t i = 0; i < k; ++i) AddBlock(builder, BlockKind::kEpigraph, first + i);
+    AddBlock(builder, BlockKind::kEpigraphSource, first + k);
+    return k + 1;
+  }
+  return 0;
+}
+
+const uint8_t* Find(const uint8_t* text, std::size_t length, const uint8_t* mark,
+                    std::size_t mark_length, std::size_t from) {
+  if (mark_length == 0 || from + mark_length > length) return nullptr;
+  const auto* at = std::search(text + from, text + length, mark, mark + mark_length);
+  return at == text + length ? nullptr : at;
+}
+
+bool Overlaps(const BookModel& model, std::size_t block, std::size_t offset, std::size_t length) {
+  // Notes are linked in the order of the text, page by page: a block's
+  // links are among the last few.
+  const std::size_t first = model.links.Size() > kRecentLinks ? model.links.Size() - kRecentLinks : 0;
+  for (std::size_t i = model.links.Size(); i > first; --i) {
+    const NoteLink& link = model.links[i - 1];
+    if (link.block != block) continue;
+    if (offset < link.offset + link.length && link.offset < offset + length) return true;
+  }
+  return false;
+}
+
+void AddLink(BookModel& model, std::size_t block, std::size_t offset, std::size_t length,
+             std::size_t note) {
+  Need(model, model.links.Push({block, offset, length, note}));
+  model.notes[note].linked = true;
+}
+
+// Links the note to the last free place of its mark after a word, in blocks
+// from `floor`.
+void LinkBackward(BookModel& model, std::size_t note, std::size_t floor) {
+  const TextSpan mark = model.notes[note].mark;
+  const uint8_t* m = SpanBytes(model, mark);
+  const std::size_t blocks = model.blocks.Size();
+  if (blocks - floor > kNoteLookAhead) floor = blocks - kNoteLookAhead;
+  for (std::size_t b = blocks; b > floor; --b) {
+    const BookBlock& block = model.blocks[b - 1];
+    const uint8_t* text = SpanBytes(model, block.text);
+    for (std::size_t at = block.text.length; at-- > 1;) {
+      if (at + mark.length > block.text.length || std::memcmp(text + at, m, mark.length) != 0) {
+        continue;
+      }
+      const uint8_t previous = text[at - 1];
+      const std::size_t end = at + mark.length;
+      const uint8_t next = end < block.text.length ? text[end] : ' ';
+      const bool glued = (m[0] == '*' && (previous == '*' || next == '*')) ||
+                         (IsDigit(m[0]) && IsDigit(previous));
+      if (glued || previous == ' ' || Overlaps(model, b - 1, at, mark.length)) continue;
+      AddLink(model, b - 1, at, mark.length, note);
+      return;
+    }
+  }
+}
+
+void AddNoteLine(Builder& builder, std::size_t line_index, bool from_footnote_line) {
+  BookModel& model = *builder.model;
+  const Line& line = (*builder.lines)[line_index];
+  const uint8_t* bytes = Bytes(builder, line);
+  const std::size_t mark = NoteMarkLength(bytes, line.length);
+  if (mark == 0 && !model.notes.Empty()) {
+    TextSpan& body = model.notes.Back().body;
+    body.length = line.offset + line.length - body.offset;
+    return;
+  }
+  BookNote note;
+  note.mark = {line.offset, mark};
+  std::size_t start = mark;
+  while (start < line.length && bytes[start] == ' ') ++start;
+  note.body = {line.offset + start, line.length - start};
+  Need(model, model.notes.Push(note));
+  if (model.no_memory) return;
+  if (from_footnote_line && mark > 0) {
+    LinkBackward(model, model.notes.Size() - 1, builder.footnote_floor);
+  }
+}
+
+// The notes of a closing section, linked in their order through the text
+// before it.
+void LinkClosingNotes(BookModel& model, std::size_t first_note, std::size_t end_block) {
+  std::size_t block = 0;
+  std::size_t offset = 0;
+  for (std::size_t n = first_note; n < model.notes.Size(); ++n) {
+    const TextSpan mark = model.notes[n].mark;
+    if (mark.length == 0) continue;
+    const uint8_t* m = SpanBytes(model, mark);
+    const std::size_t last = end_block - block > kNoteLookAhead ? block + kNoteLookAhead : end_block;
+    for (std::size_t b = block; b < last; ++b) {
+      const BookBlock& found = model.blocks[b];
+      const uint8_t* text = SpanBytes(model, found.text);
+      const uint8_t* at = Find(text, found.text.length, m, mark.length, b == block ? offset : 0);
+      while (at != nullptr && (at == text || at[-1] == ' ' ||
+                               Overlaps(model, b, static_cast<std::size_t>(at - text), mark.length))) {
+        at = Find(text, found.text.length, m, mark.length, static_cast<std::size_t>(at - text) + 1);
+      }
+      if (at == nullptr) continue;
+      AddLink(model, b, static_cast<std::size_t>(at - text), mark.length, n);
+      block = b;
+      offset = static_cast<std::size_t>(at - text) + mark.length;
+      break;
+    }
+  }
+}
+
+// The blocks the layout kept as lines, matched in order by their first
+// letters; two or more together, an empty line at most between them, make
+// a poem.
+void VerseAsKept(Builder& builder) {
+  BookModel& model = *builder.model;
+  const KeptLines& kept = *builder.kept;
+  std::size_t next = 0;
+  BookList<uint8_t> is_kept;
+  for (std::size_t b = 0; b < model.blocks.Size() && !model.no_memory; ++b) {
+    const BookBlock& block = model.blocks[b];
+    // The layout noted no line longer than that.
+    const uint32_t signature = block.text.length > kLongestKeptLine
+                                   ? 0
+                                   : LineSignature(SpanBytes(model, block.text), block.text.length);
+    bool found = false;
+    for (std::size_t k = next; signature != 0 && k < kept.count && k < next + kKeptLookAhead; ++k) {
+      if (kept.signatures[k] != signature) continue;
+      found = true;
+      next = k + 1;
+      break;
+    }
+    Need(model, is_kept.Push(found && block.kind == BlockKind::kParagraph ? 1 : 0));
+  }
+  if (model.no_memory) return;
+  for (const BookSection& section : model.sections) {
+    std::size_t b = section.first_block;
+    while (b < section.end_block) {
+      std::size_t end = b;
+      while (end < section.end_block && is_kept[end] != 0 &&
+             (end == b || model.blocks[end].line <= model.blocks[end - 1].line + 2)) {
+        ++end;
+      }
+      if (end - b >= 2) {
+        for (std::size_t v = b; v < end; ++v) {
+          BookBlock& block = model.blocks[v];
+          block.kind = BlockKind::kVerse;
+          block.poem_start = v == b;
+          block.stanza_start = v == b || block.line > model.blocks[v - 1].line + 1;
+        }
+      }
+      b = end > b ? end : b + 1;
+    }
+  }
+}
+
+// A title of digits alone: its number, else -1.
+long TitleNumber(const BookModel& model, const TextSpan& title) {
+  if (title.length == 0 || title.length > 3) return -1;
+  long number = 0;
+  const uint8_t* t = SpanBytes(model, title);
+  for (std::size_t i = 0; i < title.length; ++i) {
+    if (!IsDigit(t[i])) return -1;
+    number = number * 10 + (t[i] - '0');
+  }
+  return number;
+}
+
+// Where the number `mark` stands alone after a word before `end_block`,
+// as a book set its note's mark ("учитель 1,"), searching back to `floor`.
+bool LinkNumberBackward(BookModel& model, std::size_t note, std::size_t floor,
+                        std::size_t end_block) {
+  const TextSpan mark = model.notes[note].mark;
+  const uint8_t* m = SpanBytes(model, mark);
+  if (end_block - floor > kNoteLookAhead) floor = end_block - kNoteLookAhead;
+  for (std::size_t b = end_block; b > floor; --b) {
+    const BookBlock& block = model.blocks[b - 1];
+    const uint8_t* text = SpanBytes(model, block.text);
+    const std::size_t length = block.text.length;
+    for (std::size_t at = length; at-- > 2;) {
+      if (at + mark.length > length || std::memcmp(text + at, m, mark.length) != 0) continue;
+      const std::size_t end = at + mark.length;
+      const bool alone = text[at - 1] == ' ' && !IsDigit(text[at - 2]) && text[at - 2] != ' ' &&
+                         (end == length || text[end] == ',' || text[end] == '.' ||
+                          text[end] == ' ' || text[end] == ';');
+      if (alone && !Overlaps(model, b - 1, at, mark.length)) {
+        AddLink(model, b - 1, at, mark.length, note);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// A heading of a number alone that no neighbour continues, over a line or
+// two, is a footnote the cleanup set apart as a heading: made a note when
+// its mark stands in the text before it.
+void FindNumberedNotes(BookModel& model) {
+  std::size_t floor = 0;
+  for (std::size_t s = 1; s < model.sections.Size() && !model.no_memory; ++s) {
+    const BookSection section = model.sections[s];
+    const long number = TitleNumber(model, section.title);
+    const std::size_t count = section.end_block - section.first_block;
+    if (number < 0 || count == 0 || count > 2 ||
+        TitleNumber(model, model.sections[s - 1].title) == number - 1 ||
+        (s + 1 < model.sections.Size() &&
+         TitleNumber(model, model.sections[s + 1].title) == number + 1)) {
+      if (number < 0) floor = section.first_block;
+      continue;
+    }
+    BookNote note;
+    note.mark = section.title;
+    const BookBlock& last = model.blocks[section.end_block - 1];
+    note.body.offset = model.blocks[section.first_block].text.offset;
+    note.body.length = last.text.offset + last.text.length - note.body.offset;
+    Need(model, model.notes.Push(note));
+    if (model.no_memory) return;
+    if (!LinkNumberBackward(model, model.notes.Size() - 1, floor, section.first_block)) {
+      model.notes.PopBack();
+      continue;
+    }
+    // Its lines stay in the list of blocks, in no section.
+    model.sections.Erase(s);
+    --s;
+  }
+}
+
+// Levels from the ranks the book uses, each at most one below the last.
+void SetLevels(BookModel& model) {
+  bool used[kStarsRank + 1] = {};
+  for (const BookSection& section : model.sections) {
+    if (section.rank >= 0) used[section.rank] = true;
+  }
+  int previous = -1;  // the first section is at the top
+  for (BookSection& section : model.sections) {
+    int level = 0;
+    for (int r = 0; r < section.rank; ++r) level += used[r] ? 1 : 0;
+    level = std::min(level, previous + 1);
+    section.level = level;
+    previous = level;
+  }
+}
+
+// A section of a few short lines before a deeper one: its motto.
+void FindMottos(BookModel& model) {
+  for (std::size_t s = 0; s + 1 < model.sections.Size(); ++s) {
+    const BookSection& section = model.sections[s];
+    const std::size_t count = section.end_block - section.first_block;
+    if (count == 0 || count > kMostMottoLines || model.sections[s + 1].level <= section.level) {
+      continue;
+    }
+    bool short_lines = true;
+    for (std::size_t b = section.first_block; b < section.end_block; ++b) {
+      short_lines = short_lines && model.blocks[b].kind == BlockKind::kParagraph &&
+                    model.blocks[b].text.length <= kShortLine * 2;
+    }
+    if (!short_lines) continue;
+    for (std::size_t b = section.first_block; b < section.end_block; ++b) {
+      model.blocks[b].kind = BlockKind::kEpigraph;
+    }
+  }
+}
+
+bool SplitLines(const uint8_t* text, std::size_t length, BookList<Line>* lines) {
+  if (length == 0) return true;
+  std::size_t count = 1;
+  for (const uint8_t* at = text; (at = static_cast<const uint8_t*>(
+                                      std::memchr(at, '\n', length - (at - text)))) != nullptr;
+       ++at) {
+    ++count;
+  }
+  if (!lines->Reserve(count)) return false;
+  std::size_t start = 0;
+  while (start < length) {
+    const auto* feed = static_cast<const uint8_t*>(std::memchr(text + start, '\n', length - start));
+    const std::size_t end = feed != nullptr ? static_cast<std::size_t>(feed - text) : length;
+    std::size_t trimmed = end;
+    while (trimmed > start && (text[trimmed - 1] == ' ' || text[trimmed - 1] == '\r')) --trimmed;
+    if (!lines->Push({start, trimmed - start})) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool IsFootnoteLine(const uint8_t* bytes, const Line& line) {
+  return line.length == kFootnoteLine.length &&
+         std::memcmp(bytes, kFootnoteLine.text, line.length) == 0;
+}
+
+// The author's name and the book's title from the opening lines, where
+// they read as them; where the text begins after them.
+std::size_t ReadOpening(Builder& builder, std::size_t i) {
+  const BookList<Line>& lines = *builder.lines;
+  BookModel& model = *builder.model;
+  // The title may stand after a blank line.
+  std::size_t t = i + 1;
+  if (t < lines.Size() && lines[t].length == 0) ++t;
+  if (t >= lines.Size() || !IsNameLine(Bytes(builder, lines[i]), lines[i]) ||
+      lines[t].length == 0 || lines[t].length > kShortLine || IsHeading(builder, lines[t])) {
+    return i;
+  }
+  model.author = {lines[i].offset, lines[i].length};
+  model.title = {lines[t].offset, lines[t].length};
+  return t + 1 + TakeEpigraph(builder, t + 1);
+}
+
+// A heading at line `i`: its section begun, its title's second line and
+// its epigraph taken; the last line taken.
+std::size_t TakeHeading(Builder& builder, std::size_t i) {
+  const BookList<Line>& lines = *builder.lines;
+  BookModel& model = *builder.model;
+  const Line& line = lines[i];
+  const uint8_t* bytes = Bytes(builder, line);
+  StartSection(builder, HeadingRank(bytes, line), line);
+  if (model.no_memory) return i;
+  const std::size_t word = FirstWordLength(bytes, line);
+  if (WordIs(bytes, word, kNotesWord.text) || WordIs(bytes, word, kNoteWord.text)) {
+    builder.notes_section = model.sections.Size() - 1;
+    builder.closing_first_note = model.notes.Size();
+  }
+  if (i + 1 < lines.Size()) {
+    const Line& next = lines[i + 1];
+    if (next.length > 0 && next.length <= kShortLine && !HasSmallLetter(Bytes(builder, next), next) &&
+        !IsHeading(builder, next)) {
+      TextSpan& title = model.sections.Back().title;
+      title.length = next.offset + next.length - title.offset;
+      ++i;
+    }
+  }
+  i += TakeEpigraph(builder, i + 1);
+  builder.footnote_floor = model.blocks.Size();
+  return i;
+}
+
+void ReadBody(Builder& builder, std::size_t i) {
+  const BookList<Line>& lines = *builder.lines;
+  BookModel& model = *builder.model;
+  std::size_t blanks = 2;  // the opening text: a heading needs none before it
+  for (; i < lines.Size() && !model.no_memory; ++i) {
+    const Line& line = lines[i];
+    const uint8_t* bytes = Bytes(builder, line);
+    if (line.length == 0) {
+      ++blanks;
+      // The next page's text links only to its own footnotes.
+      if (builder.in_footnotes) builder.footnote_floor = model.blocks.Size();
+      builder.in_footnotes = false;
+      continue;
+    }
+    const bool heading = blanks >= 2 && IsHeading(builder, line);
+    blanks = 0;
+    if (heading) {
+      builder.in_footnotes = false;
+      i = TakeHeading(builder, i);
+      continue;
+    }
+    if (IsFootnoteLine(bytes, line)) {
+      builder.in_footnotes = true;
+      continue;
+    }
+    const bool in_notes_section = builder.notes_section == model.sections.Size() - 1;
+    if (builder.in_footnotes) {
+      AddNoteLine(builder, i, true);
+    } else if (in_notes_section && (NoteMarkLength(bytes, line.length) > 0 ||
+                                    model.notes.Size() > builder.closing_first_note)) {
+      AddNoteLine(builder, i, false);
+    } else {
+      AddBlock(builder, BlockKind::kParagraph, i);
+    }
+  }
+}
+
+}  // namespace
+
+bool MakeBookModel(const uint8_t* cleaned, std::size_t length, const KeptLines* kept,
+                   const std::string& file_name, BookModel* model) {
+  model->text = cleaned;
+  model->text_length = length;
+  model->file_title = file_name;
+  BookList<Line> lines;
+  if (!SplitLines(cleaned, length, &lines)) {
+    model->no_memory = true;
+    return false;
+  }
+  // A block a line at most.
+  if (!model->blocks.Reserve(lines.Size())) {
+    model->no_memory = true;
+    return false;
+  }
+  Builder builder;
+  builder.kept = kept;
+  builder.model = model;
+  builder.lines = &lines;
+  StartSection(builder, kWordHeading, Line{0, 0});
+
+  std::size_t i = 0;
+  while (i < lines.Size() && lines[i].length == 0) ++i;
+  if (i < lines.Size()) i = ReadOpening(builder, i);
+  ReadBody(builder, i);
+  if (model->no_memory) return false;
+
+  if (builder.notes_section != SIZE_MAX) {
+    const BookSection& notes = model->sections[builder.notes_section];
+    LinkClosingNotes(*model, builder.closing_first_note, notes.first_block);
+    // A closing section whose every line became a note is the notes alone.
+    if (notes.first_block == notes.end_block &&
+        builder.notes_section + 1 == model->sections.Size()) {
+      model->sections.PopBack();
+    }
+  }
+  if (model->sections[0].first_block == model->sections[0].end_block &&
+      model->sections.Size() > 1) {
+    model->sections.Erase(0);
+  }
+  FindNumberedNotes(*model);
+  SetLevels(*model);
+  FindMottos(*model);
+  if (kept != nullptr && !kept->failed && kept->count > 0) VerseAsKept(builder);
+  std::sort(model->links.begin(), model->links.end(), [](const NoteLink& a, const NoteLink& b) {
+    return a.block != b.block ? a.block < b.block : a.offset < b.offset;
+  });
+  return !model->no_memory;
+}

@@ -1,0 +1,85 @@
+#include "ebook/book_render.h"
+
+#include <cstring>
+
+void PutBlockText(ByteSink& sink, const BookModel& model, std::size_t b, std::size_t* next_link,
+                  const char* link_open, const char* link_open_end, const char* link_close) {
+  const BookBlock& block = model.blocks[b];
+  const uint8_t* text = SpanBytes(model, block.text);
+  std::size_t done = 0;
+  // Links of blocks in no section are passed over.
+  while (*next_link < model.links.Size() && model.links[*next_link].block < b) ++*next_link;
+  while (*next_link < model.links.Size() && model.links[*next_link].block == b) {
+    const NoteLink& link = model.links[(*next_link)++];
+    // A place linked twice is linked once.
+    if (link.offset < done) continue;
+    PutCp866(sink, text + done, link.offset - done);
+    Put(sink, link_open);
+    PutNumber(sink, link.note + 1);
+    Put(sink, link_open_end);
+    PutCp866(sink, text + link.offset, link.length);
+    Put(sink, link_close);
+    done = link.offset + link.length;
+  }
+  PutCp866(sink, text + done, block.text.length - done);
+}
+
+void PutLines(ByteSink& sink, const BookModel& model, const TextSpan& span, const char* open,
+              const char* close) {
+  const uint8_t* text = SpanBytes(model, span);
+  std::size_t start = 0;
+  while (start < span.length) {
+    const auto* feed = static_cast<const uint8_t*>(std::memchr(text + start, '\n', span.length - start));
+    const std::size_t end = feed != nullptr ? static_cast<std::size_t>(feed - text) : span.length;
+    std::size_t trimmed = end;
+    while (trimmed > start && text[trimmed - 1] == ' ') --trimmed;
+    if (trimmed > start) {
+      Put(sink, open);
+      PutCp866(sink, text + start, trimmed - start);
+      Put(sink, close);
+    }
+    start = end + 1;
+  }
+}
+
+void PutNote(ByteSink& sink, const BookModel& model, std::size_t n, const NoteTags& tags) {
+  const BookNote& note = model.notes[n];
+  Put(sink, tags.open);
+  PutNumber(sink, n + 1);
+  Put(sink, tags.before_mark);
+  if (note.mark.length > 0) {
+    PutSpan(sink, model, note.mark);
+  } else {
+    PutNumber(sink, n + 1);
+  }
+  Put(sink, tags.after_mark);
+  PutLines(sink, model, note.body, "<p>", "</p>\n");
+  if (note.body.length == 0) Put(sink, tags.empty);
+  Put(sink, tags.close);
+}
+
+void PutBookTitle(ByteSink& sink, const BookModel& model) {
+  if (model.title.length > 0) {
+    PutSpan(sink, model, model.title);
+  } else {
+    PutUtf8Name(sink, model.file_title);
+  }
+}
+
+uint64_t BookHash(const BookModel& model) {
+  uint64_t hash = 14695981039346656037ull;
+  const auto add = [&hash](uint8_t b) { hash = (hash ^ b) * 1099511628211ull; };
+  // The text's length and its start tell books apart well enough, and a
+  // whole book's hash would cost a run a tenth of its time.
+  for (uint64_t length = model.text_length; length > 0; length >>= 8) add(length & 0xFF);
+  const std::size_t start = model.text_length < (1u << 16) ? model.text_length : (1u << 16);
+  for (std::size_t i = 0; i < start; ++i) add(model.text[i]);
+  for (const char c : model.file_title) add(static_cast<uint8_t>(c));
+  return hash;
+}
+
+bool IsMostlyVerse(const BookModel& model) {
+  std::size_t verse = 0;
+  for (const BookBlock& block : model.blocks) verse += block.kind == BlockKind::kVerse ? 1 : 0;
+  return verse * 2 > model.blocks.Size();
+}

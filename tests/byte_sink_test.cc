@@ -1,0 +1,89 @@
+#include "ebook/byte_sink.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+
+#include "tests/test_support.h"
+
+namespace {
+
+bool Collect(void* context, const uint8_t* bytes, std::size_t length) {
+  static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), length);
+  return true;
+}
+
+bool Refuse(void*, const uint8_t*, std::size_t) { return false; }
+
+TEST(ByteSinkTest, TextMadeUtf8AndEscaped) {
+  const struct {
+    const char* name;
+    bool name_bytes;  // PutUtf8Name, else PutCp866
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"the four signs, twice, at both ends", false, "<a & \"b\"> && <<",
+       "&lt;a &amp; &quot;b&quot;&gt; &amp;&amp; &lt;&lt;"},
+      {"letters, signs, box drawing", false, Cp866FromUtf8("Ёлка №5 ") + "\xC9\xCD",
+       "Ёлка №5 ╔═"},
+      {"control bytes left out, a tab and a line feed a space", false,
+       std::string("a\x01\x1F\tb\x7F\f\nc", 9), "a b c"},
+      {"the signs the passes carry as control bytes", false, "\x07\x14\x15", "•¶§"},
+      {"file name: well-formed UTF-8 kept, escaped", true, "Книга <1>", "Книга &lt;1&gt;"},
+      {"file name: cp1251, a cut character, a surrogate, an overlong form", true,
+       "\xCA\xED.\xD0\xB0\xD0|\xED\xA0\x80|\xC0\xAF", "__.а_|___|__"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    ByteSink sink(Collect, &out);
+    Put(sink, "kept ");
+    if (c.name_bytes) {
+      PutUtf8Name(sink, c.in);
+    } else {
+      PutCp866(sink, reinterpret_cast<const uint8_t*>(c.in.data()), c.in.size());
+    }
+    FlushSink(sink);
+    EXPECT_EQ(out, "kept " + c.out);
+  }
+}
+
+TEST(ByteSinkTest, ABookLargerThanTheBufferComesWholeWithItsChecksum) {
+  // Each piece of text crosses the buffer's end somewhere.
+  std::string text;
+  while (text.size() < 3 * kSinkBuffer) text += Cp866FromUtf8("Строка & <текст> книги\n");
+  std::string out;
+  ByteSink sink(Collect, &out);
+  Put(sink, "head");
+  BeginChecksum(sink);
+  PutCp866(sink, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  Put(sink, std::string(kSinkBuffer + 7, 'x'));
+  const uint32_t crc = EndChecksum(sink);
+  const uint64_t position = SinkPosition(sink);
+  FlushSink(sink);
+  ASSERT_EQ(out.size(), position);
+  std::string expected;
+  for (const char c : Utf8FromCp866(text)) {
+    expected += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '\n' ? " " : std::string(1, c);
+  }
+  expected += std::string(kSinkBuffer + 7, 'x');
+  EXPECT_TRUE(out.substr(4) == expected);
+  EXPECT_EQ(crc, crc32(0, reinterpret_cast<const Bytef*>(expected.data()),
+                       static_cast<uInt>(expected.size())));
+}
+
+TEST(ByteSinkTest, AWriteThatFailsFailsTheSink) {
+  ByteSink sink(Refuse, nullptr);
+  Put(sink, std::string(kSinkBuffer * 2, 'a'));
+  FlushSink(sink);
+  EXPECT_TRUE(sink.failed);
+  EXPECT_FALSE(sink.no_memory);
+  // What follows is dropped without harm.
+  PutCp866(sink, reinterpret_cast<const uint8_t*>("abc"), 3);
+  Put(sink, "def");
+  FlushSink(sink);
+  EXPECT_TRUE(sink.failed);
+}
+
+}  // namespace
