@@ -79,7 +79,9 @@ TEST(BinaryFormatsTest, Signatures) {
     SCOPED_TRACE(c.start);
     EXPECT_EQ(Recognize(c.start + tail), c.format);
     // A signature holds at any size.
-    if (c.format != BinaryFormat::kText) EXPECT_EQ(Recognize(c.start + Prose(4096)), c.format);
+    if (c.format != BinaryFormat::kText) {
+      EXPECT_EQ(Recognize(c.start + Prose(4096)), c.format);
+    }
   }
   std::string bitmap = "BM";
   bitmap += std::string("\x40\0\0\0", 4);
@@ -140,7 +142,9 @@ TEST(BinaryFormatsTest, Utf16WithoutItsMark) {
                                 static_cast<int64_t>(c.bytes.size())),
               c.order);
     // UTF-16's NULs and its high bytes of 4 are never binary data.
-    if (c.order != Utf16Order::kNone) EXPECT_EQ(Recognize(c.bytes), BinaryFormat::kText);
+    if (c.order != Utf16Order::kNone) {
+      EXPECT_EQ(Recognize(c.bytes), BinaryFormat::kText);
+    }
   }
 }
 

@@ -247,7 +247,7 @@ TEST_F(DriverTest, HelpShowsEveryOptionAndTheStatuses) {
     const ChildResult result = Run(args);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.output.substr(0, kBanner.size()), kBanner);
-    for (const char* shown : {"Запуск: VERNA [ключи] файлы", "/utf8", "/few", "--help, -h",
+    for (const char* shown : {"Запуск: VERNA [ключи] файлы", "/utf8", "/few", "/fb2, /epub", "--help, -h",
                               "Настройки", "Ответы на вопросы", "Код завершения: 0", "2 - ",
                               "130, 143"}) {
       EXPECT_NE(result.output.find(Dos(shown)), std::string::npos) << shown;

@@ -143,7 +143,9 @@ TEST_F(FileMessagesTest, ConsoleIsUtf8WhenTheLocaleSaysSoInstalledOrNot) {
     const ChildResult result = RunProgram(ProgramUnderTest(), {}, folder_, "", c.environment);
     const bool utf8 = result.output.find("Чистка и склейка текста") != std::string::npos;
     EXPECT_EQ(utf8, c.utf8);
-    if (!c.utf8) EXPECT_EQ(result.output.substr(0, kBanner.size()), kBanner);
+    if (!c.utf8) {
+      EXPECT_EQ(result.output.substr(0, kBanner.size()), kBanner);
+    }
   }
 }
 

@@ -39,7 +39,9 @@ TEST(PrintableOutputTest, EveryByte) {
       }
     }
     // Every byte from 0x20 on but DEL is a character of its own, kept.
-    if (b >= 0x20 && b != 0x7F) EXPECT_EQ(Cp866Output(byte), byte);
+    if (b >= 0x20 && b != 0x7F) {
+      EXPECT_EQ(Cp866Output(byte), byte);
+    }
   }
 }
 
