@@ -473,11 +473,37 @@ bool IsFootnoteLine(const uint8_t* bytes, const Line& line) {
          std::memcmp(bytes, kFootnoteLine.text, line.length) == 0;
 }
 
+// "Имя Фамилия. Заглавие" on one line, as many library files open: the
+// name, words each with a capital, before the first ". ", and a title
+// after it that opens with a capital and ends in no sentence mark.
+bool ReadNameAndTitleLine(Builder& builder, const Line& line) {
+  const uint8_t* bytes = Bytes(builder, line);
+  if (line.length == 0 || line.length > kShortLine) return false;
+  std::size_t dot = 0;
+  while (dot + 1 < line.length && !(bytes[dot] == '.' && bytes[dot + 1] == ' ')) ++dot;
+  if (dot + 2 >= line.length) return false;
+  const Line name{line.offset, dot};
+  const Line title{line.offset + dot + 2, line.length - dot - 2};
+  const uint8_t* title_bytes = bytes + dot + 2;
+  const uint8_t last = bytes[line.length - 1];
+  if (!IsNameLine(bytes, name) || !IsUpper(title_bytes[0]) || last == '.' || last == '!' ||
+      last == '?' || last == ',' || last == ';' || last == ':') {
+    return false;
+  }
+  for (std::size_t k = 0; k < dot; ++k) {
+    if ((k == 0 || bytes[k - 1] == ' ') && !IsUpper(bytes[k])) return false;
+  }
+  builder.model->author = {name.offset, name.length};
+  builder.model->title = {title.offset, title.length};
+  return true;
+}
+
 // The author's name and the book's title from the opening lines, where
 // they read as them; where the text begins after them.
 std::size_t ReadOpening(Builder& builder, std::size_t i) {
   const BookList<Line>& lines = *builder.lines;
   BookModel& model = *builder.model;
+  if (ReadNameAndTitleLine(builder, lines[i])) return i + 1 + TakeEpigraph(builder, i + 1);
   // The title may stand after a blank line.
   std::size_t t = i + 1;
   if (t < lines.Size() && lines[t].length == 0) ++t;

@@ -111,6 +111,11 @@ TEST(BookModelTest, SectionsNotesAndEpigraphsFromTheCleanedText) {
        "|", "0:ГЛАВА I|СЕРЖАНТ ГВАРДИИ / 0:ГЛАВА II|ВОЖАТЫЙ", "EAP/P", ""},
       {"author and title apart, a genre word", "Николай Северов\n\nМАЯК НА ОТМЕЛИ\n\n\nПовесть\n"
        "Текст.\n", "Николай Северов|МАЯК НА ОТМЕЛИ", "0:Повесть", "P", ""},
+      {"author and title on one line",
+       "Николай Северов. Маяк на отмели\n\n\nГЛАВА I\nТекст.\n",
+       "Николай Северов|Маяк на отмели", "0:ГЛАВА I", "P", ""},
+      {"a first sentence is no author and title",
+       "Вечер Тихий. Все спали.\nТекст.\n", "|", "0:", "PP", ""},
       {"text before the first heading, then a heading word and stars",
        "Вступительный абзац, не имя автора.\n\n\nПролог\nТекст.\n\n\n* * *\nЕще.\n",
        "|", "0: / 0:Пролог / 0:* * *", "P/P/P", ""},
