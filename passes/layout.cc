@@ -13,6 +13,7 @@
 
 #include "charset/byte_blocks.h"
 #include "charset/byte_kinds.h"
+#include "charset/glyph_widths.h"
 #include "charset/tables.h"
 #include "passes/kept_lines.h"
 #include "passes/layout_decision.h"
@@ -38,6 +39,10 @@ struct LayoutState {
   // pass stays linear on a line of many paragraph-starting "*" with no
   // letter (a pattern made of "\f  *").
   int64_t line_search_stop = -1;
+  // In a flush book, the flush rule ended the paragraph at the line feed
+  // before a form feed: the page break, which trims that line feed with the
+  // page's footer, keeps the decision.
+  bool page_ends_paragraph = false;
   // Where the lines whose ends a mark kept are told, when anyone asks.
   KeptLines* kept = nullptr;
 };
@@ -280,6 +285,21 @@ void DecideLineBreakAsLaidOut(WorkingTexts& t, const LayoutState& state, bool en
 
 constexpr bool EndsWord(uint8_t b) { return IsBlank(b) || b == '\n' || b == '\f' || b == 0; }
 
+// A typeset paragraph's first line is shorter than a full one by its
+// indent, about this share of the width; a line shorter than this share is
+// no full line.
+constexpr int64_t kIndentPercent = 5;
+constexpr int64_t kShortestFullLinePercent = 70;
+
+// How wide the bytes [from, to) are as the book measures its lines: in
+// bytes, or in glyph units in a book of a proportional font.
+int64_t Measure(const uint8_t* from, const uint8_t* to, bool glyphs) {
+  if (!glyphs) return to - from;
+  int64_t width = 0;
+  for (; from < to; ++from) width += kGlyphWidth[*from];
+  return width;
+}
+
 // In a flush book: whether the source line that ends at the line feed at
 // the cursor ends its paragraph. It does when the next line's first word
 // would have fitted on it, so that a paragraph going on would have put it
@@ -295,20 +315,35 @@ bool EndsFlushParagraph(const WorkingTexts& t, const LayoutState& state) {
   if (last >= start && (in[last] == '-' || in[last] == kHyphenMark)) return false;
   while (last >= start && IsAnyClosingQuoteOrBracket(in[last])) --last;
   const bool ends_sentence = last >= start && IsSentenceEndOrColon(in[last]);
-  // The next line's first word; the NUL after the text stops every scan.
+  // The next line's first word, on the next page at a page's end; the NUL
+  // after the text stops every scan.
   int64_t next = t.Cursor + 1;
-  while (IsBlank(in[next])) ++next;
+  while (IsBlank(in[next]) || in[next] == '\f') ++next;
   if (ends_sentence && in[next] == '-') return true;
-  const int64_t width = state.book->wrap_width;
+  const bool glyphs = state.book->glyph_width > 0;
+  const int64_t width = glyphs ? state.book->glyph_width : state.book->wrap_width;
+  const int64_t space = glyphs ? kGlyphWidth[' '] : 1;
   // A line far longer than the width is lines that pdftotext joined where
   // a hyphen ended them: the room is what its last one left.
-  int64_t length = end - start;
+  int64_t length = Measure(in + start, in + end, glyphs);
   while (width > 0 && length > width + width / 10) length -= width;
   if (!ends_sentence && 4 * length > 3 * width) return false;
-  const int64_t room = width - length - 1;
+  const int64_t room = width - length - space;
   int64_t word = 0;
-  while (word <= room && !EndsWord(in[next + word])) ++word;
-  return word <= room;
+  for (int64_t i = next; word <= room && !EndsWord(in[i]); ++i) word += glyphs ? kGlyphWidth[in[i]] : 1;
+  if (word <= room) return true;
+  if (!glyphs || !ends_sentence) return false;
+  // A full line after a sentence's end: in a typeset book the next line
+  // starts a paragraph when it falls short of the width by an indent, and
+  // is not the paragraph's last line, shorter still, or lines joined.
+  int64_t next_width = 0;
+  for (int64_t i = next; next_width <= width + width / 10 && in[i] != '\n' && in[i] != '\f' &&
+                         in[i] != 0;
+       ++i) {
+    next_width += kGlyphWidth[in[i]];
+  }
+  return 100 * next_width < (100 - kIndentPercent) * width &&
+         100 * next_width > kShortestFullLinePercent * width;
 }
 
 // What a page footer is made of: line feeds, spaces, digits, "*", "/" and
@@ -366,8 +401,9 @@ void HandleLineBreak(WorkingTexts& t, LayoutState& state) {
     }
   }
   const uint8_t mark = state.book->marks.At(state.line);
-  const bool ends_paragraph = state.book->paragraph_a_line || (mark & kMarkEnds) ||
-                              (state.book->flush && EndsFlushParagraph(t, state));
+  const bool flush_end = state.book->flush && EndsFlushParagraph(t, state);
+  const bool ends_paragraph = state.book->paragraph_a_line || (mark & kMarkEnds) || flush_end;
+  state.page_ends_paragraph = flush_end && t.SourceText[t.Cursor + 1] == '\f';
   const int64_t source_length = t.Cursor - state.line_start;
   state.line_start = t.Cursor + 1;
   ++state.line;
@@ -391,7 +427,9 @@ void HandlePageBreak(WorkingTexts& t, LayoutState& state) {
   while (!NothingWritten(t) && IsFooterByte(t.TargetText[t.TargetLength - 1])) --t.TargetLength;
   if (ContinueAfterSoftHyphen(t)) return;
   if (!state.footnotes_open) {
-    DecideLineBreakAsLaidOut(t, state, state.book->paragraph_a_line);
+    DecideLineBreakAsLaidOut(t, state,
+                             state.book->paragraph_a_line || state.page_ends_paragraph);
+    state.page_ends_paragraph = false;
     return;
   }
   if (!NothingWritten(t)) {

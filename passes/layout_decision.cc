@@ -5,6 +5,7 @@
 
 #include "charset/byte_blocks.h"
 #include "charset/byte_kinds.h"
+#include "charset/glyph_widths.h"
 #include "containers/large_array.h"
 #include "passes/verse.h"
 
@@ -32,6 +33,16 @@ constexpr int64_t kPagedLongLinePercentile = 90;
 // indents or sets apart its paragraphs starts one every few lines, a flush
 // book only at a heading set apart here and there.
 constexpr int64_t kFlushParagraphStartsPercent = 2;
+
+// A paged flush book's full lines are as wide as the line at this
+// percentile of the widths of its lines of more than kShortestMeasuredLine
+// bytes: most lines are full and alike; a paragraph's last lines and the
+// lines joined at a hyphen lie below and above. The widths are counted in
+// buckets of kGlyphBucket units.
+constexpr int64_t kFullLinePercentile = 60;
+constexpr int64_t kShortestMeasuredLine = 20;
+constexpr int64_t kGlyphBucket = 250;
+constexpr int kGlyphBuckets = 1024;
 
 // Indents and lengths are counted exactly up to these, and any beyond as
 // these.
@@ -197,11 +208,35 @@ void MarkTheLines(const LineCounts& counts, BookLayout* layout) {
   MarkLines(reading, &layout->marks);
 }
 
+// The width of a paged book's full lines in glyph units: a second read,
+// for a flush book of pages alone.
+int64_t FullLineGlyphWidth(const uint8_t* text, int64_t length) {
+  int64_t of_width[kGlyphBuckets] = {};
+  int64_t lines = 0;
+  for (int64_t start = 0; start < length;) {
+    int64_t end = start;
+    int64_t width = 0;
+    while (end < length && text[end] != '\n') width += kGlyphWidth[text[end++]];
+    if (end - start > kShortestMeasuredLine) {
+      ++of_width[width / kGlyphBucket < kGlyphBuckets ? width / kGlyphBucket : kGlyphBuckets - 1];
+      ++lines;
+    }
+    start = end + 1;
+  }
+  int64_t seen = 0;
+  for (int bucket = 0; bucket < kGlyphBuckets; ++bucket) {
+    seen += of_width[bucket];
+    if (lines > 0 && seen * 100 >= kFullLinePercentile * lines) return (bucket + 1) * kGlyphBucket;
+  }
+  return 0;
+}
+
 }  // namespace
 
 BookLayout DecideBookLayout(const uint8_t* text, int64_t length) {
   LineCounts counts = CountLines(text, length);
   BookLayout layout = LayoutOfLines(counts);
   MarkTheLines(counts, &layout);
+  if (layout.flush && counts.form_feeds >= 2) layout.glyph_width = FullLineGlyphWidth(text, length);
   return layout;
 }

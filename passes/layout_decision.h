@@ -24,6 +24,11 @@ struct BookLayout {
   bool flush = false;
   // The width a flush book's lines were wrapped at, in bytes.
   int wrap_width = 0;
+  // A flush book of pages (a PDF file's text): the width of its full lines
+  // in glyph units (kGlyphWidth), by which its lines are measured instead,
+  // a proportional font's lines being alike in width, not in bytes. 0 for
+  // any other book.
+  int64_t glyph_width = 0;
   // Not hard-wrapped, and not a paragraph a line by the length of its
   // lines: verse, a play, a short text. Every line stays a line, a word
   // broken at a line end still goes on, and a blank line between stanzas

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "charset/cp866.h"
 #include "passes/layout.h"
+#include "passes/layout_decision.h"
 #include "tests/test_support.h"
 #include "text/working_texts.h"
 
@@ -101,6 +104,38 @@ TEST(PagesTest, TextGoesOnAcrossThePage) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Layout(c.input), c.expected);
   }
+}
+
+// A book as pdftotext's default mode gives it: no indent, no blank line,
+// lines of a proportional font measured by their glyphs, and pages that
+// end in form feeds. A paragraph whose last line came out full ends where
+// the next line falls short of the width by an indent, and a paragraph
+// that ends with its page stays ended.
+TEST(PagesTest, ParagraphsOfAPdfFilesTextWithoutIndents) {
+  const std::string full = "шла мама домой и пела песню про старую лодку у моря";
+  const std::string last_full = "шла мама домой и пела песню про старую лодку, вот.";
+  const std::string first = "Мама шла домой и пела песню про лодку у моря";
+  std::string book;
+  for (int paragraph = 0; paragraph < 6; ++paragraph) {
+    book += first + "\n" + full + "\n" + full + "\n" + full + "\n" + last_full + "\n";
+    if (paragraph % 2 == 1) book += "\f";
+  }
+  const std::string paged = Cp866FromUtf8(book);
+  EXPECT_GT(DecideBookLayout(reinterpret_cast<const uint8_t*>(paged.data()),
+                             static_cast<int64_t>(paged.size()))
+                .glyph_width,
+            0);
+  std::string unpaged = paged;
+  unpaged.erase(std::remove(unpaged.begin(), unpaged.end(), '\f'), unpaged.end());
+  EXPECT_EQ(DecideBookLayout(reinterpret_cast<const uint8_t*>(unpaged.data()),
+                             static_cast<int64_t>(unpaged.size()))
+                .glyph_width,
+            0);
+  const std::string paragraph =
+      first + " " + full + " " + full + " " + full + " " + last_full + "\n";
+  std::string expected;
+  for (int i = 0; i < 6; ++i) expected += paragraph;
+  EXPECT_EQ(Layout(book), expected);
 }
 
 // A corpus book typeset with TeX and taken back with pdftotext, in both
