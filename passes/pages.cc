@@ -155,6 +155,13 @@ bool FindHead(const uint8_t* text, Line top, Line second, Head* head) {
   const bool second_number =
       second.start >= 0 && IsPageNumberLine(text, second.start, second.end);
   Line key;
+  // A number at the head line's edge makes the head that line alone: a
+  // line of Roman figures below it is the chapter's number, not the page's.
+  if (!top_number && SplitNumberedHead(text, top, &head->key_start, &head->key_end)) {
+    head->lines[0] = top;
+    head->number = NumberAtEdge(text, top);
+    return head->key_end - head->key_start <= kLongestHead;
+  }
   if (top_number && second.start >= 0 && !second_number) {
     key = second;
     head->lines[0] = top;
@@ -163,10 +170,6 @@ bool FindHead(const uint8_t* text, Line top, Line second, Head* head) {
     key = top;
     head->lines[0] = top;
     head->lines[1] = second;
-  } else if (!top_number && SplitNumberedHead(text, top, &head->key_start, &head->key_end)) {
-    head->lines[0] = top;
-    head->number = NumberAtEdge(text, top);
-    return head->key_end - head->key_start <= kLongestHead;
   } else {
     return false;
   }

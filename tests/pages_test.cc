@@ -63,6 +63,9 @@ TEST(PagesTest, PageNumberLinesFoundAcrossTheBook) {
       {"a head that is the chapter's heading on its first page, where it has no number",
        "Part\nq1\n\f2  Book\nq2\n\fPart   3\nq3\n\f4  Book\nq4\n\fPart   5\nq5\n",
        "Part\nq1\n\fq2\n\fq3\n\fq4\n\fq5\n"},
+      {"a head over a chapter's Roman number, which stays",
+       "T\n\f2  Book\nq1\n\f3  Book\nXII\nq2\n\f4  Book\nq3\n",
+       "T\n\fq1\n\fXII\nq2\n\fq3\n"},
       {"one seen once whose number is out of step: kept",
        "T\n\f2  Book\nq1\n\fPart   3\nq2\n\f4  Book\nq3\n\fPart   5\nq4\n\f6  Book\nq5\n"
        "\fPart   7\nq6\n\f8  Book\nq7\n\fYear   1812\nq8\n",
