@@ -300,6 +300,18 @@ int64_t Measure(const uint8_t* from, const uint8_t* to, bool glyphs) {
   return width;
 }
 
+// In a typeset book the widths of its lines leave a sentence's end at a
+// nearly full line open; a small letter after it says the paragraph goes
+// on: the words after a question ("? - спросил он") or the author's words
+// after a reply's dash ("- отвечал я").
+bool GoesOnInSmallLetters(const uint8_t* in, int64_t next) {
+  if (in[next] == '-') {
+    ++next;
+    while (IsBlank(in[next])) ++next;
+  }
+  return IsLower(in[next]);
+}
+
 // In a flush book: whether the source line that ends at the line feed at
 // the cursor ends its paragraph. It does when the next line's first word
 // would have fitted on it, so that a paragraph going on would have put it
@@ -319,8 +331,9 @@ bool EndsFlushParagraph(const WorkingTexts& t, const LayoutState& state) {
   // after the text stops every scan.
   int64_t next = t.Cursor + 1;
   while (IsBlank(in[next]) || in[next] == '\f') ++next;
-  if (ends_sentence && in[next] == '-') return true;
   const bool glyphs = state.book->glyph_width > 0;
+  if (glyphs && ends_sentence && GoesOnInSmallLetters(in, next)) return false;
+  if (ends_sentence && in[next] == '-') return true;
   const int64_t width = glyphs ? state.book->glyph_width : state.book->wrap_width;
   const int64_t space = glyphs ? kGlyphWidth[' '] : 1;
   // A line far longer than the width is lines that pdftotext joined where
@@ -333,6 +346,8 @@ bool EndsFlushParagraph(const WorkingTexts& t, const LayoutState& state) {
   for (int64_t i = next; word <= room && !EndsWord(in[i]); ++i) word += glyphs ? kGlyphWidth[in[i]] : 1;
   if (word <= room) return true;
   if (!glyphs || !ends_sentence) return false;
+  // A full line that ends in a colon brings what follows.
+  if (in[last] == ':') return false;
   // A full line after a sentence's end: in a typeset book the next line
   // starts a paragraph when it falls short of the width by an indent, and
   // is not the paragraph's last line, shorter still, or lines joined.

@@ -141,6 +141,39 @@ TEST(PagesTest, ParagraphsOfAPdfFilesTextWithoutIndents) {
   EXPECT_EQ(Layout(book), expected);
 }
 
+// A sentence's end at a full line of a typeset book, before a line as short
+// as a paragraph's first: the widths say a paragraph starts, the words may
+// say it goes on.
+TEST(PagesTest, WordsDecideASentencesEndAtAFullLine) {
+  const std::string full = "шла мама домой и пела песню про старую лодку у моря";
+  const std::string first = "Мама шла домой и пела песню про лодку у моря";
+  struct Case {
+    const char* line_end;
+    const char* next_line;
+    bool goes_on;
+  };
+  const Case kCases[] = {
+      {".", "Мама шла домой и пела песню про лодку у моря", false},
+      {".", "- Мама шла домой и пела песню про лодку у моря", false},
+      {"?", "- спросила мама и пела песню про лодку у моря", true},
+      {"!\"", "и спросила мама, и пела песню про лодку у моря", true},
+      {":", "Мама шла домой и пела песню про лодку у моря", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.next_line);
+    const std::string ending = full + c.line_end;
+    std::string book;
+    for (int page = 0; page < 4; ++page) {
+      book += first + "\n" + full + "\n" + ending + "\n" + c.next_line + "\n" + full + "\n" + full + ".\n\f";
+    }
+    const std::string paragraph = first + " " + full + " " + ending +
+                                  (c.goes_on ? " " : "\n") + c.next_line + " " + full + " " + full + ".\n";
+    std::string expected;
+    for (int page = 0; page < 4; ++page) expected += paragraph;
+    EXPECT_EQ(Layout(book), expected);
+  }
+}
+
 // A corpus book typeset with TeX and taken back with pdftotext, in both
 // styles and both modes: no page number or running head left, and the
 // words and paragraphs that a page's end cut go on. Needs TeX and poppler.
