@@ -27,4 +27,11 @@ inline constexpr uint16_t kGlyphWidth[256] = {
      599,  444,  500,  500,  500,  500,  500,  500,  500,  500,  500,  500,  500,  500,  500,  500,  // 0xF0-0xFF
 };
 
+// How wide the bytes [from, to) print, in the same units.
+constexpr int64_t GlyphWidthOf(const uint8_t* from, const uint8_t* to) {
+  int64_t width = 0;
+  for (; from < to; ++from) width += kGlyphWidth[*from];
+  return width;
+}
+
 #endif  // VERNA_CHARSET_GLYPH_WIDTHS_H_

@@ -294,10 +294,7 @@ constexpr int64_t kShortestFullLinePercent = 70;
 // How wide the bytes [from, to) are as the book measures its lines: in
 // bytes, or in glyph units in a book of a proportional font.
 int64_t Measure(const uint8_t* from, const uint8_t* to, bool glyphs) {
-  if (!glyphs) return to - from;
-  int64_t width = 0;
-  for (; from < to; ++from) width += kGlyphWidth[*from];
-  return width;
+  return glyphs ? GlyphWidthOf(from, to) : to - from;
 }
 
 // In a typeset book the widths of its lines leave a sentence's end at a
@@ -438,13 +435,14 @@ void HandleLineBreak(WorkingTexts& t, LayoutState& state) {
 // page continues the text, or follows the page's footnotes after an empty line.
 void HandlePageBreak(WorkingTexts& t, LayoutState& state) {
   state.line_start = t.Cursor + 1;
+  // The flush rule's word is for this page break alone, whichever way it goes.
+  const bool page_ends_paragraph = state.page_ends_paragraph;
+  state.page_ends_paragraph = false;
   if (NothingWritten(t)) return;
   while (!NothingWritten(t) && IsFooterByte(t.TargetText[t.TargetLength - 1])) --t.TargetLength;
   if (ContinueAfterSoftHyphen(t)) return;
   if (!state.footnotes_open) {
-    DecideLineBreakAsLaidOut(t, state,
-                             state.book->paragraph_a_line || state.page_ends_paragraph);
-    state.page_ends_paragraph = false;
+    DecideLineBreakAsLaidOut(t, state, state.book->paragraph_a_line || page_ends_paragraph);
     return;
   }
   if (!NothingWritten(t)) {

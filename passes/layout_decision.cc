@@ -215,8 +215,8 @@ int64_t FullLineGlyphWidth(const uint8_t* text, int64_t length) {
   int64_t lines = 0;
   for (int64_t start = 0; start < length;) {
     int64_t end = start;
-    int64_t width = 0;
-    while (end < length && text[end] != '\n') width += kGlyphWidth[text[end++]];
+    while (end < length && text[end] != '\n') ++end;
+    const int64_t width = GlyphWidthOf(text + start, text + end);
     if (end - start > kShortestMeasuredLine) {
       ++of_width[width / kGlyphBucket < kGlyphBuckets ? width / kGlyphBucket : kGlyphBuckets - 1];
       ++lines;

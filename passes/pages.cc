@@ -230,6 +230,14 @@ bool NoteHead(PagesFound& found, const Head& head) {
   return NoteDropped(found, head.lines[0]) && NoteDropped(found, head.lines[1]);
 }
 
+// Where the group of heads of one key that starts at `first` ends, in heads
+// sorted by their keys.
+std::size_t GroupEnd(const uint8_t* text, const Head* heads, std::size_t count, std::size_t first) {
+  std::size_t end = first + 1;
+  while (end < count && CompareKeys(text, heads[first], heads[end]) == 0) ++end;
+  return end;
+}
+
 // Every head whose text stands at the top of two pages or more goes, and
 // so does a head seen once (a chapter's title on its one page after the
 // chapter's first) whose number follows the pages as the repeated heads'
@@ -242,8 +250,7 @@ bool NoteRepeatedHeads(const uint8_t* text, PagesFound& found) {
   int64_t numbered = 0;      // repeated heads with a number
   int64_t offset_seen = 0;   // of which with `offset`
   for (std::size_t i = 0; i < found.head_count;) {
-    std::size_t j = i + 1;
-    while (j < found.head_count && CompareKeys(text, heads[i], heads[j]) == 0) ++j;
+    const std::size_t j = GroupEnd(text, heads, found.head_count, i);
     for (std::size_t k = i; j - i >= 2 && k < j; ++k) {
       if (!NoteHead(found, heads[k])) return false;
       if (heads[k].number < 0) continue;
@@ -252,10 +259,12 @@ bool NoteRepeatedHeads(const uint8_t* text, PagesFound& found) {
     }
     i = j;
   }
+  // A head seen once goes where its number keeps the step the repeated
+  // heads' numbers keep with their pages: a second walk, as the step is
+  // known only after the first.
   if (numbered < kFewestNumberedHeads || 2 * offset_seen < numbered) return true;
   for (std::size_t i = 0; i < found.head_count;) {
-    std::size_t j = i + 1;
-    while (j < found.head_count && CompareKeys(text, heads[i], heads[j]) == 0) ++j;
+    const std::size_t j = GroupEnd(text, heads, found.head_count, i);
     if (j - i == 1 && heads[i].number >= 0 && heads[i].number - heads[i].page == offset &&
         !NoteHead(found, heads[i])) {
       return false;
