@@ -297,6 +297,14 @@ int64_t Measure(const uint8_t* from, const uint8_t* to, bool glyphs) {
   return glyphs ? GlyphWidthOf(from, to) : to - from;
 }
 
+// Whether the text [from, to) ends a sentence, or in a colon, before its
+// closing quotes and brackets and its trailing blanks.
+bool EndsSentenceOrColon(const uint8_t* from, const uint8_t* to) {
+  to = TrimmedEnd<IsBlank>(from, to);
+  while (to > from && IsAnyClosingQuoteOrBracket(to[-1])) --to;
+  return to > from && IsSentenceEndOrColon(to[-1]);
+}
+
 // In a typeset book the widths of its lines leave a sentence's end at a
 // nearly full line open; a small letter after it says the paragraph goes
 // on: the words after a question ("? - спросил он") or the author's words
@@ -334,9 +342,11 @@ bool EndsFlushParagraph(const WorkingTexts& t, const LayoutState& state) {
   const int64_t width = glyphs ? state.book->glyph_width : state.book->wrap_width;
   const int64_t space = glyphs ? kGlyphWidth[' '] : 1;
   // A line far longer than the width is lines that pdftotext joined where
-  // a hyphen ended them: the room is what its last one left.
+  // a hyphen ended them: the room is what its last one left. Each line
+  // before it was full with the hyphen that pdftotext took away.
   int64_t length = Measure(in + start, in + end, glyphs);
-  while (width > 0 && length > width + width / 10) length -= width;
+  const int64_t joined_line = width - (glyphs ? kGlyphWidth['-'] : 0);
+  while (width > 0 && length > width + width / 10) length -= joined_line;
   if (!ends_sentence && 4 * length > 3 * width) return false;
   const int64_t room = width - length - space;
   int64_t word = 0;
@@ -347,15 +357,19 @@ bool EndsFlushParagraph(const WorkingTexts& t, const LayoutState& state) {
   if (in[last] == ':') return false;
   // A full line after a sentence's end: in a typeset book the next line
   // starts a paragraph when it falls short of the width by an indent, and
-  // is not the paragraph's last line, shorter still, or lines joined.
+  // is not lines joined. A line shorter still is the paragraph's last,
+  // which ends a sentence, or a heading or a line of its own, which need not.
   int64_t next_width = 0;
-  for (int64_t i = next; next_width <= width + width / 10 && in[i] != '\n' && in[i] != '\f' &&
-                         in[i] != 0;
-       ++i) {
-    next_width += kGlyphWidth[in[i]];
+  int64_t next_end = next;
+  for (; next_width <= width + width / 10 && in[next_end] != '\n' && in[next_end] != '\f' &&
+         in[next_end] != 0;
+       ++next_end) {
+    next_width += kGlyphWidth[in[next_end]];
   }
-  return 100 * next_width < (100 - kIndentPercent) * width &&
-         100 * next_width > kShortestFullLinePercent * width;
+  if (100 * next_width <= kShortestFullLinePercent * width) {
+    return !EndsSentenceOrColon(in + next, in + next_end);
+  }
+  return 100 * next_width < (100 - kIndentPercent) * width;
 }
 
 // What a page footer is made of: line feeds, spaces, digits, "*", "/" and

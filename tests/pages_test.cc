@@ -147,10 +147,12 @@ TEST(PagesTest, ParagraphsOfAPdfFilesTextWithoutIndents) {
 TEST(PagesTest, WordsDecideASentencesEndAtAFullLine) {
   const std::string full = "шла мама домой и пела песню про старую лодку у моря";
   const std::string first = "Мама шла домой и пела песню про лодку у моря";
+  const std::string then = "Шла мама домой и пела песню про старую лодку у моря";
   struct Case {
     const char* line_end;
     const char* next_line;
     bool goes_on;
+    bool next_line_ends = false;
   };
   const Case kCases[] = {
       {".", "Мама шла домой и пела песню про лодку у моря", false},
@@ -158,16 +160,20 @@ TEST(PagesTest, WordsDecideASentencesEndAtAFullLine) {
       {"?", "- спросила мама и пела песню про лодку у моря", true},
       {"!\"", "и спросила мама, и пела песню про лодку у моря", true},
       {":", "Мама шла домой и пела песню про лодку у моря", true},
+      // A short line: the paragraph's last, or a line of its own.
+      {".", "Мама шла домой.", true, true},
+      {".", "Мама шла домой", false, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.next_line);
     const std::string ending = full + c.line_end;
     std::string book;
     for (int page = 0; page < 4; ++page) {
-      book += first + "\n" + full + "\n" + ending + "\n" + c.next_line + "\n" + full + "\n" + full + ".\n\f";
+      book += first + "\n" + full + "\n" + ending + "\n" + c.next_line + "\n" + then + "\n" + full + ".\n\f";
     }
-    const std::string paragraph = first + " " + full + " " + ending +
-                                  (c.goes_on ? " " : "\n") + c.next_line + " " + full + " " + full + ".\n";
+    const std::string paragraph = first + " " + full + " " + ending + (c.goes_on ? " " : "\n") +
+                                  c.next_line + (c.next_line_ends ? "\n" : " ") + then + " " +
+                                  full + ".\n";
     std::string expected;
     for (int page = 0; page < 4; ++page) expected += paragraph;
     EXPECT_EQ(Layout(book), expected);
