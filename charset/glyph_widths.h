@@ -27,10 +27,19 @@ inline constexpr uint16_t kGlyphWidth[256] = {
      599,  444,  500,  500,  500,  500,  500,  500,  500,  500,  500,  500,  500,  500,  500,  500,  // 0xF0-0xFF
 };
 
-// How wide the bytes [from, to) print, in the same units.
+// A hyphen with a blank or the line's edge on both sides is a dash, which
+// a Russian book sets an em wide (the code-page step made "—" and "–" the
+// hyphen).
+inline constexpr int64_t kDashWidth = 1000;
+
+// How wide the bytes [from, to) of one line print, in the same units.
 constexpr int64_t GlyphWidthOf(const uint8_t* from, const uint8_t* to) {
   int64_t width = 0;
-  for (; from < to; ++from) width += kGlyphWidth[*from];
+  for (const uint8_t* at = from; at < to; ++at) {
+    const bool dash = *at == '-' && (at == from || at[-1] == ' ' || at[-1] == '\t') &&
+                      (at + 1 == to || at[1] == ' ' || at[1] == '\t');
+    width += dash ? kDashWidth : kGlyphWidth[*at];
+  }
   return width;
 }
 

@@ -359,13 +359,9 @@ bool EndsFlushParagraph(const WorkingTexts& t, const LayoutState& state) {
   // starts a paragraph when it falls short of the width by an indent, and
   // is not lines joined. A line shorter still is the paragraph's last,
   // which ends a sentence, or a heading or a line of its own, which need not.
-  int64_t next_width = 0;
   int64_t next_end = next;
-  for (; next_width <= width + width / 10 && in[next_end] != '\n' && in[next_end] != '\f' &&
-         in[next_end] != 0;
-       ++next_end) {
-    next_width += kGlyphWidth[in[next_end]];
-  }
+  while (in[next_end] != '\n' && in[next_end] != '\f' && in[next_end] != 0) ++next_end;
+  const int64_t next_width = GlyphWidthOf(in + next, in + next_end);
   if (100 * next_width <= kShortestFullLinePercent * width) {
     return !EndsSentenceOrColon(in + next, in + next_end);
   }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "charset/tables.h"
 
 namespace {
@@ -37,6 +39,28 @@ TEST(GlyphWidthsTest, EveryByte) {
   // The letters that make a proportional font's lines differ in letters.
   EXPECT_GT(kGlyphWidth[0xE8], 1.5 * kGlyphWidth[0xA3]);  // ш against г
   EXPECT_EQ(kGlyphWidth['.'], kGlyphWidth[',']);
+}
+
+// A hyphen alone between blanks or at a line's edge beside one is a dash,
+// an em wide; in a word, or at a word's end where the line breaks it, it is
+// the hyphen.
+TEST(GlyphWidthsTest, DashesAreAnEmWide) {
+  struct Case {
+    const char* line;
+    int64_t dashes;
+  };
+  const Case kCases[] = {
+      {"a - b", 1}, {"- a", 1}, {"a -", 1}, {"-", 1}, {"a\t-\tb", 1},
+      {"a-b", 0},   {"a-", 0},  {"-a", 0},  {"a -b", 0}, {"- a - b -", 3},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const auto* line = reinterpret_cast<const uint8_t*>(c.line);
+    const uint8_t* end = line + std::strlen(c.line);
+    int64_t bytes = 0;
+    for (const uint8_t* at = line; at < end; ++at) bytes += kGlyphWidth[*at];
+    EXPECT_EQ(GlyphWidthOf(line, end), bytes + c.dashes * (kDashWidth - kGlyphWidth['-']));
+  }
 }
 
 }  // namespace
