@@ -274,36 +274,41 @@ bool NoteRepeatedHeads(const uint8_t* text, PagesFound& found) {
   return true;
 }
 
-// Writes `b` at `*written`. Before a form feed the page's blank lines at
-// its foot go, where the page's furniture stood: they part no paragraphs,
-// and the layout would count them as breaks.
-void CopyByte(uint8_t* text, int64_t* written, uint8_t b) {
-  if (b == '\f') {
+// Moves the bytes from `*read` up to `stop` back to `*written`, a run
+// between form feeds at a time. Before a form feed the page's blank lines
+// at its foot go, where the page's furniture stood: they part no
+// paragraphs, and the layout would count them as breaks.
+void CopyBack(uint8_t* text, int64_t* written, int64_t* read, int64_t stop) {
+  while (*read < stop) {
+    const auto* feed = static_cast<const uint8_t*>(std::memchr(text + *read, '\f', stop - *read));
+    const int64_t run_end = feed != nullptr ? feed - text : stop;
+    std::memmove(text + *written, text + *read, static_cast<std::size_t>(run_end - *read));
+    *written += run_end - *read;
+    *read = run_end;
+    if (feed == nullptr) return;
     int64_t end = *written;
     while (end > 0 && (IsBlank(text[end - 1]) || text[end - 1] == '\n')) --end;
-    const uint8_t* const feed =
-        static_cast<const uint8_t*>(std::memchr(text + end, '\n', *written - end));
-    if (feed != nullptr) {
+    if (std::memchr(text + end, '\n', static_cast<std::size_t>(*written - end)) != nullptr) {
       // The last line's own line feed stays.
       text[end] = '\n';
       *written = end > 0 ? end + 1 : 0;
     }
+    text[(*written)++] = '\f';
+    ++*read;
   }
-  text[(*written)++] = b;
 }
 
 }  // namespace
 
 int64_t DropPageNumbers(uint8_t* text, int64_t length) {
-  bool paged = false;
-  for (int64_t i = 0; i < length && !paged; ++i) paged = text[i] == '\f';
-  if (!paged) return length;
+  if (length <= 0 || std::memchr(text, '\f', static_cast<std::size_t>(length)) == nullptr) return length;
   PagesFound found;
   int64_t counts[2] = {0, 0};
   int64_t written_pages = 0;  // pages with a line not blank
   for (int64_t start = 0; start <= length;) {
-    int64_t end = start;
-    while (end < length && text[end] != '\f') ++end;
+    const auto* feed =
+        start < length ? static_cast<const uint8_t*>(std::memchr(text + start, '\f', length - start)) : nullptr;
+    const int64_t end = feed != nullptr ? feed - text : length;
     if (!found.numbers.Reserve(2 * found.pages + 2) || !found.heads.Reserve(found.head_count + 1)) {
       return length;
     }
@@ -342,7 +347,7 @@ int64_t DropPageNumbers(uint8_t* text, int64_t length) {
   for (std::size_t i = 0; i < found.dropped_count; ++i) {
     const Line line = found.dropped[i];
     if (line.start < read) continue;
-    while (read < line.start) CopyByte(text, &written, text[read++]);
+    CopyBack(text, &written, &read, line.start);
     // The line's own line feed goes with it; a form feed stays.
     read = line.end < length && text[line.end] == '\n' ? line.end + 1 : line.end;
     // So do the blank lines after it: below a head they part nothing.
@@ -354,7 +359,7 @@ int64_t DropPageNumbers(uint8_t* text, int64_t length) {
       }
     }
   }
-  while (read < length) CopyByte(text, &written, text[read++]);
+  CopyBack(text, &written, &read, length);
   if (written < length) text[written] = 0;
   return written;
 }
