@@ -98,7 +98,7 @@ TEST_F(FileMessagesTest, EachFailureIsNamedAndTheStatusSaysSo) {
        2, {}},
       {"a PDF", {{"book.pdf", "%PDF-1.5\n" + kBook}}, {"book.pdf"},
        Loading("book.pdf") + Dos("\nbook.pdf: это не текст, а документ PDF; файл пропущен. "
-                                 "Текст из PDF извлекает pdftotext: pdftotext book.pdf\n"),
+                                 "Текст из PDF извлекает pdftotext: pdftotext -layout book.pdf\n"),
        2, {}},
       {"a .docx", {{"book.docx", Zip("[Content_Types].xml", "<?xml?>")}}, {"book.docx"},
        Loading("book.docx") +
