@@ -301,14 +301,15 @@ void CopyBack(uint8_t* text, int64_t* written, int64_t* read, int64_t stop) {
 }  // namespace
 
 int64_t DropPageNumbers(uint8_t* text, int64_t length) {
-  if (length <= 0 || std::memchr(text, '\f', static_cast<std::size_t>(length)) == nullptr) return length;
+  if (length <= 0 || std::memchr(text, '\f', static_cast<std::size_t>(length)) == nullptr) {
+    return length;
+  }
   PagesFound found;
   int64_t counts[2] = {0, 0};
   int64_t written_pages = 0;  // pages with a line not blank
   for (int64_t start = 0; start <= length;) {
-    const auto* feed =
-        start < length ? static_cast<const uint8_t*>(std::memchr(text + start, '\f', length - start)) : nullptr;
-    const int64_t end = feed != nullptr ? feed - text : length;
+    const void* feed = start < length ? std::memchr(text + start, '\f', length - start) : nullptr;
+    const int64_t end = feed != nullptr ? static_cast<const uint8_t*>(feed) - text : length;
     if (!found.numbers.Reserve(2 * found.pages + 2) || !found.heads.Reserve(found.head_count + 1)) {
       return length;
     }
