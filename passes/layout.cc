@@ -297,12 +297,13 @@ int64_t Measure(const uint8_t* from, const uint8_t* to, bool glyphs) {
   return glyphs ? GlyphWidthOf(from, to) : to - from;
 }
 
-// Whether the text [from, to) ends a sentence, or in a colon, before its
-// closing quotes and brackets and its trailing blanks.
-bool EndsSentenceOrColon(const uint8_t* from, const uint8_t* to) {
+// The last byte of the text [from, to) before its trailing blanks and
+// closing quotes and brackets: the mark that ends its sentence, if any; 0
+// for none.
+uint8_t LastBeforeClosers(const uint8_t* from, const uint8_t* to) {
   to = TrimmedEnd<IsBlank>(from, to);
   while (to > from && IsAnyClosingQuoteOrBracket(to[-1])) --to;
-  return to > from && IsSentenceEndOrColon(to[-1]);
+  return to > from ? to[-1] : 0;
 }
 
 // In a typeset book the widths of its lines leave a sentence's end at a
@@ -327,11 +328,10 @@ bool EndsFlushParagraph(const WorkingTexts& t, const LayoutState& state) {
   const uint8_t* in = t.SourceText;
   const int64_t start = state.line_start;
   const int64_t end = TrimmedEnd<IsBlank>(in + start, in + t.Cursor) - in;
-  int64_t last = end - 1;
   // A line that ends in a hyphen or the mark goes on as the rules say.
-  if (last >= start && (in[last] == '-' || in[last] == kHyphenMark)) return false;
-  while (last >= start && IsAnyClosingQuoteOrBracket(in[last])) --last;
-  const bool ends_sentence = last >= start && IsSentenceEndOrColon(in[last]);
+  if (end > start && (in[end - 1] == '-' || in[end - 1] == kHyphenMark)) return false;
+  const uint8_t last = LastBeforeClosers(in + start, in + end);
+  const bool ends_sentence = IsSentenceEndOrColon(last);
   // The next line's first word, on the next page at a page's end; the NUL
   // after the text stops every scan.
   int64_t next = t.Cursor + 1;
@@ -354,7 +354,7 @@ bool EndsFlushParagraph(const WorkingTexts& t, const LayoutState& state) {
   if (word <= room) return true;
   if (!glyphs || !ends_sentence) return false;
   // A full line that ends in a colon brings what follows.
-  if (in[last] == ':') return false;
+  if (last == ':') return false;
   // A full line after a sentence's end: in a typeset book the next line
   // starts a paragraph when it falls short of the width by an indent, and
   // is not lines joined. A line shorter still is the paragraph's last,
@@ -363,7 +363,7 @@ bool EndsFlushParagraph(const WorkingTexts& t, const LayoutState& state) {
   while (in[next_end] != '\n' && in[next_end] != '\f' && in[next_end] != 0) ++next_end;
   const int64_t next_width = GlyphWidthOf(in + next, in + next_end);
   if (100 * next_width <= kShortestFullLinePercent * width) {
-    return !EndsSentenceOrColon(in + next, in + next_end);
+    return !IsSentenceEndOrColon(LastBeforeClosers(in + next, in + next_end));
   }
   return 100 * next_width < (100 - kIndentPercent) * width;
 }
@@ -414,13 +414,11 @@ bool ContinueAfterSoftHyphen(WorkingTexts& t) {
 
 void HandleLineBreak(WorkingTexts& t, LayoutState& state) {
   t.TargetLength = TrimmedEnd<IsSpace>(t.TargetText, t.TargetText + t.TargetLength) - t.TargetText;
-  if (LastIs(t, kSoftHyphenMark)) {
-    const int64_t line_feed = t.Cursor;
-    if (ContinueAfterSoftHyphen(t)) {
-      state.line_start = line_feed + 1;
-      ++state.line;
-      return;
-    }
+  const int64_t line_feed = t.Cursor;
+  if (ContinueAfterSoftHyphen(t)) {
+    state.line_start = line_feed + 1;
+    ++state.line;
+    return;
   }
   const uint8_t mark = state.book->marks.At(state.line);
   const bool flush_end = state.book->flush && EndsFlushParagraph(t, state);

@@ -15,6 +15,13 @@ namespace {
 // The most digits or Roman letters a page number has.
 constexpr int kLongestPageNumber = 6;
 
+// Moves `*start` and `*end` in past the blanks at either edge of the text
+// between them.
+void TrimBlanks(const uint8_t* text, int64_t* start, int64_t* end) {
+  while (*start < *end && IsBlank(text[*start])) ++*start;
+  while (*end > *start && IsBlank(text[*end - 1])) --*end;
+}
+
 bool IsRomanDigit(uint8_t b) {
   return b == 'I' || b == 'V' || b == 'X' || b == 'L' || b == 'C' || b == 'i' || b == 'v' ||
          b == 'x' || b == 'l' || b == 'c';
@@ -24,14 +31,12 @@ bool IsRomanDigit(uint8_t b) {
 // number in Arabic or Roman figures, a dash, blanks; the dashes both or
 // neither.
 bool IsPageNumberLine(const uint8_t* text, int64_t start, int64_t end) {
-  while (start < end && IsBlank(text[start])) ++start;
-  while (end > start && IsBlank(text[end - 1])) --end;
+  TrimBlanks(text, &start, &end);
   const bool dashed = end - start >= 3 && text[start] == '-' && text[end - 1] == '-';
   if (dashed) {
     ++start;
     --end;
-    while (start < end && IsBlank(text[start])) ++start;
-    while (end > start && IsBlank(text[end - 1])) --end;
+    TrimBlanks(text, &start, &end);
   }
   const int64_t length = end - start;
   if (length < 1 || length > kLongestPageNumber) return false;
@@ -122,8 +127,7 @@ int64_t NumberAtEdge(const uint8_t* text, Line line) {
 bool SplitNumberedHead(const uint8_t* text, Line line, int64_t* key_start, int64_t* key_end) {
   int64_t start = line.start;
   int64_t end = line.end;
-  while (start < end && IsBlank(text[start])) ++start;
-  while (end > start && IsBlank(text[end - 1])) --end;
+  TrimBlanks(text, &start, &end);
   int64_t digits = start;
   while (digits < end && IsDigit(text[digits])) ++digits;
   if (digits > start && digits - start <= kLongestPageNumber && digits + 2 < end &&
@@ -140,8 +144,7 @@ bool SplitNumberedHead(const uint8_t* text, Line line, int64_t* key_start, int64
     *key_start = start;
     *key_end = digits;
   }
-  while (*key_start < *key_end && IsBlank(text[*key_start])) ++*key_start;
-  while (*key_end > *key_start && IsBlank(text[*key_end - 1])) --*key_end;
+  TrimBlanks(text, key_start, key_end);
   return *key_end > *key_start;
 }
 
@@ -176,8 +179,7 @@ bool FindHead(const uint8_t* text, Line top, Line second, Head* head) {
   head->number = NumberAtEdge(text, top_number ? top : second);
   head->key_start = key.start;
   head->key_end = key.end;
-  while (head->key_start < head->key_end && IsBlank(text[head->key_start])) ++head->key_start;
-  while (head->key_end > head->key_start && IsBlank(text[head->key_end - 1])) --head->key_end;
+  TrimBlanks(text, &head->key_start, &head->key_end);
   return head->key_end > head->key_start && head->key_end - head->key_start <= kLongestHead;
 }
 
