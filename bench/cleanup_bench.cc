@@ -7,8 +7,8 @@
 #include <string>
 
 #include "charset/cp866.h"
-#include "passes/cleanup.h"
-#include "passes/headings.h"
+#include "passes/cleanup/cleanup.h"
+#include "passes/cleanup/headings.h"
 #include "text/working_texts.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dialogue/hyphen_question.h"
-#include "passes/dehyphenation.h"
-#include "passes/find_whole_word.h"
+#include "passes/dehyphenation/dehyphenation.h"
+#include "passes/dehyphenation/find_whole_word.h"
 #include "text/working_texts.h"
 
 namespace {

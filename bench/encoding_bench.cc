@@ -20,7 +20,7 @@
 #include "charset/cp1251.h"
 #include "charset/cp866.h"
 #include "passes/clean_book.h"
-#include "passes/encoding_detection.h"
+#include "passes/input/encoding_detection.h"
 #include "text/working_texts.h"
 
 namespace {

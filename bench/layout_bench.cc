@@ -18,8 +18,8 @@
 #include <string>
 
 #include "charset/cp866.h"
-#include "passes/layout.h"
-#include "passes/layout_decision.h"
+#include "passes/layout/layout.h"
+#include "passes/layout/layout_decision.h"
 #include "text/working_texts.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "driver/ebook_save.h"
 #include "driver/file_messages.h"
 #include "driver/save.h"
-#include "passes/binary_formats.h"
+#include "passes/input/binary_formats.h"
 #include "passes/clean_book.h"
 #include "platform/console.h"
 #include "platform/file_search.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "passes/kept_lines.h"
+#include "passes/layout/kept_lines.h"
 #include "platform/files.h"
 #include "text/working_texts.h"
 

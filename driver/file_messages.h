@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "passes/binary_formats.h"
+#include "passes/input/binary_formats.h"
 #include "platform/files.h"
 
 // Where the line stands: after one of the run's own messages, which end

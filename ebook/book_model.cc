@@ -4,7 +4,7 @@
 
 #include "charset/cp866.h"
 #include "charset/tables.h"
-#include "passes/headings.h"
+#include "passes/cleanup/headings.h"
 
 namespace {
 

@@ -52,7 +52,7 @@
 #include <string>
 
 #include "ebook/book_list.h"
-#include "passes/kept_lines.h"
+#include "passes/layout/kept_lines.h"
 
 // Bytes of the cleaned text: lines of it joined by line feeds, for a title.
 struct TextSpan {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "passes/cleanup.h"
-#include "passes/headings.h"
+#include "passes/cleanup/cleanup.h"
+#include "passes/cleanup/headings.h"
 
 namespace {
 

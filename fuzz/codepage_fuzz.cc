@@ -11,7 +11,7 @@
 #include "charset/tables.h"
 #include "fuzz/fuzz_support.h"
 #include "passes/clean_book.h"
-#include "passes/encoding_detection.h"
+#include "passes/input/encoding_detection.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string input = AsString(data, size);

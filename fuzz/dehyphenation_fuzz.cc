@@ -19,7 +19,7 @@
 #include "charset/cp866.h"
 #include "fuzz/fuzz_support.h"
 #include "dialogue/hyphen_question.h"
-#include "passes/dehyphenation.h"
+#include "passes/dehyphenation/dehyphenation.h"
 #include "spell/spell_engine.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "charset/cp1251.h"
 #include "fuzz/fuzz_support.h"
 #include "passes/clean_book.h"
-#include "passes/codepage.h"
-#include "passes/encoding_detection.h"
-#include "passes/unicode_text.h"
+#include "passes/input/codepage.h"
+#include "passes/input/encoding_detection.h"
+#include "passes/input/unicode_text.h"
 
 namespace {
 

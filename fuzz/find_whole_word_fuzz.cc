@@ -12,7 +12,7 @@
 
 #include "charset/tables.h"
 #include "fuzz/fuzz_support.h"
-#include "passes/find_whole_word.h"
+#include "passes/dehyphenation/find_whole_word.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "charset/cp866.h"
 #include "charset/tables.h"
 #include "dialogue/hyphen_question.h"
-#include "passes/dehyphenation.h"
-#include "passes/find_whole_word.h"
+#include "passes/dehyphenation/dehyphenation.h"
+#include "passes/dehyphenation/find_whole_word.h"
 #include "text/working_texts.h"
 
 // A broken promise aborts, so that libFuzzer saves the input that broke it.

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "passes/layout.h"
-#include "passes/layout_decision.h"
-#include "passes/pages.h"
+#include "passes/layout/layout.h"
+#include "passes/layout/layout_decision.h"
+#include "passes/layout/pages.h"
 #include "tests/cut_margin.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -4,10 +4,10 @@
 
 #include "charset/cp866.h"
 #include "dialogue/hyphen_question.h"
-#include "passes/cleanup.h"
-#include "passes/codepage.h"
-#include "passes/headings.h"
-#include "passes/layout.h"
+#include "passes/cleanup/cleanup.h"
+#include "passes/input/codepage.h"
+#include "passes/cleanup/headings.h"
+#include "passes/layout/layout.h"
 #include "platform/console.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #ifndef VERNA_PASSES_CLEAN_BOOK_H_
 #define VERNA_PASSES_CLEAN_BOOK_H_
 
-#include "passes/dehyphenation.h"
+#include "passes/dehyphenation/dehyphenation.h"
 #include "text/working_texts.h"
 
 class SpellEngine;

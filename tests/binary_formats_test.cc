@@ -1,7 +1,7 @@
 // What is refused as no text: each signature, the zips told apart by their
 // first file, the share of control bytes and its edges, and UTF-16 without
 // its mark told from a code page's text with stray NULs.
-#include "passes/binary_formats.h"
+#include "passes/input/binary_formats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The pieces of broken words found as whole words in the book: runs of
 // in-word bytes that no "^" touches, compared through the fold table.
-#include "passes/book_pieces.h"
+#include "passes/dehyphenation/book_pieces.h"
 
 #include <gtest/gtest.h>
 

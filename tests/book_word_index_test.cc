@@ -1,4 +1,4 @@
-#include "passes/book_word_index.h"
+#include "passes/dehyphenation/book_word_index.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "charset/tables.h"
-#include "passes/dehyphenation.h"
+#include "passes/dehyphenation/dehyphenation.h"
 #include "platform/library.h"
 #include "spell/spell_engine.h"
 #include "tests/test_support.h"

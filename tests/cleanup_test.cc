@@ -1,5 +1,5 @@
-#include "passes/cleanup.h"
-#include "passes/headings.h"
+#include "passes/cleanup/cleanup.h"
+#include "passes/cleanup/headings.h"
 
 #include <gtest/gtest.h>
 

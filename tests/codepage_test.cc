@@ -1,4 +1,4 @@
-#include "passes/codepage.h"
+#include "passes/input/codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "passes/dehyphenation.h"
+#include "passes/dehyphenation/dehyphenation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "passes/encoding_detection.h"
+#include "passes/input/encoding_detection.h"
 
 #include <gtest/gtest.h>
 

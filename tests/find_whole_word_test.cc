@@ -1,4 +1,4 @@
-#include "passes/find_whole_word.h"
+#include "passes/dehyphenation/find_whole_word.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "passes/headings.h"
+#include "passes/cleanup/headings.h"
 
 #include <gtest/gtest.h>
 

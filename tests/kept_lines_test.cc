@@ -1,10 +1,10 @@
-#include "passes/kept_lines.h"
+#include "passes/layout/kept_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "passes/layout.h"
+#include "passes/layout/layout.h"
 #include "tests/test_support.h"
 
 namespace {

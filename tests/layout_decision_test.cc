@@ -2,7 +2,7 @@
 // and lengths, at the edges of each decision, and what a text too short to
 // tell is taken for; then how the layout pass reads each layout, on small
 // books and on books the shared quality tools make from corpus books.
-#include "passes/layout_decision.h"
+#include "passes/layout/layout_decision.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "passes/layout.h"
+#include "passes/layout/layout.h"
 #include "tests/cut_margin.h"
 #include "tests/test_support.h"
 

@@ -2,7 +2,7 @@
 // what the pass writes on many random texts, room for a text that grows six
 // times, the interruption flag, real books from the shared corpus, and the
 // examples run end to end through the built program.
-#include "passes/layout.h"
+#include "passes/layout/layout.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 
 #include "charset/cp866.h"
 #include "charset/tables.h"
-#include "passes/codepage.h"
-#include "passes/layout_decision.h"
+#include "passes/input/codepage.h"
+#include "passes/layout/layout_decision.h"
 #include "tests/test_support.h"
 
 namespace {

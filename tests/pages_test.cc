@@ -1,4 +1,4 @@
-#include "passes/pages.h"
+#include "passes/layout/pages.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "charset/cp866.h"
-#include "passes/layout.h"
-#include "passes/layout_decision.h"
+#include "passes/layout/layout.h"
+#include "passes/layout/layout_decision.h"
 #include "tests/test_support.h"
 #include "text/working_texts.h"
 

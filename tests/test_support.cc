@@ -12,8 +12,8 @@
 
 #include "charset/cp1251.h"
 #include "charset/cp866.h"
-#include "passes/cleanup.h"
-#include "passes/headings.h"
+#include "passes/cleanup/cleanup.h"
+#include "passes/cleanup/headings.h"
 #include "platform/files.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dialogue/hyphen_question.h"
-#include "passes/dehyphenation.h"
+#include "passes/dehyphenation/dehyphenation.h"
 #include "platform/process.h"
 #include "text/working_texts.h"
 

@@ -1,4 +1,4 @@
-#include "passes/unicode_text.h"
+#include "passes/input/unicode_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "passes/codepage.h"
+#include "passes/input/codepage.h"
 #include "tests/test_support.h"
 
 namespace {

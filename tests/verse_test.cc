@@ -2,7 +2,7 @@
 // each kind through the layout pass (verse, a play, a short text, a list,
 // a heading between asterisks) beside prose that must still be joined, and
 // the verse books of the shared corpus through the whole program.
-#include "passes/verse.h"
+#include "passes/layout/verse.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "passes/layout.h"
-#include "passes/layout_decision.h"
+#include "passes/layout/layout.h"
+#include "passes/layout/layout_decision.h"
 #include "tests/test_support.h"
 
 namespace {

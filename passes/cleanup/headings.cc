@@ -1,0 +1,164 @@
+#include "passes/cleanup/headings.h"
+
+#include <cstring>
+
+#include "charset/tables.h"
+
+namespace {
+
+// Letters and digits are compared by their folded image, every other byte
+// as it is.
+constexpr uint8_t Folded(uint8_t b) {
+  const char c = kCharClass[b];
+  return (c == '1' || c == 'A' || c == 'R' || c == 'X') ? kFoldTable[b] : b;
+}
+
+// The `length` bytes at `text` against a NUL-terminated keyword, folding each
+// byte as it is compared.
+int MatchWord(const uint8_t* text, std::size_t length, const uint8_t* keyword) {
+  while (length > 0 && *text == ' ') {
+    ++text;
+    --length;
+  }
+  while (*keyword == ' ') ++keyword;
+  for (; length > 0 && *keyword != 0; ++text, ++keyword, --length) {
+    const int difference = Folded(*text) - Folded(*keyword);
+    if (difference != 0) return difference;
+  }
+  if (length > 0) return 1;
+  return *keyword != 0 ? -1 : 0;
+}
+
+const uint8_t* Bytes(const char* text) { return reinterpret_cast<const uint8_t*>(text); }
+
+// The index of the first entry the word matches, or -1 at the end marker.
+int FindKeyword(const uint8_t* word, std::size_t length, const Keyword* table) {
+  for (int i = 0; table[i].text[0] != 0; ++i) {
+    if (MatchWord(word, length, Bytes(table[i].text)) == 0) return i;
+  }
+  return -1;
+}
+
+bool IsRomanLetter(uint8_t b) {
+  return b == 'I' || b == 'V' || b == 'X' || b == 'C' || b == 'L' || b == 'M';
+}
+
+bool AllOf(const uint8_t* word, std::size_t length, bool (*belongs)(uint8_t)) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (!belongs(word[i])) return false;
+  }
+  return true;
+}
+
+// Test A and B: one or more such bytes, then perhaps one closing ".".
+bool IsNumberLine(const uint8_t* line, std::size_t length, bool (*belongs)(uint8_t)) {
+  if (length > 0 && line[length - 1] == '.') --length;
+  return length > 0 && AllOf(line, length, belongs);
+}
+
+constexpr std::size_t LongestKeyword(const Keyword* table) {
+  std::size_t longest = 0;
+  for (; table->text[0] != 0; ++table) {
+    std::size_t length = 0;
+    while (table->text[length] != 0) ++length;
+    if (length > longest) longest = length;
+  }
+  return longest;
+}
+
+// Test C: the whole line, a closing "." aside, is a heading word.
+bool IsHeadingWordLine(const uint8_t* line, std::size_t length) {
+  if (length == 0) return false;
+  if (line[length - 1] == '.') --length;
+  // Most lines are longer than any heading word: no need to compare them.
+  constexpr std::size_t kLongest = LongestKeyword(kHeadingWords);
+  std::size_t leading_spaces = 0;
+  while (leading_spaces < length && line[leading_spaces] == ' ') ++leading_spaces;
+  if (length - leading_spaces > kLongest) return false;
+  return FindKeyword(line, length, kHeadingWords) >= 0;
+}
+
+bool IsWordDelimiter(uint8_t b) { return b == ' ' || b == ',' || b == '.' || b == '\n'; }
+
+// The next word at or after `*position`, moving `*position` past it; false
+// when only delimiters are left.
+bool NextWord(const uint8_t* line, std::size_t length, std::size_t* position,
+              const uint8_t** word, std::size_t* word_length) {
+  std::size_t i = *position;
+  while (i < length && IsWordDelimiter(line[i])) ++i;
+  if (i == length) return false;
+  const std::size_t start = i;
+  while (i < length && !IsWordDelimiter(line[i])) ++i;
+  *word = line + start;
+  *word_length = i - start;
+  *position = i;
+  return true;
+}
+
+// Which folded bytes begin a word of a keyword table (after its spaces,
+// which MatchWord passes over).
+struct FirstBytes {
+  bool begins[256];
+};
+
+constexpr FirstBytes FirstBytesOf(const Keyword* table) {
+  FirstBytes first{};
+  for (; table->text[0] != 0; ++table) {
+    const char* text = table->text;
+    while (*text == ' ') ++text;
+    if (*text != 0) first.begins[Folded(static_cast<uint8_t>(*text))] = true;
+  }
+  return first;
+}
+
+constexpr FirstBytes kSectionFirstBytes = FirstBytesOf(kSectionWords);
+
+// Test D: a section word, alone or followed by a number or an ordinal; what
+// comes after the second word is not looked at.
+bool IsSectionLine(const uint8_t* line, std::size_t length) {
+  std::size_t position = 0;
+  while (position < length && IsWordDelimiter(line[position])) ++position;
+  // Nearly every line begins otherwise than a section word: not compared.
+  if (position == length || !kSectionFirstBytes.begins[Folded(line[position])]) return false;
+  const uint8_t* word = nullptr;
+  std::size_t word_length = 0;
+  if (!NextWord(line, length, &position, &word, &word_length)) return false;
+  const int section = FindKeyword(word, word_length, kSectionWords);
+  if (section < 0) return false;
+  if (!NextWord(line, length, &position, &word, &word_length)) return true;
+  if (AllOf(word, word_length, IsDigit)) return true;
+  if (AllOf(word, word_length, IsRomanLetter)) return true;
+  const Keyword* ordinals =
+      section == kMasculineSection ? kMasculineOrdinals : kFeminineOrdinals;
+  return FindKeyword(word, word_length, ordinals) >= 0 ||
+         FindKeyword(word, word_length, kTensWords) >= 0 ||
+         FindKeyword(word, word_length, kHundredsWords) >= 0;
+}
+
+}  // namespace
+
+int MatchKeyword(const char* text, const char* keyword) {
+  return MatchWord(Bytes(text), std::strlen(text), Bytes(keyword));
+}
+
+bool IsHeading(const WorkingTexts& texts) {
+  return IsHeadingLine(texts.LineOut, std::strlen(reinterpret_cast<const char*>(texts.LineOut)));
+}
+
+bool IsHeadingLine(const uint8_t* line, std::size_t length) {
+  return IsNumberLine(line, length, IsDigit) ||
+         IsNumberLine(line, length, IsRomanLetter) ||
+         IsHeadingWordLine(line, length) || IsSectionLine(line, length);
+}
+
+void SetHeadingApart(WorkingTexts& texts) {
+  while (texts.TargetLength > 1 && (LastWritten(texts) == '\n' || LastWritten(texts) == ' ')) {
+    --texts.TargetLength;
+  }
+  if (texts.TargetLength == 0 || !TargetHasRoom(texts, 3)) return;
+  for (int i = 0; i < 3; ++i) texts.TargetText[texts.TargetLength++] = '\n';
+}
+
+void SetApartIfHeading(WorkingTexts& texts) {
+  if (IsHeading(texts)) SetHeadingApart(texts);
+}

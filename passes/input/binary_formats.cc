@@ -1,0 +1,139 @@
+#include "passes/input/binary_formats.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// How much of the file the tests read: enough for any text to show its
+// kind, and a fixed cost on a big file.
+constexpr int64_t kLookedAt = 64 * 1024;
+
+// A file shorter than this is text unless its signature says otherwise: a
+// few control bytes in a note of a few lines are no sign of binary data.
+constexpr int64_t kShortestCounted = 512;
+
+// More control bytes than one in this many is no text: a text file holds
+// none but a stray one (a Ctrl-Z at the end of an old DOS file, a NUL or
+// an escape byte from a bad copy).
+constexpr int64_t kControlShare = 100;
+
+// In a UTF-16 text of Russian or Latin letters the high byte of nearly
+// every character is 0 (ASCII: letters, digits, blanks, signs) or 4 (the
+// Cyrillic letters): all but one pair in this many.
+constexpr int64_t kUtf16HighShare = 10;
+// And its low byte is almost never 0: at most one pair in this many.
+constexpr int64_t kUtf16StrayNulShare = 100;
+// Fewer pairs than this are too few to tell a text by.
+constexpr int64_t kUtf16FewestPairs = 8;
+
+struct Signature {
+  int64_t at;
+  std::string_view bytes;
+  BinaryFormat format;
+};
+
+using namespace std::string_view_literals;
+
+constexpr Signature kSignatures[] = {
+    {0, "\x1F\x8B"sv, BinaryFormat::kGzip},
+    {0, "BZh"sv, BinaryFormat::kBzip2},
+    {0, "\xFD" "7zXZ\x00"sv, BinaryFormat::kXz},
+    {0, "7z\xBC\xAF\x27\x1C"sv, BinaryFormat::kSevenZip},
+    {0, "Rar!\x1A\x07"sv, BinaryFormat::kRar},
+    {0, "PK\x03\x04"sv, BinaryFormat::kZip},
+    {0, "PK\x05\x06"sv, BinaryFormat::kZip},  // an empty archive
+    {0, "PK\x07\x08"sv, BinaryFormat::kZip},  // one in parts
+    {0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv, BinaryFormat::kOfficeBinary},
+    {0, "%PDF-"sv, BinaryFormat::kPdf},
+    {0, "AT&TFORM"sv, BinaryFormat::kDjvu},
+    {0, "\x89PNG\r\n\x1A\n"sv, BinaryFormat::kPng},
+    {0, "\xFF\xD8\xFF"sv, BinaryFormat::kJpeg},
+    {0, "GIF87a"sv, BinaryFormat::kGif},
+    {0, "GIF89a"sv, BinaryFormat::kGif},
+    {0, "II*\x00"sv, BinaryFormat::kTiff},
+    {0, "MM\x00*"sv, BinaryFormat::kTiff},
+    {8, "WEBP"sv, BinaryFormat::kWebp},  // after "RIFF" and a size
+};
+
+bool HasAt(const uint8_t* bytes, int64_t length, int64_t at, std::string_view what) {
+  return at + static_cast<int64_t>(what.size()) <= length &&
+         std::memcmp(bytes + at, what.data(), what.size()) == 0;
+}
+
+uint32_t Little32(const uint8_t* bytes) {
+  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+// What a zip holds, told by its first file: its name, and for EPUB and
+// OpenDocument the type written as that file's content, uncompressed.
+BinaryFormat ZippedFormat(const uint8_t* bytes, int64_t length) {
+  constexpr int64_t kNameAt = 30;  // after the first local file header
+  if (length < kNameAt) return BinaryFormat::kZip;
+  const int64_t name_length = bytes[26] | bytes[27] << 8;
+  const int64_t extra_length = bytes[28] | bytes[29] << 8;
+  if (kNameAt + name_length > length) return BinaryFormat::kZip;
+  const std::string_view name(reinterpret_cast<const char*>(bytes + kNameAt),
+                              static_cast<std::size_t>(name_length));
+  const int64_t content = kNameAt + name_length + extra_length;
+  if (name == "mimetype") {
+    if (HasAt(bytes, length, content, "application/epub+zip")) return BinaryFormat::kEpub;
+    if (HasAt(bytes, length, content, "application/vnd.oasis.opendocument")) {
+      return BinaryFormat::kOpenDocument;
+    }
+  }
+  if (name == "[Content_Types].xml" || name.substr(0, 6) == "_rels/" ||
+      name.substr(0, 5) == "word/") {
+    return BinaryFormat::kOfficeXml;
+  }
+  if (name.size() > 4 && name.substr(name.size() - 4) == ".fb2") return BinaryFormat::kZippedFb2;
+  return BinaryFormat::kZip;
+}
+
+bool IsControlByte(uint8_t b) {
+  return b < 0x20 && b != '\t' && b != '\n' && b != '\f' && b != '\r';
+}
+
+}  // namespace
+
+Utf16Order Utf16ByNulPattern(const uint8_t* bytes, int64_t length) {
+  const int64_t pairs = (length < kLookedAt ? length : kLookedAt) / 2;
+  if (pairs < kUtf16FewestPairs) return Utf16Order::kNone;
+  // For each place of a pair: how often it holds a NUL, and how often a
+  // byte a high byte may be (0 or 4).
+  int64_t nul[2] = {0, 0};
+  int64_t high[2] = {0, 0};
+  for (int64_t i = 0; i < 2 * pairs; ++i) {
+    nul[i & 1] += bytes[i] == 0;
+    high[i & 1] += bytes[i] == 0 || bytes[i] == 4;
+  }
+  const auto holds = [pairs](int64_t high_place, int64_t low_place_nuls) {
+    return (pairs - high_place) * kUtf16HighShare <= pairs &&
+           low_place_nuls * kUtf16StrayNulShare <= pairs;
+  };
+  if (holds(high[1], nul[0])) return Utf16Order::kLittleEndian;
+  if (holds(high[0], nul[1])) return Utf16Order::kBigEndian;
+  return Utf16Order::kNone;
+}
+
+BinaryFormat RecognizeBinaryFormat(const uint8_t* bytes, int64_t length) {
+  for (const Signature& signature : kSignatures) {
+    if (!HasAt(bytes, length, signature.at, signature.bytes)) continue;
+    if (signature.format == BinaryFormat::kWebp && !HasAt(bytes, length, 0, "RIFF")) continue;
+    return signature.format == BinaryFormat::kZip ? ZippedFormat(bytes, length)
+                                                  : signature.format;
+  }
+  // "BM" begins many a line; a bitmap's header also holds its own size.
+  if (HasAt(bytes, length, 0, "BM") && length >= 6 && Little32(bytes + 2) == length) {
+    return BinaryFormat::kBmp;
+  }
+  if (length < kShortestCounted) return BinaryFormat::kText;
+  const bool marked_utf16 = HasAt(bytes, length, 0, "\xFF\xFE") || HasAt(bytes, length, 0, "\xFE\xFF");
+  if (marked_utf16 || Utf16ByNulPattern(bytes, length) != Utf16Order::kNone) {
+    return BinaryFormat::kText;
+  }
+  const int64_t looked_at = length < kLookedAt ? length : kLookedAt;
+  int64_t controls = 0;
+  for (int64_t i = 0; i < looked_at; ++i) controls += IsControlByte(bytes[i]);
+  return controls * kControlShare > looked_at ? BinaryFormat::kBinaryData : BinaryFormat::kText;
+}

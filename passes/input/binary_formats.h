@@ -1,0 +1,54 @@
+// What is not text: a loaded file is looked at before any step works on it,
+// and a compressed file, an archive, a document of a word processor or a
+// PDF, a scan's image or plain binary data is refused, so that no run asks
+// a hundred questions about garbage and writes it out as a book.
+//
+// Two tests, in order. A file that starts with the signature of a common
+// binary format is that format, whatever its size. Else a file of 512 bytes
+// or more whose first 64 KB hold more than 1% control bytes (0x00 to 0x1F
+// but tab, line feed, carriage return and form feed) is binary data; a
+// UTF-16 text, with its byte-order mark or told by the places of its NULs,
+// is never counted so, and a shorter file, or a text with a stray NUL, is
+// text.
+#ifndef VERNA_PASSES_INPUT_BINARY_FORMATS_H_
+#define VERNA_PASSES_INPUT_BINARY_FORMATS_H_
+
+#include <cstdint>
+
+enum class BinaryFormat {
+  kText,
+  kGzip,
+  kBzip2,
+  kXz,
+  kSevenZip,
+  kRar,
+  kZip,
+  kZippedFb2,     // a zip whose first file is a .fb2
+  kEpub,          // a zip whose first file names the EPUB type
+  kOpenDocument,  // a zip whose first file names an OpenDocument type
+  kOfficeXml,     // .docx, .xlsx, .pptx: a zip that starts with its types list
+  kOfficeBinary,  // .doc, .xls: the compound file of old Office
+  kPdf,
+  kDjvu,
+  kPng,
+  kJpeg,
+  kGif,
+  kBmp,
+  kTiff,
+  kWebp,
+  kBinaryData,  // no signature, but the control bytes of no text
+};
+
+BinaryFormat RecognizeBinaryFormat(const uint8_t* bytes, int64_t length);
+
+enum class Utf16Order { kNone, kLittleEndian, kBigEndian };
+
+// UTF-16 without a byte-order mark, from the bytes of its pairs in the
+// first 64 KB: the high byte of every Latin letter, digit, blank and sign
+// is 0 and of a Cyrillic letter 4, the low byte almost never 0. So one
+// place of the pairs holds 0 or 4 in nine pairs in ten or more and the
+// other a NUL in at most one pair in a hundred. A text in a code page, with
+// a stray NUL or none, is far from that.
+Utf16Order Utf16ByNulPattern(const uint8_t* bytes, int64_t length);
+
+#endif  // VERNA_PASSES_INPUT_BINARY_FORMATS_H_

@@ -1,0 +1,22 @@
+// Layout normalisation: one line per paragraph.
+#ifndef VERNA_PASSES_LAYOUT_LAYOUT_H_
+#define VERNA_PASSES_LAYOUT_LAYOUT_H_
+
+#include "passes/layout/kept_lines.h"
+#include "passes/layout/layout_decision.h"
+#include "text/working_texts.h"
+
+// The source from Cursor into the target: lines of a paragraph joined,
+// blanks collapsed, page footers dropped, footnotes set apart, and a hyphen
+// after a letter at a line end made the hyphen mark.
+// The book's layout is decided first, by one read of the source
+// (DecideBookLayout), and the lines are read as it says. The lines whose
+// ends its marks kept are noted in `kept` when one is given.
+void NormalizeLayout(WorkingTexts& texts, KeptLines* kept = nullptr);
+
+// The same with the book's layout given: a BookLayout{} reads every book by
+// the line rules alone.
+void NormalizeLayoutAs(WorkingTexts& texts, const BookLayout& book,
+                       KeptLines* kept = nullptr);
+
+#endif  // VERNA_PASSES_LAYOUT_LAYOUT_H_

@@ -1,0 +1,368 @@
+// Page numbers found across the book by one read of its pages, then taken
+// out by one copy of the text over itself.
+#include "passes/layout/pages.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "charset/byte_kinds.h"
+#include "charset/tables.h"
+#include "containers/large_array.h"
+
+namespace {
+
+// The most digits or Roman letters a page number has.
+constexpr int kLongestPageNumber = 6;
+
+// Moves `*start` and `*end` in past the blanks at either edge of the text
+// between them.
+void TrimBlanks(const uint8_t* text, int64_t* start, int64_t* end) {
+  while (*start < *end && IsBlank(text[*start])) ++*start;
+  while (*end > *start && IsBlank(text[*end - 1])) --*end;
+}
+
+bool IsRomanDigit(uint8_t b) {
+  return b == 'I' || b == 'V' || b == 'X' || b == 'L' || b == 'C' || b == 'i' || b == 'v' ||
+         b == 'x' || b == 'l' || b == 'c';
+}
+
+// Whether the line [start, end) is a page number alone: blanks, a dash, a
+// number in Arabic or Roman figures, a dash, blanks; the dashes both or
+// neither.
+bool IsPageNumberLine(const uint8_t* text, int64_t start, int64_t end) {
+  TrimBlanks(text, &start, &end);
+  const bool dashed = end - start >= 3 && text[start] == '-' && text[end - 1] == '-';
+  if (dashed) {
+    ++start;
+    --end;
+    TrimBlanks(text, &start, &end);
+  }
+  const int64_t length = end - start;
+  if (length < 1 || length > kLongestPageNumber) return false;
+  bool arabic = true;
+  bool roman = true;
+  for (int64_t i = start; i < end; ++i) {
+    arabic = arabic && IsDigit(text[i]);
+    roman = roman && IsRomanDigit(text[i]);
+  }
+  return arabic || roman;
+}
+
+bool IsBlankLine(const uint8_t* text, int64_t start, int64_t end) {
+  while (start < end && IsBlank(text[start])) ++start;
+  return start == end;
+}
+
+// A line of a page: where it starts and where its line feed (or the page's
+// end) stands.
+struct Line {
+  int64_t start = -1;
+  int64_t end = -1;
+};
+
+// The first two and the last line of the page [start, end) that are not
+// blank.
+void PageEdges(const uint8_t* text, int64_t start, int64_t end, Line edges[3]) {
+  edges[0] = edges[1] = edges[2] = Line{};
+  int64_t line = start;
+  while (line < end) {
+    int64_t stop = line;
+    while (stop < end && text[stop] != '\n') ++stop;
+    if (!IsBlankLine(text, line, stop)) {
+      if (edges[0].start < 0) {
+        edges[0] = Line{line, stop};
+      } else if (edges[1].start < 0) {
+        edges[1] = Line{line, stop};
+      }
+      edges[2] = Line{line, stop};
+    }
+    line = stop + 1;
+  }
+}
+
+// Repeated heads with numbers that show how the numbers follow the pages
+// before a head seen once is believed.
+constexpr int64_t kFewestNumberedHeads = 4;
+
+// The longest running head weighed, in bytes.
+constexpr int64_t kLongestHead = 120;
+
+// A running head found at a page's top: the lines it takes and its text
+// without the number, which must come back on other pages.
+struct Head {
+  Line lines[2];
+  int64_t key_start = 0;
+  int64_t key_end = 0;
+  // The page's number as the head gives it in Arabic figures (-1 when it
+  // gives none), and the page's place in the book from 0.
+  int64_t number = -1;
+  int64_t page = 0;
+};
+
+// The Arabic number at either edge of the line, between dashes or not; -1
+// when there is none.
+int64_t NumberAtEdge(const uint8_t* text, Line line) {
+  int64_t start = line.start;
+  int64_t end = line.end;
+  while (start < end && (IsBlank(text[start]) || text[start] == '-')) ++start;
+  while (end > start && (IsBlank(text[end - 1]) || text[end - 1] == '-')) --end;
+  int64_t digits = start;
+  while (digits < end && IsDigit(text[digits])) ++digits;
+  if (digits == start) {
+    digits = end;
+    while (digits > start && IsDigit(text[digits - 1])) --digits;
+    start = digits;
+  } else {
+    end = digits;
+  }
+  if (start == end || end - start > kLongestPageNumber) return -1;
+  int64_t number = 0;
+  for (int64_t i = start; i < end; ++i) number = number * 10 + (text[i] - '0');
+  return number;
+}
+
+// The text of a head line that carries its number at one edge, two blanks
+// or more apart ("12   Title", "Title   12"): false when the line has none.
+bool SplitNumberedHead(const uint8_t* text, Line line, int64_t* key_start, int64_t* key_end) {
+  int64_t start = line.start;
+  int64_t end = line.end;
+  TrimBlanks(text, &start, &end);
+  int64_t digits = start;
+  while (digits < end && IsDigit(text[digits])) ++digits;
+  if (digits > start && digits - start <= kLongestPageNumber && digits + 2 < end &&
+      IsBlank(text[digits]) && IsBlank(text[digits + 1])) {
+    *key_start = digits;
+    *key_end = end;
+  } else {
+    digits = end;
+    while (digits > start && IsDigit(text[digits - 1])) --digits;
+    if (digits == end || end - digits > kLongestPageNumber || digits - 2 <= start ||
+        !IsBlank(text[digits - 1]) || !IsBlank(text[digits - 2])) {
+      return false;
+    }
+    *key_start = start;
+    *key_end = digits;
+  }
+  TrimBlanks(text, key_start, key_end);
+  return *key_end > *key_start;
+}
+
+// The running head at the top of a page whose first two lines not blank
+// are `top` and `second`: a number with its text on one line, or a number
+// and a text on two.
+bool FindHead(const uint8_t* text, Line top, Line second, Head* head) {
+  *head = Head{};
+  if (top.start < 0) return false;
+  const bool top_number = IsPageNumberLine(text, top.start, top.end);
+  const bool second_number =
+      second.start >= 0 && IsPageNumberLine(text, second.start, second.end);
+  Line key;
+  // A number at the head line's edge makes the head that line alone: a
+  // line of Roman figures below it is the chapter's number, not the page's.
+  if (!top_number && SplitNumberedHead(text, top, &head->key_start, &head->key_end)) {
+    head->lines[0] = top;
+    head->number = NumberAtEdge(text, top);
+    return head->key_end - head->key_start <= kLongestHead;
+  }
+  if (top_number && second.start >= 0 && !second_number) {
+    key = second;
+    head->lines[0] = top;
+    head->lines[1] = second;
+  } else if (!top_number && second_number) {
+    key = top;
+    head->lines[0] = top;
+    head->lines[1] = second;
+  } else {
+    return false;
+  }
+  head->number = NumberAtEdge(text, top_number ? top : second);
+  head->key_start = key.start;
+  head->key_end = key.end;
+  TrimBlanks(text, &head->key_start, &head->key_end);
+  return head->key_end > head->key_start && head->key_end - head->key_start <= kLongestHead;
+}
+
+// A page number glued to the first piece of a word broken at the page's
+// foot, the rest of it in small letters on the next page ("проез20" and
+// "жающие"): the number becomes the hyphen it stood for, and blanks.
+void UnglueFootNumber(uint8_t* text, int64_t length, Line foot, int64_t page_end) {
+  int64_t end = foot.end;
+  while (end > foot.start && IsBlank(text[end - 1])) --end;
+  int64_t digits = end;
+  while (digits > foot.start && IsDigit(text[digits - 1])) --digits;
+  if (digits == end || end - digits > kLongestPageNumber || digits == foot.start ||
+      !IsLetter(text[digits - 1])) {
+    return;
+  }
+  int64_t next = page_end + 1;
+  while (next < length && (IsBlank(text[next]) || text[next] == '\n')) ++next;
+  if (page_end >= length || next >= length || !IsLower(text[next])) return;
+  text[digits] = '-';
+  for (int64_t i = digits + 1; i < end; ++i) text[i] = ' ';
+}
+
+int CompareKeys(const uint8_t* text, const Head& a, const Head& b) {
+  const int64_t la = a.key_end - a.key_start;
+  const int64_t lb = b.key_end - b.key_start;
+  const int order = std::memcmp(text + a.key_start, text + b.key_start,
+                                static_cast<std::size_t>(la < lb ? la : lb));
+  if (order != 0) return order;
+  return la < lb ? -1 : (la > lb ? 1 : 0);
+}
+
+// What one read of the pages found, each array grown as pages come.
+struct PagesFound {
+  LargeArray<Line> numbers;  // two a page: its top and its foot, when numbers
+  std::size_t pages = 0;
+  LargeArray<Head> heads;
+  std::size_t head_count = 0;
+  LargeArray<Line> dropped;  // the lines that go
+  std::size_t dropped_count = 0;
+};
+
+bool NoteDropped(PagesFound& found, Line line) {
+  if (line.start < 0) return true;
+  if (!found.dropped.Reserve(found.dropped_count + 1)) return false;
+  found.dropped[found.dropped_count++] = line;
+  return true;
+}
+
+bool NoteHead(PagesFound& found, const Head& head) {
+  return NoteDropped(found, head.lines[0]) && NoteDropped(found, head.lines[1]);
+}
+
+// Where the group of heads of one key that starts at `first` ends, in heads
+// sorted by their keys.
+std::size_t GroupEnd(const uint8_t* text, const Head* heads, std::size_t count, std::size_t first) {
+  std::size_t end = first + 1;
+  while (end < count && CompareKeys(text, heads[first], heads[end]) == 0) ++end;
+  return end;
+}
+
+// Every head whose text stands at the top of two pages or more goes, and
+// so does a head seen once (a chapter's title on its one page after the
+// chapter's first) whose number follows the pages as the repeated heads'
+// numbers do.
+bool NoteRepeatedHeads(const uint8_t* text, PagesFound& found) {
+  Head* heads = found.heads.Data();
+  std::sort(heads, heads + found.head_count,
+            [text](const Head& a, const Head& b) { return CompareKeys(text, a, b) < 0; });
+  int64_t offset = 0;        // a repeated head's number less its page's place
+  int64_t numbered = 0;      // repeated heads with a number
+  int64_t offset_seen = 0;   // of which with `offset`
+  for (std::size_t i = 0; i < found.head_count;) {
+    const std::size_t j = GroupEnd(text, heads, found.head_count, i);
+    for (std::size_t k = i; j - i >= 2 && k < j; ++k) {
+      if (!NoteHead(found, heads[k])) return false;
+      if (heads[k].number < 0) continue;
+      if (numbered++ == 0) offset = heads[k].number - heads[k].page;
+      offset_seen += heads[k].number - heads[k].page == offset;
+    }
+    i = j;
+  }
+  // A head seen once goes where its number keeps the step the repeated
+  // heads' numbers keep with their pages: a second walk, as the step is
+  // known only after the first.
+  if (numbered < kFewestNumberedHeads || 2 * offset_seen < numbered) return true;
+  for (std::size_t i = 0; i < found.head_count;) {
+    const std::size_t j = GroupEnd(text, heads, found.head_count, i);
+    if (j - i == 1 && heads[i].number >= 0 && heads[i].number - heads[i].page == offset &&
+        !NoteHead(found, heads[i])) {
+      return false;
+    }
+    i = j;
+  }
+  return true;
+}
+
+// Moves the bytes from `*read` up to `stop` back to `*written`, a run
+// between form feeds at a time. Before a form feed the page's blank lines
+// at its foot go, where the page's furniture stood: they part no
+// paragraphs, and the layout would count them as breaks.
+void CopyBack(uint8_t* text, int64_t* written, int64_t* read, int64_t stop) {
+  while (*read < stop) {
+    const auto* feed = static_cast<const uint8_t*>(std::memchr(text + *read, '\f', stop - *read));
+    const int64_t run_end = feed != nullptr ? feed - text : stop;
+    std::memmove(text + *written, text + *read, static_cast<std::size_t>(run_end - *read));
+    *written += run_end - *read;
+    *read = run_end;
+    if (feed == nullptr) return;
+    int64_t end = *written;
+    while (end > 0 && (IsBlank(text[end - 1]) || text[end - 1] == '\n')) --end;
+    if (std::memchr(text + end, '\n', static_cast<std::size_t>(*written - end)) != nullptr) {
+      // The last line's own line feed stays.
+      text[end] = '\n';
+      *written = end > 0 ? end + 1 : 0;
+    }
+    text[(*written)++] = '\f';
+    ++*read;
+  }
+}
+
+}  // namespace
+
+int64_t DropPageNumbers(uint8_t* text, int64_t length) {
+  if (length <= 0 || std::memchr(text, '\f', static_cast<std::size_t>(length)) == nullptr) {
+    return length;
+  }
+  PagesFound found;
+  int64_t counts[2] = {0, 0};
+  int64_t written_pages = 0;  // pages with a line not blank
+  for (int64_t start = 0; start <= length;) {
+    const void* feed = start < length ? std::memchr(text + start, '\f', length - start) : nullptr;
+    const int64_t end = feed != nullptr ? static_cast<const uint8_t*>(feed) - text : length;
+    if (!found.numbers.Reserve(2 * found.pages + 2) || !found.heads.Reserve(found.head_count + 1)) {
+      return length;
+    }
+    Line edges[3];
+    PageEdges(text, start, end, edges);
+    // A page of one line is its top, not its foot too.
+    const Line places[2] = {edges[0], edges[2].start == edges[0].start ? Line{} : edges[2]};
+    for (int place = 0; place < 2; ++place) {
+      const bool number =
+          places[place].start >= 0 && IsPageNumberLine(text, places[place].start, places[place].end);
+      found.numbers[2 * found.pages + place] = number ? places[place] : Line{};
+      counts[place] += number;
+    }
+    if (places[1].start >= 0 && !IsPageNumberLine(text, places[1].start, places[1].end)) {
+      UnglueFootNumber(text, length, places[1], end);
+    }
+    if (FindHead(text, edges[0], edges[1], &found.heads[found.head_count])) {
+      found.heads[found.head_count++].page = static_cast<int64_t>(found.pages);
+    }
+    written_pages += edges[0].start >= 0;
+    ++found.pages;
+    start = end + 1;
+  }
+  const bool dropped[2] = {2 * counts[0] >= written_pages && counts[0] >= 2,
+                           2 * counts[1] >= written_pages && counts[1] >= 2};
+  bool noted = NoteRepeatedHeads(text, found);
+  for (std::size_t i = 0; noted && i < 2 * found.pages; ++i) {
+    if (dropped[i % 2]) noted = NoteDropped(found, found.numbers[i]);
+  }
+  if (!noted) return length;
+  std::sort(found.dropped.Data(), found.dropped.Data() + found.dropped_count,
+            [](const Line& a, const Line& b) { return a.start < b.start; });
+  // One copy over itself: every byte moves back or stays.
+  int64_t written = 0;
+  int64_t read = 0;
+  for (std::size_t i = 0; i < found.dropped_count; ++i) {
+    const Line line = found.dropped[i];
+    if (line.start < read) continue;
+    CopyBack(text, &written, &read, line.start);
+    // The line's own line feed goes with it; a form feed stays.
+    read = line.end < length && text[line.end] == '\n' ? line.end + 1 : line.end;
+    // So do the blank lines after it: below a head they part nothing.
+    for (int64_t next = read; next < length; ++next) {
+      if (text[next] == '\n') {
+        read = next + 1;
+      } else if (!IsBlank(text[next])) {
+        break;
+      }
+    }
+  }
+  CopyBack(text, &written, &read, length);
+  if (written < length) text[written] = 0;
+  return written;
+}

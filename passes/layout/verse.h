@@ -1,0 +1,82 @@
+// Lines that keep their ends whatever the book's layout joins: verse,
+// a play's speakers, lists, headings between asterisks, and every line of
+// a book that is not hard-wrapped at all. Told from the shapes of the
+// book's lines, gathered in the layout decision's one read of it.
+#ifndef VERNA_PASSES_LAYOUT_VERSE_H_
+#define VERNA_PASSES_LAYOUT_VERSE_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "containers/large_array.h"
+
+// What a line's shape is, in bits.
+enum LineShapeBit : uint8_t {
+  kShapeBlank = 1,         // nothing but blanks
+  kShapeOpens = 2,         // begins with a capital (after a dash, quote or bracket)
+  kShapeLower = 4,         // begins with a small letter: a wrapped line goes on
+  kShapeHyphen = 8,        // ends in a hyphen after a letter, or in the hyphen mark
+  kShapeSpeaker = 16,      // a speaker's name: capitals, or letters set apart
+  kShapeListItem = 32,     // begins with a note number or a list mark
+  kShapeStarHeading = 64,  // a heading between asterisks
+  kShapeRuleLine = 128,    // begins with "__" at the left edge
+};
+
+struct LineShape {
+  uint16_t size = 0;    // bytes from the first non-blank to the last, at most 65535
+  uint8_t indent = 0;   // leading blanks, at most 255
+  uint8_t bits = 0;     // LineShapeBit
+};
+
+// The shape of the line from `first` (its first non-blank byte) to `last`
+// (its last non-blank byte), both within the line.
+uint8_t ShapeBits(const uint8_t* first, const uint8_t* last);
+
+// What the layout pass makes of a line's end, by the line's index (lines
+// end at line feeds), in bits.
+enum LineMarkBit : uint8_t {
+  kMarkEnds = 1,          // the line ends its paragraph
+  kMarkStanza = 2,        // a blank line between stanzas: one empty line stays
+  kMarkStarHeading = 4,   // a heading between asterisks, not a footnote
+};
+
+// One mark a line, owned; no marks at all when memory was short, which
+// leaves the book to its layout alone.
+class LineMarks {
+ public:
+  LineMarks() = default;
+  // A copy that finds memory short has no marks.
+  LineMarks(const LineMarks& other) { *this = other; }
+  LineMarks& operator=(const LineMarks& other);
+  LineMarks(LineMarks&& other) noexcept = default;
+  LineMarks& operator=(LineMarks&& other) noexcept = default;
+
+  // Room for `count` marks, all clear; false when memory is short.
+  bool Reset(std::size_t count);
+  uint8_t At(std::size_t line) const { return line < count_ ? marks_[line] : 0; }
+  void Set(std::size_t line, uint8_t bits) { marks_[line] |= bits; }
+  std::size_t Count() const { return count_; }
+
+ private:
+  LargeArray<uint8_t> marks_;
+  std::size_t count_ = 0;
+};
+
+// The book as the decision saw it, for the marks.
+struct VerseReading {
+  const LineShape* lines = nullptr;  // every line, blank ones too
+  std::size_t count = 0;
+  int margin = 0;           // the book's margin, read away
+  int wrap_width = 0;       // the width its lines were wrapped at
+  bool flush = false;       // hard-wrapped with no paragraph marks
+  bool lines_kept = false;  // not hard-wrapped: every line stays a line
+};
+
+// Whether a book whose lines are `lines` is not hard-wrapped at all: its
+// lines begin with capitals and hardly ever go on with a small letter.
+bool LinesAreNotWrapped(const LineShape* lines, std::size_t count);
+
+// The marks of every line.
+void MarkLines(const VerseReading& book, LineMarks* marks);
+
+#endif  // VERNA_PASSES_LAYOUT_VERSE_H_
