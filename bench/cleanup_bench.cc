@@ -71,12 +71,13 @@ std::string BenchmarkText() {
 void BM_CleanText(benchmark::State& state) {
   const std::string text = BenchmarkText();
   WorkingTexts texts;
-  AllocateLines(texts);
+  CleanupLines lines;
+  AllocateCleanupLines(lines);
   AllocateTexts(texts, 2 * text.size());
   std::copy(text.begin(), text.end(), texts.SourceText);
   texts.SourceLength = static_cast<int64_t>(text.size());
   for (auto _ : state) {
-    CleanText(texts, SetApartIfHeading);
+    CleanText(texts, lines);
     benchmark::DoNotOptimize(texts.TargetText[texts.TargetLength / 2]);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * texts.SourceLength);

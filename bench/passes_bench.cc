@@ -57,15 +57,25 @@ void LoadSource(const std::string& text) {
   texts.MemoryExhausted = false;
 }
 
+// The cleanup's line buffers, made once as the driver makes them.
+CleanupLines* RunLines() {
+  static CleanupLines lines;
+  if (lines.LineIn == nullptr) AllocateCleanupLines(lines);
+  return &lines;
+}
+
 // The questions go unanswered and join, as with standard input closed.
-BookHelpers WithoutSpeller() { return BookHelpers{}; }
+BookHelpers WithoutSpeller() {
+  BookHelpers helpers;
+  helpers.cleanup_lines = RunLines();
+  return helpers;
+}
 
 const StepInputs& Inputs() {
   static const StepInputs inputs = [] {
     StepInputs made;
     made.file = ReadBenchBook();
     if (made.file.empty()) return made;
-    AllocateLines(texts);
     LoadSource(made.file);
     for (std::size_t i = 0; i < kStepCount; ++i) {
       made.step[i] = Copy(texts.SourceText, texts.SourceLength);
@@ -138,7 +148,7 @@ void BM_DehyphenationWithSpeller(benchmark::State& state) {
     state.SkipWithError("the speller is not ready: build the module first");
     return;
   }
-  BookHelpers helpers;
+  BookHelpers helpers = WithoutSpeller();
   helpers.speller = &engine;
   RunStep(state, helpers);
 }

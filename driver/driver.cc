@@ -137,8 +137,8 @@ struct Run {
   bool utf8_output = false;  // "/utf8": every .out in UTF-8
   // The outputs asked for: "/fb2" and "/epub" in place of the .out.
   bool wanted[kOutputKinds] = {true, false, false};
-  // What the layout told of the lines it kept, for an e-book.
-  KeptLines kept;
+  // The cleanup's line buffers, for every turn.
+  CleanupLines lines;
   bool failed = false;       // some file was not cleaned: the status is 2
   // The outputs this run has put in place, by the name the file system
   // compares, with the input that made each: a later input that would
@@ -227,7 +227,7 @@ bool StartOutputs(Run& run, const FoundFile& file, Turn& turn) {
 // The e-books asked for, from the cleaned text in the source.
 TurnEnd SaveEbookOutputs(Run& run, const FoundFile& file, Turn& turn) {
   bool placed[kEbookFormats] = {};
-  const EbookSave saved = SaveEbooks(run.texts, run.kept, file.name, turn.outputs + 1,
+  const EbookSave saved = SaveEbooks(run.texts, file.name, turn.outputs + 1,
                                      turn.output_names + 1, placed);
   if (saved == EbookSave::kNoMemory) return MemoryFailure(run);
   for (int f = 0; f < kEbookFormats; ++f) {
@@ -292,8 +292,6 @@ TurnEnd RunFileTurn(Run& run, const FoundFile& file, Turn& turn) {
     return Failed(run);
   }
 
-  run.kept.count = 0;
-  run.kept.failed = false;
   if (!CleanBook(texts, run.helpers)) return MemoryFailure(run);
 
   // After the steps the cleaned text is the source.
@@ -390,7 +388,8 @@ int RunVerna(int argc, char** argv) {
   run.helpers.speller = speller_usable ? &engine : nullptr;
   run.helpers.asker = &console;
 
-  if (AllocateLines(run.texts)) {
+  run.helpers.cleanup_lines = &run.lines;
+  if (AllocateCleanupLines(run.lines)) {
     int first = 1;
     while (!StopRequested && first < argc && IsOptionArgument(argv[first])) {
       if (IsOption(argv[first], "/few")) run.helpers.questions = Questions::kPlausible;
@@ -400,14 +399,13 @@ int RunVerna(int argc, char** argv) {
       run.wanted[0] = !run.wanted[1] && !run.wanted[2];
       ++first;
     }
-    if (!run.wanted[0]) run.helpers.kept_lines = &run.kept;
     RunFileLoop(run, first, argc, argv);
   } else {
     ConsoleWrite(kMemoryError);
     run.failed = true;
   }
 
-  FreeLines(run.texts);
+  FreeCleanupLines(run.lines);
   FreeTexts(run.texts);
   ConsoleWrite(kEndOfRunMessage);
   if (StopRequested) return kSignalStatusBase + stop_signal.load();

@@ -51,10 +51,10 @@ void DropAll(OutputFile** outputs) {
 
 }  // namespace
 
-EbookSave SaveEbooks(const WorkingTexts& texts, const KeptLines& kept, const std::string& file_name,
+EbookSave SaveEbooks(const WorkingTexts& texts, const std::string& file_name,
                      OutputFile** outputs, const std::string* names, bool* placed) {
   BookModel model;
-  if (!MakeBookModel(texts.SourceText, static_cast<std::size_t>(texts.SourceLength), &kept,
+  if (!MakeBookModel(texts.SourceText, static_cast<std::size_t>(texts.SourceLength), &texts.Record,
                      BookName(file_name), &model)) {
     DropAll(outputs);
     return EbookSave::kNoMemory;

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "passes/layout/kept_lines.h"
 #include "platform/files.h"
 #include "text/working_texts.h"
 
@@ -18,11 +17,11 @@ enum class EbookSave { kSaved, kNotSaved, kNoMemory };
 // `outputs` are the outputs begun for the formats asked for (null for one
 // not asked for), `names` their names; `file_name` is the input's, which
 // titles a book whose opening lines do not. The source holds the cleaned
-// text, `kept` what the layout told of it; `placed[f]` says which outputs
+// text and its record; `placed[f]` says which outputs
 // took their names. kNotSaved when some output could
 // not be written (said on the console); kNoMemory when the model or a
 // writer found memory short, and then no output is placed.
-EbookSave SaveEbooks(const WorkingTexts& texts, const KeptLines& kept, const std::string& file_name,
+EbookSave SaveEbooks(const WorkingTexts& texts, const std::string& file_name,
                      OutputFile** outputs, const std::string* names, bool* placed);
 
 #endif  // VERNA_DRIVER_EBOOK_SAVE_H_

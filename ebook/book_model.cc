@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "charset/cp866.h"
 #include "charset/tables.h"
-#include "passes/cleanup/headings.h"
 
 namespace {
 
@@ -15,9 +13,6 @@ constexpr std::size_t kSourceLine = 40;
 constexpr std::size_t kMostEpigraphLines = 8;
 // A section of at most this many short lines before a deeper one is a motto.
 constexpr std::size_t kMostMottoLines = 4;
-// How far ahead among the kept lines a cleaned line is looked for: a kept
-// line the cleanup dropped is passed over.
-constexpr std::size_t kKeptLookAhead = 8;
 // How many blocks after the previous note's place a closing note's mark is
 // looked for, and before a footnote: a mark found nowhere costs no more
 // than that.
@@ -25,22 +20,24 @@ constexpr std::size_t kNoteLookAhead = 2000;
 // How many of the last links a new one is checked against for overlap.
 constexpr std::size_t kRecentLinks = 64;
 
-constexpr auto kFootnoteLine = Cp866("______________");
-constexpr auto kNotesWord = Cp866("примечания");
-constexpr auto kNoteWord = Cp866("примечание");
-// The kinds of heading, outermost first; a heading word takes the top level.
+// A heading word, of no rank, takes the top level.
 constexpr int kWordHeading = -1;
-constexpr int kNumberRank = 3;
-constexpr int kStarsRank = 4;
-constexpr int kSectionRanks[] = {1, 1, 2, 0};  // раздел, часть, глава, книга
 
+// A line of the cleaned text, with what the record says of it.
 struct Line {
-  std::size_t offset;
-  std::size_t length;  // trailing spaces left out
+  std::size_t offset = 0;
+  std::size_t length = 0;  // trailing spaces left out
+  bool heading = false;
+  HeadingKind kind = HeadingKind::kNone;
+  uint8_t level = 0;
+  bool kept = false;         // verse, a speaker's name, a list item
+  bool ends_stanza = false;  // kept: an empty line after it ends its stanza
+  bool footnote_rule = false;
+  bool footnote = false;     // a footnote paragraph: `mark` bytes open it
+  uint8_t mark = 0;
 };
 
 struct Builder {
-  const KeptLines* kept = nullptr;
   BookModel* model = nullptr;
   const BookList<Line>* lines = nullptr;
   std::size_t notes_section = SIZE_MAX;  // a closing "Примечания" section
@@ -53,44 +50,10 @@ const uint8_t* Bytes(const Builder& builder, const Line& line) {
   return builder.model->text + line.offset;
 }
 
-bool IsStarsLine(const uint8_t* bytes, const Line& line) {
-  for (std::size_t i = 0; i < line.length; ++i) {
-    if (bytes[i] != '*' && bytes[i] != ' ') return false;
-  }
-  return true;
-}
-
-bool WordIs(const uint8_t* word, std::size_t length, const char* keyword) {
-  char copy[Keyword::kRoom];
-  if (length >= sizeof copy) return false;
-  std::memcpy(copy, word, length);
-  copy[length] = 0;
-  return MatchKeyword(copy, keyword) == 0;
-}
-
-std::size_t FirstWordLength(const uint8_t* bytes, const Line& line) {
-  std::size_t n = 0;
-  while (n < line.length && bytes[n] != ' ' && bytes[n] != '.') ++n;
-  return n;
-}
-
-int HeadingRank(const uint8_t* bytes, const Line& line) {
-  if (IsStarsLine(bytes, line)) return kStarsRank;
-  const std::size_t word = FirstWordLength(bytes, line);
-  for (int i = 0; kSectionWords[i].text[0] != 0; ++i) {
-    if (WordIs(bytes, word, kSectionWords[i].text)) return kSectionRanks[i];
-  }
-  // A number or a Roman number alone, perhaps with a closing ".".
-  const std::size_t length = line.length - (bytes[line.length - 1] == '.' ? 1 : 0);
-  bool digits = length > 0;
-  bool roman = length > 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    const uint8_t b = bytes[i];
-    digits = digits && IsDigit(b);
-    roman = roman && (b == 'I' || b == 'V' || b == 'X' || b == 'L' || b == 'C' || b == 'M');
-  }
-  if (digits || roman) return kNumberRank;
-  return kWordHeading;
+// A section's rank: its heading's kind when ranked, outermost first.
+int RankOf(HeadingKind kind) {
+  const int rank = static_cast<int>(kind);
+  return rank < kRankedHeadingKinds ? rank : kWordHeading;
 }
 
 bool HasSmallLetter(const uint8_t* bytes, const Line& line) {
@@ -127,7 +90,7 @@ bool IsSourceLine(const uint8_t* bytes, const Line& line) {
 
 // Two to four capitalised words of letters (and the dots of initials).
 bool IsNameLine(const uint8_t* bytes, const Line& line) {
-  if (!IsSourceLine(bytes, line) || IsHeadingLine(bytes, line.length)) return false;
+  if (!IsSourceLine(bytes, line) || line.heading) return false;
   std::size_t words = 1;
   for (std::size_t i = 0; i < line.length; ++i) {
     const uint8_t b = bytes[i];
@@ -168,16 +131,13 @@ void AddBlock(Builder& builder, BlockKind kind, std::size_t line_index) {
   model.sections.Back().end_block = model.blocks.Size();
 }
 
-void StartSection(Builder& builder, int rank, const Line& title) {
+void StartSection(Builder& builder, const Line& title) {
   BookSection section;
-  section.rank = rank;
+  section.rank = title.heading ? RankOf(title.kind) : kWordHeading;
+  section.level = title.level;
   section.title = {title.offset, title.length};
   section.first_block = section.end_block = builder.model->blocks.Size();
   Need(*builder.model, builder.model->sections.Push(section));
-}
-
-bool IsHeading(const Builder& builder, const Line& line) {
-  return IsHeadingLine(Bytes(builder, line), line.length);
 }
 
 // Lines from `first` that make an epigraph ending in its source; how many
@@ -186,7 +146,7 @@ std::size_t TakeEpigraph(Builder& builder, std::size_t first) {
   const BookList<Line>& lines = *builder.lines;
   for (std::size_t k = 1; k <= kMostEpigraphLines && first + k < lines.Size(); ++k) {
     const Line& before = lines[first + k - 1];
-    if (before.length == 0 || before.length > kShortLine || IsHeading(builder, before)) return 0;
+    if (before.length == 0 || before.length > kShortLine || before.heading) return 0;
     if (!IsSourceLine(Bytes(builder, lines[first + k]), lines[first + k])) continue;
     for (std::size_t i = 0; i < k; ++i) AddBlock(builder, BlockKind::kEpigraph, first + i);
     AddBlock(builder, BlockKind::kEpigraphSource, first + k);
@@ -250,7 +210,7 @@ void AddNoteLine(Builder& builder, std::size_t line_index, bool from_footnote_li
   BookModel& model = *builder.model;
   const Line& line = (*builder.lines)[line_index];
   const uint8_t* bytes = Bytes(builder, line);
-  const std::size_t mark = NoteMarkLength(bytes, line.length);
+  const std::size_t mark = line.footnote ? line.mark : NoteMarkLength(bytes, line.length);
   if (mark == 0 && !model.notes.Empty()) {
     TextSpan& body = model.notes.Back().body;
     body.length = line.offset + line.length - body.offset;
@@ -295,44 +255,31 @@ void LinkClosingNotes(BookModel& model, std::size_t first_note, std::size_t end_
   }
 }
 
-// The blocks the layout kept as lines, matched in order by their first
-// letters; two or more together, an empty line at most between them, make
-// a poem.
+// The blocks the layout kept as lines; two or more together make a poem,
+// each stanza after the one before its empty line.
 void VerseAsKept(Builder& builder) {
   BookModel& model = *builder.model;
-  const KeptLines& kept = *builder.kept;
-  std::size_t next = 0;
-  BookList<uint8_t> is_kept;
-  for (std::size_t b = 0; b < model.blocks.Size() && !model.no_memory; ++b) {
-    const BookBlock& block = model.blocks[b];
-    // The layout noted no line longer than that.
-    const uint32_t signature = block.text.length > kLongestKeptLine
-                                   ? 0
-                                   : LineSignature(SpanBytes(model, block.text), block.text.length);
-    bool found = false;
-    for (std::size_t k = next; signature != 0 && k < kept.count && k < next + kKeptLookAhead; ++k) {
-      if (kept.signatures[k] != signature) continue;
-      found = true;
-      next = k + 1;
-      break;
-    }
-    Need(model, is_kept.Push(found && block.kind == BlockKind::kParagraph ? 1 : 0));
-  }
-  if (model.no_memory) return;
+  const BookList<Line>& lines = *builder.lines;
+  const auto kept = [&](std::size_t b) {
+    return model.blocks[b].kind == BlockKind::kParagraph && lines[model.blocks[b].line].kept;
+  };
+  // Whether block `b` goes on from the poem of the block before.
+  const auto goes_on = [&](std::size_t b) {
+    const std::size_t before = model.blocks[b - 1].line;
+    const std::size_t line = model.blocks[b].line;
+    return line == before + 1 || (lines[before].ends_stanza && line == before + 2);
+  };
   for (const BookSection& section : model.sections) {
     std::size_t b = section.first_block;
     while (b < section.end_block) {
       std::size_t end = b;
-      while (end < section.end_block && is_kept[end] != 0 &&
-             (end == b || model.blocks[end].line <= model.blocks[end - 1].line + 2)) {
-        ++end;
-      }
+      while (end < section.end_block && kept(end) && (end == b || goes_on(end))) ++end;
       if (end - b >= 2) {
         for (std::size_t v = b; v < end; ++v) {
           BookBlock& block = model.blocks[v];
           block.kind = BlockKind::kVerse;
           block.poem_start = v == b;
-          block.stanza_start = v == b || block.line > model.blocks[v - 1].line + 1;
+          block.stanza_start = v == b || model.blocks[v].line != model.blocks[v - 1].line + 1;
         }
       }
       b = end > b ? end : b + 1;
@@ -411,19 +358,12 @@ void FindNumberedNotes(BookModel& model) {
   }
 }
 
-// Levels from the ranks the book uses, each at most one below the last.
+// Levels as the record gives them, each at most one below the last.
 void SetLevels(BookModel& model) {
-  bool used[kStarsRank + 1] = {};
-  for (const BookSection& section : model.sections) {
-    if (section.rank >= 0) used[section.rank] = true;
-  }
   int previous = -1;  // the first section is at the top
   for (BookSection& section : model.sections) {
-    int level = 0;
-    for (int r = 0; r < section.rank; ++r) level += used[r] ? 1 : 0;
-    level = std::min(level, previous + 1);
-    section.level = level;
-    previous = level;
+    section.level = std::min(section.level, previous + 1);
+    previous = section.level;
   }
 }
 
@@ -462,15 +402,42 @@ bool SplitLines(const uint8_t* text, std::size_t length, BookList<Line>* lines) 
     const std::size_t end = feed != nullptr ? static_cast<std::size_t>(feed - text) : length;
     std::size_t trimmed = end;
     while (trimmed > start && (text[trimmed - 1] == ' ' || text[trimmed - 1] == '\r')) --trimmed;
-    if (!lines->Push({start, trimmed - start})) return false;
+    Line line;
+    line.offset = start;
+    line.length = trimmed - start;
+    if (!lines->Push(line)) return false;
     start = end + 1;
   }
   return true;
 }
 
-bool IsFootnoteLine(const uint8_t* bytes, const Line& line) {
-  return line.length == kFootnoteLine.length &&
-         std::memcmp(bytes, kFootnoteLine.text, line.length) == 0;
+// What the record says of each line, on the line.
+void ReadRecord(const BookRecord& record, BookList<Line>* lines) {
+  for (std::size_t i = 0; i < record.count; ++i) {
+    const LineRecord& entry = record.entries[i];
+    if (entry.line < 0 || static_cast<std::size_t>(entry.line) >= lines->Size()) continue;
+    Line& line = (*lines)[static_cast<std::size_t>(entry.line)];
+    switch (entry.role) {
+      case LineRole::kHeading:
+        line.heading = true;
+        line.kind = entry.heading;
+        line.level = entry.level;
+        break;
+      case LineRole::kVerse:
+      case LineRole::kSpeaker:
+      case LineRole::kListItem:
+        line.kept = true;
+        line.ends_stanza = entry.ends_stanza;
+        break;
+      case LineRole::kFootnoteRule:
+        line.footnote_rule = true;
+        break;
+      case LineRole::kFootnote:
+        line.footnote = true;
+        line.mark = entry.mark_length;
+        break;
+    }
+  }
 }
 
 // "Имя Фамилия. Заглавие" on one line, as many library files open: the
@@ -508,7 +475,7 @@ std::size_t ReadOpening(Builder& builder, std::size_t i) {
   std::size_t t = i + 1;
   if (t < lines.Size() && lines[t].length == 0) ++t;
   if (t >= lines.Size() || !IsNameLine(Bytes(builder, lines[i]), lines[i]) ||
-      lines[t].length == 0 || lines[t].length > kShortLine || IsHeading(builder, lines[t])) {
+      lines[t].length == 0 || lines[t].length > kShortLine || lines[t].heading) {
     return i;
   }
   model.author = {lines[i].offset, lines[i].length};
@@ -522,18 +489,16 @@ std::size_t TakeHeading(Builder& builder, std::size_t i) {
   const BookList<Line>& lines = *builder.lines;
   BookModel& model = *builder.model;
   const Line& line = lines[i];
-  const uint8_t* bytes = Bytes(builder, line);
-  StartSection(builder, HeadingRank(bytes, line), line);
+  StartSection(builder, line);
   if (model.no_memory) return i;
-  const std::size_t word = FirstWordLength(bytes, line);
-  if (WordIs(bytes, word, kNotesWord.text) || WordIs(bytes, word, kNoteWord.text)) {
+  if (line.kind == HeadingKind::kNotes) {
     builder.notes_section = model.sections.Size() - 1;
     builder.closing_first_note = model.notes.Size();
   }
   if (i + 1 < lines.Size()) {
     const Line& next = lines[i + 1];
     if (next.length > 0 && next.length <= kShortLine && !HasSmallLetter(Bytes(builder, next), next) &&
-        !IsHeading(builder, next)) {
+        !next.heading) {
       TextSpan& title = model.sections.Back().title;
       title.length = next.offset + next.length - title.offset;
       ++i;
@@ -558,14 +523,14 @@ void ReadBody(Builder& builder, std::size_t i) {
       builder.in_footnotes = false;
       continue;
     }
-    const bool heading = blanks >= 2 && IsHeading(builder, line);
+    const bool heading = blanks >= 2 && line.heading;
     blanks = 0;
     if (heading) {
       builder.in_footnotes = false;
       i = TakeHeading(builder, i);
       continue;
     }
-    if (IsFootnoteLine(bytes, line)) {
+    if (line.footnote_rule) {
       builder.in_footnotes = true;
       continue;
     }
@@ -583,7 +548,7 @@ void ReadBody(Builder& builder, std::size_t i) {
 
 }  // namespace
 
-bool MakeBookModel(const uint8_t* cleaned, std::size_t length, const KeptLines* kept,
+bool MakeBookModel(const uint8_t* cleaned, std::size_t length, const BookRecord* record,
                    const std::string& file_name, BookModel* model) {
   model->text = cleaned;
   model->text_length = length;
@@ -593,16 +558,16 @@ bool MakeBookModel(const uint8_t* cleaned, std::size_t length, const KeptLines* 
     model->no_memory = true;
     return false;
   }
+  if (record != nullptr) ReadRecord(*record, &lines);
   // A block a line at most.
   if (!model->blocks.Reserve(lines.Size())) {
     model->no_memory = true;
     return false;
   }
   Builder builder;
-  builder.kept = kept;
   builder.model = model;
   builder.lines = &lines;
-  StartSection(builder, kWordHeading, Line{0, 0});
+  StartSection(builder, Line{});
 
   std::size_t i = 0;
   while (i < lines.Size() && lines[i].length == 0) ++i;
@@ -626,7 +591,7 @@ bool MakeBookModel(const uint8_t* cleaned, std::size_t length, const KeptLines* 
   FindNumberedNotes(*model);
   SetLevels(*model);
   FindMottos(*model);
-  if (kept != nullptr && !kept->failed && kept->count > 0) VerseAsKept(builder);
+  VerseAsKept(builder);
   std::sort(model->links.begin(), model->links.end(), [](const NoteLink& a, const NoteLink& b) {
     return a.block != b.block ? a.block < b.block : a.offset < b.offset;
   });

@@ -1,11 +1,14 @@
 // The cleaned book as an e-book sees it.
 //
-// The cleaned text is a paragraph a line, cp866, with a heading set apart by
-// two blank lines before it, one empty line between stanzas of verse and a
-// page's footnotes after a line of 14 "_". MakeBookModel reads it once into
-// a BookModel of places in that text (nothing of it is copied), and the
-// writers (FB2, EPUB) render the model; neither looks for structure in the
-// text again, so both formats show the same sections, notes and poems.
+// The cleaned text is a paragraph a line, cp866, in the form that
+// text/cleaned_text.h sets out, and the book's record (text/book_record.h)
+// says what the steps decided about its lines: which are headings and of
+// what kind and level, which lines of verse the layout kept and where
+// their stanzas end, where a page's footnotes begin. MakeBookModel reads
+// both once into a BookModel of places in that text (nothing of it is
+// copied) and decides nothing the steps decided; the writers (FB2, EPUB)
+// render the model, so both formats show the same sections, notes and
+// poems.
 //
 // The model is flat: a list of blocks (paragraphs, epigraph lines, verse
 // lines) and a list of sections, each with a level and the range of blocks
@@ -15,8 +18,9 @@
 // "Глава", then a bare number or Roman number, then "* * *"; only the kinds a
 // book uses count, so a book of "Часть первая" over "Глава I" gets parts at
 // level 0 holding chapters at level 1, and a book of chapters alone has them
-// at level 0. A heading word ("Пролог", "Эпилог", "Примечания") sits at the
-// top level. A section's level is at most one deeper than the one before.
+// at level 0 (the record's levels). A heading word ("Пролог", "Эпилог",
+// "Примечания") sits at the top level. A section's level is at most one
+// deeper than the one before.
 //
 // Text before the first heading is a section without a title, after the
 // book's author and title where its first two lines read as them (a name of
@@ -29,13 +33,14 @@
 // whole of a section that holds only a few short lines before a deeper one
 // (a part's motto).
 //
-// Verse: the lines whose ends the layout step kept by its marks (KeptLines),
-// matched in order by their first letters; two or more of them together
-// make a poem, an empty line inside it starting a stanza.
+// Verse: the lines whose ends the layout step kept by its marks; two or
+// more of them together make a poem, a new stanza after one whose end the
+// record notes.
 //
-// Notes: each paragraph after the footnote line that begins with a mark
-// ("*", "**", "(1)", "[1]", "1)") is a note, and the paragraphs after it
-// without a mark belong to it; so is each such paragraph of a closing
+// Notes: each footnote paragraph the layout recorded after a footnote rule
+// is a note with its mark, as is a paragraph there that opens with a
+// numbered mark ("(1)", "[1]", "1)"), and the paragraphs after it without
+// a mark belong to it; so is each such paragraph of a closing
 // "Примечания" section. A note is linked from the last unlinked place in the
 // text before it where its mark stands after a word (for a closing section:
 // the first after the previous note's place); a note whose mark is not found
@@ -52,7 +57,7 @@
 #include <string>
 
 #include "ebook/book_list.h"
-#include "passes/layout/kept_lines.h"
+#include "text/book_record.h"
 
 // Bytes of the cleaned text: lines of it joined by line feeds, for a title.
 struct TextSpan {
@@ -111,10 +116,11 @@ struct BookModel {
 };
 
 // The model of `length` bytes of cleaned cp866 text (lines ending in line
-// feeds), which must outlive it. `kept` (null: none told) are the lines the
-// layout kept; `file_name` (UTF-8 or ASCII, its extension cut) titles a book
-// whose opening lines do not. False when memory ran short.
-bool MakeBookModel(const uint8_t* cleaned, std::size_t length, const KeptLines* kept,
+// feeds), which must outlive it, and of its record (null: the steps decided
+// nothing, and the book is one section of paragraphs); `file_name` (UTF-8
+// or ASCII, its extension cut) titles a book whose opening lines do not.
+// False when memory ran short.
+bool MakeBookModel(const uint8_t* cleaned, std::size_t length, const BookRecord* record,
                    const std::string& file_name, BookModel* model);
 
 inline const uint8_t* SpanBytes(const BookModel& model, const TextSpan& span) {

@@ -19,8 +19,10 @@ namespace {
 
 std::string Clean(const std::string& text) {
   WorkingTexts texts;
+  CleanupLines lines;
+  Require(AllocateCleanupLines(lines), "the line buffers are allocated");
   LoadSource(texts, text);
-  CleanText(texts, SetApartIfHeading);
+  CleanText(texts, lines);
   Require(!texts.MemoryExhausted, "the target grows as the pass needs");
   Require(texts.Cursor == texts.SourceLength, "the whole text is read");
   return TargetString(texts);

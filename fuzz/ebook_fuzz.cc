@@ -41,20 +41,46 @@ uint32_t Read16(const std::string& bytes, std::size_t at) {
 
 }  // namespace
 
+// The record names lines of the cleaned text, in their order, and what it
+// says of each holds there: a heading is a line with text, a footnote rule
+// is the rule.
+void RequireRecordFitsText(const WorkingTexts& texts) {
+  std::vector<std::size_t> starts{0};
+  for (int64_t i = 0; i < texts.SourceLength; ++i) {
+    if (texts.SourceText[i] == '\n') starts.push_back(static_cast<std::size_t>(i) + 1);
+  }
+  const BookRecord& record = texts.Record;
+  for (std::size_t e = 0; e < record.count; ++e) {
+    const LineRecord& entry = record.entries[e];
+    Require(entry.line >= 0 && static_cast<std::size_t>(entry.line) + 1 < starts.size(),
+            "each entry names a line of the text");
+    Require(e == 0 || record.entries[e - 1].line <= entry.line, "entries in the order of lines");
+    const std::size_t start = starts[static_cast<std::size_t>(entry.line)];
+    const std::size_t end = starts[static_cast<std::size_t>(entry.line) + 1] - 1;
+    Require(end > start, "an entry names a line with text");
+    if (entry.role == LineRole::kFootnoteRule) {
+      Require(end - start == kFootnoteRuleLength &&
+                  std::all_of(texts.SourceText + start, texts.SourceText + end,
+                              [](uint8_t b) { return b == kFootnoteRuleByte; }),
+              "a footnote rule is the rule");
+    }
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;  // the driver passes an empty file over
   WorkingTexts texts;
   LoadSource(texts, AsString(data, size));
   TurnAboutAsker asker;
-  KeptLines kept;
   BookHelpers helpers;
   helpers.asker = &asker;
-  helpers.kept_lines = &kept;
   Require(CleanBook(texts, helpers), "the texts grow as the steps need");
 
   const auto length = static_cast<std::size_t>(texts.SourceLength);
+  RequireRecordFitsText(texts);
   BookModel model;
-  Require(MakeBookModel(texts.SourceText, length, &kept, "book", &model), "the model is made");
+  Require(MakeBookModel(texts.SourceText, length, &texts.Record, "book", &model),
+          "the model is made");
   const auto inside = [&](const TextSpan& span) {
     return span.offset <= length && span.length <= length - span.offset;
   };

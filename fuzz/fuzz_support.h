@@ -56,14 +56,12 @@ inline std::string WithoutNulAndCr(const std::string& bytes) {
 }
 
 // The texts as the driver leaves them before a pass: `text` in the source,
-// buffers of twice its size, the counters at 0, the line buffers at their
-// start-up size.
+// buffers of twice its size, the counters at 0.
 inline void LoadSource(WorkingTexts& texts, const std::string& text) {
   Require(AllocateTexts(texts, 2 * text.size()), "the working texts are allocated");
   text.copy(reinterpret_cast<char*>(texts.SourceText), text.size());
   texts.SourceLength = static_cast<int64_t>(text.size());
   texts.SourceText[texts.SourceLength] = 0;
-  if (texts.LineIn == nullptr) Require(AllocateLines(texts), "the line buffers are allocated");
   StopRequested = false;
 }
 

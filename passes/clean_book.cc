@@ -4,9 +4,7 @@
 
 #include "charset/cp866.h"
 #include "dialogue/hyphen_question.h"
-#include "passes/cleanup/cleanup.h"
 #include "passes/input/codepage.h"
-#include "passes/cleanup/headings.h"
 #include "passes/layout/layout.h"
 #include "platform/console.h"
 
@@ -19,8 +17,8 @@ constexpr auto kCleanupMessage = Cp866("\nУдаление мусора и ко�
 
 void CodePageStep(WorkingTexts& texts, const BookHelpers&) { ConvertCodePage(texts); }
 
-void LayoutStep(WorkingTexts& texts, const BookHelpers& helpers) {
-  NormalizeLayout(texts, helpers.kept_lines);
+void LayoutStep(WorkingTexts& texts, const BookHelpers&) {
+  NormalizeLayout(texts);
 }
 
 void DehyphenationStep(WorkingTexts& texts, const BookHelpers& helpers) {
@@ -31,8 +29,17 @@ void DehyphenationStep(WorkingTexts& texts, const BookHelpers& helpers) {
 
 // Headings are found among the cleaned lines, one at a time, and set apart
 // as each is appended.
-void CleanupAndHeadingsStep(WorkingTexts& texts, const BookHelpers&) {
-  CleanText(texts, SetApartIfHeading);
+void CleanupAndHeadingsStep(WorkingTexts& texts, const BookHelpers& helpers) {
+  if (helpers.cleanup_lines != nullptr) {
+    CleanText(texts, *helpers.cleanup_lines);
+    return;
+  }
+  CleanupLines lines;
+  if (!AllocateCleanupLines(lines)) {
+    texts.MemoryExhausted = true;
+    return;
+  }
+  CleanText(texts, lines);
 }
 
 constexpr bool RowsInOrder(const BookStepRow* rows) {

@@ -5,15 +5,16 @@
 // text is finished as its row says (trimmed or as written) and becomes the
 // source of the next step, NUL-terminated. No step ends itself: RunBookStep
 // does all of it, so after the last step the cleaned text is the source,
-// ready for the save.
+// ready for the save, with the book's record beside it (text/book_record.h)
+// saying what the steps decided about its lines.
 #ifndef VERNA_PASSES_CLEAN_BOOK_H_
 #define VERNA_PASSES_CLEAN_BOOK_H_
 
+#include "passes/cleanup/cleanup.h"
 #include "passes/dehyphenation/dehyphenation.h"
 #include "text/working_texts.h"
 
 class SpellEngine;
-struct KeptLines;
 
 enum class BookStep { kCodePage, kLayout, kDehyphenation, kCleanup };
 inline constexpr int kBookStepCount = 4;
@@ -26,8 +27,9 @@ struct BookHelpers {
   Asker* asker = nullptr;
   BookSearch book_search = BookSearch::kIndexed;
   Questions questions = Questions::kEvery;  // /few: kPlausible
-  // Told the lines whose ends the layout kept, for an e-book; none: untold.
-  KeptLines* kept_lines = nullptr;
+  // The cleanup's line buffers, made once for the run; none: the cleanup
+  // makes its own for the book.
+  CleanupLines* cleanup_lines = nullptr;
 };
 
 // How a step's text is finished before it becomes the source.

@@ -74,20 +74,14 @@ std::string Notes(const Modelled& m) {
   return out;
 }
 
-// The lines the layout kept, as it would note them.
-void Keep(KeptLines* kept, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) {
-    const std::string cp866 = Cp866FromUtf8(line + "\n");
-    NoteKeptLine(kept, reinterpret_cast<const uint8_t*>(cp866.data()), cp866.size() - 1,
-                 cp866.size());
-  }
-}
-
-std::unique_ptr<Modelled> ModelOf(const std::string& utf8, const KeptLines* kept = nullptr) {
+// The model of a cleaned text made with its record (tags as
+// MakeRecordedText reads them).
+std::unique_ptr<Modelled> ModelOf(const std::string& tagged) {
   auto m = std::make_unique<Modelled>();
-  m->cp866 = Cp866FromUtf8(utf8);
+  BookRecord record;
+  MakeRecordedText(tagged, &m->cp866, &record);
   EXPECT_TRUE(MakeBookModel(reinterpret_cast<const uint8_t*>(m->cp866.data()), m->cp866.size(),
-                            kept, "book", &m->model));
+                            &record, "book", &m->model));
   return m;
 }
 
@@ -101,41 +95,43 @@ TEST(BookModelTest, SectionsNotesAndEpigraphsFromTheCleanedText) {
     const char* notes;
   } cases[] = {
       {"parts holding chapters, a part's motto",
-       "Лев Толстой\nАнна Каренина\n\n\nЧасть первая\nМне отмщение\n\n\nI\nВсе семьи похожи.\n"
-       "Все смешалось в доме.\n\n\nII\nТри.\n\n\nЧасть вторая\n\n\nI\nЧетыре.\n",
+       "Лев Толстой\nАнна Каренина\n\n\n@p0 Часть первая\nМне отмщение\n\n\n@n1 I\n"
+       "Все семьи похожи.\nВсе смешалось в доме.\n\n\n@n1 II\nТри.\n\n\n@p0 Часть вторая\n\n\n"
+       "@n1 I\nЧетыре.\n",
        "Лев Толстой|Анна Каренина", "0:Часть первая / 1:I / 1:II / 0:Часть вторая / 1:I",
        "E/PP/P//P", ""},
       {"chapters with a subtitle and an epigraph, the title from the file name",
-       "\n\n\nГЛАВА I\nСЕРЖАНТ ГВАРДИИ\nБыл бы гвардии он завтра ж капитан.\nКняжнин.\n"
-       "Отец мой служил.\n\n\nГЛАВА II\nВОЖАТЫЙ\nТекст.\n",
+       "@c0 ГЛАВА I\nСЕРЖАНТ ГВАРДИИ\nБыл бы гвардии он завтра ж капитан.\nКняжнин.\n"
+       "Отец мой служил.\n\n\n@c0 ГЛАВА II\nВОЖАТЫЙ\nТекст.\n",
        "|", "0:ГЛАВА I|СЕРЖАНТ ГВАРДИИ / 0:ГЛАВА II|ВОЖАТЫЙ", "EAP/P", ""},
-      {"author and title apart, a genre word", "Николай Северов\n\nМАЯК НА ОТМЕЛИ\n\n\nПовесть\n"
+      {"author and title apart, a genre word", "Николай Северов\n\nМАЯК НА ОТМЕЛИ\n\n\n@w0 Повесть\n"
        "Текст.\n", "Николай Северов|МАЯК НА ОТМЕЛИ", "0:Повесть", "P", ""},
       {"author and title on one line",
-       "Николай Северов. Маяк на отмели\n\n\nГЛАВА I\nТекст.\n",
+       "Николай Северов. Маяк на отмели\n\n\n@c0 ГЛАВА I\nТекст.\n",
        "Николай Северов|Маяк на отмели", "0:ГЛАВА I", "P", ""},
       {"a first sentence is no author and title",
        "Вечер Тихий. Все спали.\nТекст.\n", "|", "0:", "PP", ""},
       {"text before the first heading, then a heading word and stars",
-       "Вступительный абзац, не имя автора.\n\n\nПролог\nТекст.\n\n\n* * *\nЕще.\n",
+       "Вступительный абзац, не имя автора.\n\n\n@w0 Пролог\nТекст.\n\n\n@s0 * * *\nЕще.\n",
        "|", "0: / 0:Пролог / 0:* * *", "P/P/P", ""},
       {"a footnote linked from its mark",
-       "Он сказал слово* и ушел, и другое**.\n______________\n* Первое примечание.\n"
-       "** Второе,\nв две строки.\n\nДальше текст.\n",
+       "Он сказал слово* и ушел, и другое**.\n@_ ______________\n@* * Первое примечание.\n"
+       "@* ** Второе,\nв две строки.\n\nДальше текст.\n",
        "|", "0:", "PP",
        "*=Первое примечание. <- Он сказал слово{*} и ушел, и другое**. / "
        "**=Второе,\nв две строки. <- Он сказал слово* и ушел, и другое{**}."},
       {"a closing notes section linked in order",
-       "Слово[1] и еще слово[2].\nИ снова[1] не в счет.\n\n\nПримечания\n[1] Первое.\n[2] Второе.\n",
+       "Слово[1] и еще слово[2].\nИ снова[1] не в счет.\n\n\n@N0 Примечания\n[1] Первое.\n"
+       "[2] Второе.\n",
        "|", "0:", "PP",
        "[1]=Первое. <- Слово{[1]} и еще слово[2]. / [2]=Второе. <- Слово[1] и еще слово{[2]}."},
       {"a number set apart over a footnote is a note",
-       "\n\n\nГлава первая\nПриехал pour etre outchitel 1, не очень понимая.\n\n\n1\n"
-       "чтобы стать учителем (франц.).\n\n\nГлава вторая\nТекст.\n",
+       "@c0 Глава первая\nПриехал pour etre outchitel 1, не очень понимая.\n\n\n@n1 1\n"
+       "чтобы стать учителем (франц.).\n\n\n@c0 Глава вторая\nТекст.\n",
        "|", "0:Глава первая / 0:Глава вторая", "P/P",
        "1=чтобы стать учителем (франц.). <- Приехал pour etre outchitel {1}, не очень понимая."},
       {"a footnote whose mark stands nowhere stays unlinked",
-       "Текст без знаков.\n______________\n* Сноска.\n", "|", "0:", "P", "*=Сноска."},
+       "Текст без знаков.\n@_ ______________\n@* * Сноска.\n", "|", "0:", "P", "*=Сноска."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,33 +144,45 @@ TEST(BookModelTest, SectionsNotesAndEpigraphsFromTheCleanedText) {
 }
 
 TEST(BookModelTest, VerseIsTheLinesTheLayoutKept) {
-  const char* const kText =
-      "Проза, длинный абзац.\nМой дядя самых честных правил,\nКогда не в шутку занемог,\n\n"
-      "Он уважать себя заставил\nИ лучше выдумать не мог.\nПроза снова.\nОдна строка.\n"
-      "Проза в конце.\n";
   const struct {
     const char* name;
-    std::vector<std::string> kept;
+    const char* text;
     const char* kinds;
   } cases[] = {
-      {"none told: all prose", {}, "PPPPPPPP"},
-      {"two stanzas, an empty line between",
-       {"Мой дядя самых честных правил,", "Когда не в шутку занемог,",
-        "Он уважать себя заставил", "И лучше выдумать не мог."},
-       "PVvSvPPP"},
-      {"a kept line the cleanup dropped is passed over",
-       {"Мой дядя самых честных правил,", "Строка, которой больше нет,",
-        "Когда не в шутку занемог,"},
-       "PVvPPPPP"},
-      {"a single kept line is no poem", {"Одна строка."}, "PPPPPPPP"},
+      {"none recorded: all prose",
+       "Проза.\nМой дядя самых честных правил,\nКогда не в шутку занемог,\nПроза.\n", "PPPP"},
+      {"two stanzas, the record ending the first",
+       "Проза, длинный абзац.\n@~ Мой дядя самых честных правил,\n@~/ Когда не в шутку занемог,\n"
+       "\n@~ Он уважать себя заставил\n@~ И лучше выдумать не мог.\nПроза снова.\n",
+       "PVvSvP"},
+      {"an empty line that ends no stanza ends the poem",
+       "@~ Мой дядя самых честных правил,\n@~ Когда не в шутку занемог,\n\n"
+       "@~ Он уважать себя заставил\n@~ И лучше выдумать не мог.\n",
+       "VvVv"},
+      {"a single kept line is no poem", "Проза.\n@~ Одна строка.\nПроза.\n", "PPP"},
+      {"a heading among kept lines is a heading",
+       "@~ Мой дядя самых честных правил,\n@~ Когда не в шутку занемог,\n\n\n@n0 II\n"
+       "@~ Он уважать себя заставил\n@~ И лучше выдумать не мог.\n",
+       "Vv/Vv"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    KeptLines kept;
-    Keep(&kept, c.kept);
-    const auto m = ModelOf(kText, &kept);
+    const auto m = ModelOf(c.text);
     EXPECT_EQ(Kinds(*m), c.kinds);
   }
+}
+
+TEST(BookModelTest, WithoutARecordTheTextIsParagraphs) {
+  // What the record does not say the model does not guess: a line that
+  // reads as a heading, a rule, a note stay paragraphs.
+  const std::string cp866 = Cp866FromUtf8("Текст*.\n\n\nГлава 1\n______________\n* Сноска.\n");
+  Modelled m;
+  m.cp866 = cp866;
+  ASSERT_TRUE(MakeBookModel(reinterpret_cast<const uint8_t*>(m.cp866.data()), m.cp866.size(),
+                            nullptr, "book", &m.model));
+  EXPECT_EQ(Sections(m), "0:");
+  EXPECT_EQ(Kinds(m), "PPPP");
+  EXPECT_EQ(Notes(m), "");
 }
 
 TEST(BookModelTest, EmptyText) {

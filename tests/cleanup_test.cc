@@ -14,10 +14,11 @@ namespace {
 
 std::string Dos(const std::string& utf8) { return Cp866FromUtf8(utf8); }
 
-// The texts the cases run over.
+// The texts and the line buffers the cases run over.
 WorkingTexts texts;
+CleanupLines lines;
 
-std::string LineOutString() { return reinterpret_cast<const char*>(texts.LineOut); }
+std::string LineOutString() { return reinterpret_cast<const char*>(lines.LineOut); }
 
 std::string Repeat(const std::string& piece, std::size_t times) {
   std::string out;
@@ -29,9 +30,10 @@ std::string Repeat(const std::string& piece, std::size_t times) {
 // Runs the pass over `text` as the driver does, with the line buffers at
 // their start-up size; the text it wrote ends with a NUL.
 std::string Clean(const std::string& text) {
-  FreeLines(texts);
+  FreeCleanupLines(lines);
+  EXPECT_TRUE(AllocateCleanupLines(lines));
   LoadSourceText(texts, text);
-  CleanText(texts, SetApartIfHeading);
+  CleanText(texts, lines);
   EXPECT_FALSE(texts.MemoryExhausted);
   EXPECT_EQ(texts.TargetText[texts.TargetLength], 0);
   return TargetString(texts);
@@ -52,7 +54,7 @@ void ExpectCleanedLines(const LineCase* cases, std::size_t count) {
     const std::string written = Clean(Dos(c.input) + "\n");
     EXPECT_EQ(Utf8FromCp866(LineOutString()), c.cleaned);
     EXPECT_EQ(Utf8FromCp866(written), cleaned.empty() ? "" : std::string(c.cleaned) + "\n");
-    EXPECT_EQ(texts.LineInLength, 0);
+    EXPECT_EQ(lines.LineInLength, 0);
   }
 }
 
@@ -154,6 +156,16 @@ TEST(CleanupTest, LinesOfAText) {
   }
 }
 
+TEST(CleanupTest, LineBuffersGrowKeepingTheirContent) {
+  CleanupLines own;
+  ASSERT_TRUE(AllocateCleanupLines(own));
+  EXPECT_EQ(own.LineOutCapacity, 65536u);
+  own.LineIn[0] = 'q';
+  ASSERT_TRUE(GrowLineIn(own, 1 << 20));
+  EXPECT_EQ(own.LineIn[0], 'q');
+  EXPECT_GE(own.LineInCapacity, 1u << 20);
+}
+
 TEST(CleanupTest, SourceIsLeftAsItWas) {
   const std::string text = Dos("  Он сказал,-нет.\nГлава 1\n");
   Clean(text);
@@ -163,7 +175,7 @@ TEST(CleanupTest, SourceIsLeftAsItWas) {
 TEST(CleanupTest, InterruptionWritesNothingMore) {
   LoadSourceText(texts, "a\nb\n");
   StopRequested = true;
-  CleanText(texts, SetApartIfHeading);
+  CleanText(texts, lines);
   StopRequested = false;
   EXPECT_EQ(TargetString(texts), "");
   EXPECT_EQ(texts.TargetText[0], 0);
@@ -177,7 +189,7 @@ TEST(CleanupTest, TenMegabyteLineWithoutLineFeed) {
   ASSERT_EQ(written.size(), 2 + 4 * (pairs - 1) + 1);
   // Compared whole, without printing twenty megabytes on a failure.
   EXPECT_TRUE(written == ",-" + Repeat(", - ", pairs - 1) + "\n");
-  EXPECT_GE(texts.LineInCapacity, line.size() + 1);
+  EXPECT_GE(lines.LineInCapacity, line.size() + 1);
 }
 
 TEST(CleanupTest, LongLinesAmongShortOnes) {
@@ -193,8 +205,7 @@ TEST(CleanupTest, TargetGrowsBeyondItsRoom) {
   const std::size_t headings = 100000;
   const std::string text = Repeat("1\n", headings);
   ASSERT_TRUE(LoadTexts(texts, reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  ASSERT_TRUE(AllocateLines(texts));
-  CleanText(texts, SetApartIfHeading);
+  CleanText(texts, lines);
   EXPECT_FALSE(texts.MemoryExhausted);
   const std::string written = TargetString(texts);
   ASSERT_EQ(written.size(), 2 + 4 * (headings - 1));

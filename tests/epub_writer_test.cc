@@ -74,12 +74,16 @@ std::vector<std::pair<std::string, std::string>> ReadZip(const std::string& zip)
 }
 
 TEST(EpubWriterTest, ZipOfAFileASectionWithTheirNavigation) {
-  const std::string cp866 = Cp866FromUtf8(
-      "Иван Иванов\nКнига <первая>\n\n\nЧасть первая\n\n\nГлава 1\nТекст & слово*.\n"
-      "______________\n* Сноска.\n\n\n\nГлава 2\nТекст.\n\n\nЧасть вторая\n\n\nГлава 1\nЕще.\n");
+  std::string cp866;
+  BookRecord record;
+  MakeRecordedText(
+      "Иван Иванов\nКнига <первая>\n\n\n@p0 Часть первая\n\n\n@c1 Глава 1\nТекст & слово*.\n"
+      "@_ ______________\n@* * Сноска.\n\n\n\n@c1 Глава 2\nТекст.\n\n\n@p0 Часть вторая\n\n\n"
+      "@c1 Глава 1\nЕще.\n",
+      &cp866, &record);
   BookModel model;
   ASSERT_TRUE(MakeBookModel(reinterpret_cast<const uint8_t*>(cp866.data()), cp866.size(),
-                            nullptr, "book", &model));
+                            &record, "book", &model));
   std::string epub;
   {
     ByteSink sink(Collect, &epub);

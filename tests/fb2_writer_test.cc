@@ -17,11 +17,14 @@ bool Collect(void* context, const uint8_t* bytes, std::size_t length) {
   return true;
 }
 
-// The FB2 of a cleaned text (UTF-8 here, cp866 to the model).
-std::string Fb2Of(const std::string& utf8, const KeptLines* kept = nullptr) {
-  const std::string cp866 = Cp866FromUtf8(utf8);
+// The FB2 of a cleaned text with its record (UTF-8 here, tagged as
+// MakeRecordedText reads it; cp866 to the model).
+std::string Fb2Of(const std::string& tagged) {
+  std::string cp866;
+  BookRecord record;
+  MakeRecordedText(tagged, &cp866, &record);
   BookModel model;
-  EXPECT_TRUE(MakeBookModel(reinterpret_cast<const uint8_t*>(cp866.data()), cp866.size(), kept,
+  EXPECT_TRUE(MakeBookModel(reinterpret_cast<const uint8_t*>(cp866.data()), cp866.size(), &record,
                             "a <b> & \"c\"", &model));
   std::string fb2;
   ByteSink sink(Collect, &fb2);
@@ -42,18 +45,11 @@ void ExpectInOrder(const std::string& text, const std::vector<std::string>& piec
 }
 
 TEST(Fb2WriterTest, SectionsPoemsNotesAndEscaping) {
-  KeptLines kept;
-  for (const char* line : {"Мой дядя самых честных правил,", "Когда не в шутку занемог,"}) {
-    const std::string cp866 = Cp866FromUtf8(std::string(line) + "\n");
-    NoteKeptLine(&kept, reinterpret_cast<const uint8_t*>(cp866.data()), cp866.size() - 1,
-                 cp866.size());
-  }
   const std::string fb2 = Fb2Of(
-      "\n\n\nЧасть первая\n\n\nГлава 1\nЦена <5> & \"дешево\"*, сказал продавец и отвернулся к "
-      "окну, где шел дождь.\nМой дядя самых честных правил,\nКогда не в шутку занемог,\n"
-      "______________\n* Сноска & <пояснение>.\n** Сноска без знака в тексте.\n\n\n\nГлава 2\n"
-      "Текст.\n\n\nЧасть вторая\nТолько текст.\n",
-      &kept);
+      "@p0 Часть первая\n\n\n@c1 Глава 1\nЦена <5> & \"дешево\"*, сказал продавец и отвернулся к "
+      "окну, где шел дождь.\n@~ Мой дядя самых честных правил,\n@~ Когда не в шутку занемог,\n"
+      "@_ ______________\n@* * Сноска & <пояснение>.\n@* ** Сноска без знака в тексте.\n\n\n\n"
+      "@c1 Глава 2\nТекст.\n\n\n@p0 Часть вторая\nТолько текст.\n");
   ExpectInOrder(fb2, {
       "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"",
       "<book-title>a &lt;b&gt; &amp; &quot;c&quot;</book-title>", "<lang>ru</lang>",
@@ -83,9 +79,9 @@ TEST(Fb2WriterTest, SectionsPoemsNotesAndEscaping) {
 TEST(Fb2WriterTest, SectionTextBeforeItsSubsectionsIsASectionOfItsOwn) {
   // A section holds sections or text, not both; its empty leaf gets an empty line.
   const std::string fb2 = Fb2Of(
-      "\n\n\nЧасть первая\nВступление к части, длинное, без источника и не эпиграф.\n"
+      "@p0 Часть первая\nВступление к части, длинное, без источника и не эпиграф.\n"
       "И второй абзац, тоже длинный, чтобы не стать девизом части книги.\n"
-      "Третий абзац.\nЧетвертый абзац.\nПятый абзац.\n\n\nГлава 1\n\n\nГлава 2\nТекст.\n");
+      "Третий абзац.\nЧетвертый абзац.\nПятый абзац.\n\n\n@c1 Глава 1\n\n\n@c1 Глава 2\nТекст.\n");
   ExpectInOrder(fb2, {"<p>Часть первая</p>\n</title>\n<section>\n<p>Вступление",
                       "<p>Пятый абзац.</p>\n</section>\n<section>\n<title>\n<p>Глава 1</p>\n"
                       "</title>\n<empty-line/>\n</section>"});

@@ -18,10 +18,8 @@ namespace {
 
 std::string Dos(const std::string& utf8) { return Cp866FromUtf8(utf8); }
 
-// Puts a cleaned line where the heading decision reads it.
-void SetLineOut(WorkingTexts& texts, const std::string& line) {
-  ASSERT_TRUE(GrowLineOut(texts, line.size() + 1));
-  std::memcpy(texts.LineOut, line.c_str(), line.size() + 1);
+const uint8_t* Bytes(const std::string& text) {
+  return reinterpret_cast<const uint8_t*>(text.data());
 }
 
 struct HeadingCase {
@@ -88,17 +86,49 @@ TEST(HeadingsTest, WhichLinesAreHeadings) {
       {"Глава встреча", false},
       {"Том первый", false},
   };
-  WorkingTexts texts;
-  ASSERT_TRUE(AllocateLines(texts));
   for (const HeadingCase& c : cases) {
     SCOPED_TRACE(c.line);
     const std::string line = Dos(c.line);
-    SetLineOut(texts, line);
-    std::memcpy(texts.LineIn, "keep", 5);
-    EXPECT_EQ(IsHeading(texts), c.heading);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(texts.LineOut)), line);
-    EXPECT_STREQ(reinterpret_cast<char*>(texts.LineIn), "keep");
+    EXPECT_EQ(IsHeadingLine(Bytes(line), line.size()), c.heading);
   }
+}
+
+TEST(HeadingsTest, EachHeadingHasTheKindItsWordsSay) {
+  const struct {
+    const char* line;
+    HeadingKind kind;
+  } cases[] = {
+      {"12", HeadingKind::kNumber},          {"XIV.", HeadingKind::kNumber},
+      {"* * *", HeadingKind::kSeparator},    {"**", HeadingKind::kSeparator},
+      {"Пролог", HeadingKind::kTitleWord},   {"От автора", HeadingKind::kTitleWord},
+      {"Примечания", HeadingKind::kNotes},   {"ПРИМЕЧАНИЕ.", HeadingKind::kNotes},
+      {"Книга первая", HeadingKind::kBook},  {"Часть II", HeadingKind::kPart},
+      {"Раздел третий", HeadingKind::kPart}, {"ГЛАВА 5. Встреча", HeadingKind::kChapter},
+      {"Глава первый", HeadingKind::kNone},  {"Он вошел.", HeadingKind::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string line = Dos(c.line);
+    EXPECT_EQ(HeadingKindOf(Bytes(line), line.size()), c.kind);
+  }
+}
+
+TEST(HeadingsTest, LevelsCountTheOuterKindsTheBookUses) {
+  // A book of parts and chapters with a scene break and an epilogue: the
+  // parts outermost, the chapters inside them, the break inside those; no
+  // level for a book or a number the book does not use.
+  const HeadingKind kinds[] = {HeadingKind::kPart, HeadingKind::kChapter, HeadingKind::kSeparator,
+                               HeadingKind::kChapter, HeadingKind::kTitleWord};
+  const uint8_t levels[] = {0, 1, 2, 1, 0};
+  BookRecord record;
+  for (std::size_t i = 0; i < 5; ++i) {
+    LineRecord entry;
+    entry.line = static_cast<int64_t>(i);
+    entry.heading = kinds[i];
+    ASSERT_TRUE(AddLineRecord(record, entry));
+  }
+  SetHeadingLevels(record);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(record.entries[i].level, levels[i]) << i;
 }
 
 struct MatchCase {

@@ -294,12 +294,61 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
   return FinishChild(&child);
 }
 
+namespace {
+
+// The entry a line's tag asks for; false for a line without a tag.
+bool EntryOfTag(const std::string& tag, LineRecord* entry) {
+  if (tag == "@~" || tag == "@~/") {
+    entry->role = LineRole::kVerse;
+    entry->ends_stanza = tag == "@~/";
+  } else if (tag == "@_") {
+    entry->role = LineRole::kFootnoteRule;
+  } else if (tag == "@*") {
+    entry->role = LineRole::kFootnote;
+  } else if (tag.size() == 3 && tag[0] == '@') {
+    static const std::string kKinds = "bpcnswN";
+    const std::size_t kind = kKinds.find(tag[1]);
+    EXPECT_NE(kind, std::string::npos) << tag;
+    entry->role = LineRole::kHeading;
+    entry->heading = static_cast<HeadingKind>(kind);
+    entry->level = static_cast<uint8_t>(tag[2] - '0');
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void MakeRecordedText(const std::string& tagged_utf8, std::string* cp866, BookRecord* record) {
+  ClearRecord(*record);
+  std::string text;
+  std::istringstream lines(tagged_utf8);
+  std::string line;
+  int64_t index = 0;
+  for (; std::getline(lines, line); ++index) {
+    const std::size_t space = line.find(' ');
+    LineRecord entry;
+    entry.line = index;
+    if (line.rfind("@", 0) == 0 && space != std::string::npos &&
+        EntryOfTag(line.substr(0, space), &entry)) {
+      line = line.substr(space + 1);
+      if (entry.role == LineRole::kFootnote) {
+        entry.mark_length = static_cast<uint8_t>(line.find_first_not_of('*'));
+      }
+      EXPECT_TRUE(AddLineRecord(*record, entry));
+    }
+    text += line + "\n";
+  }
+  if (!tagged_utf8.empty() && tagged_utf8.back() != '\n') text.pop_back();
+  *cp866 = Cp866FromUtf8(text);
+}
+
 void LoadSourceText(WorkingTexts& texts, const std::string& text) {
   AllocateTexts(texts, 2 * text.size() + 16);
   std::copy(text.begin(), text.end(), texts.SourceText);
   texts.SourceLength = static_cast<int64_t>(text.size());
   texts.SourceText[texts.SourceLength] = 0;
-  if (texts.LineIn == nullptr) AllocateLines(texts);
   StopRequested = false;
 }
 
@@ -331,9 +380,10 @@ int KeysAsker::ReadAnswerKey(std::string_view left, std::string_view right) {
 
 std::string CleanAsTheDriverDoes(const std::string& text) {
   WorkingTexts texts;
-  EXPECT_TRUE(AllocateLines(texts));
+  CleanupLines lines;
+  EXPECT_TRUE(AllocateCleanupLines(lines));
   LoadSourceText(texts, text);
-  CleanText(texts, SetApartIfHeading);
+  CleanText(texts, lines);
   EXPECT_FALSE(texts.MemoryExhausted);
   return TargetString(texts);
 }

@@ -82,9 +82,17 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
 // is none.
 double JsonNumberAfter(const std::string& json, const std::string& after, const std::string& key);
 
+// A cleaned text and the record the steps would leave with it, written
+// with a tag before each line the record names: "@c1 Глава I" a heading
+// (its kind: b book, p part, c chapter, n number, s separator, w title
+// word, N notes; then its level), "@~ " a kept line of verse and "@~/ "
+// one whose stanza ends after it, "@_ " the footnote rule (the rest of the
+// line is the rule's own text), "@* " a footnote paragraph, its mark the
+// "*"s it opens with. The text comes out in cp866, the tags gone.
+void MakeRecordedText(const std::string& tagged_utf8, std::string* cp866, BookRecord* record);
+
 // Sets the working texts to `text`, as the driver leaves them before a pass:
-// the texts with room for twice the text, the line buffers at their first
-// size.
+// the texts with room for twice the text.
 void LoadSourceText(WorkingTexts& texts, const std::string& text);
 // The text a pass has written so far.
 std::string TargetString(const WorkingTexts& texts);

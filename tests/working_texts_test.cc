@@ -49,14 +49,4 @@ TEST(WorkingTextsTest, TargetGrowsBeyondItsFirstSize) {
   EXPECT_FALSE(texts.MemoryExhausted);
 }
 
-TEST(WorkingTextsTest, LineBuffersGrowKeepingTheirContent) {
-  WorkingTexts texts;
-  ASSERT_TRUE(AllocateLines(texts));
-  EXPECT_EQ(texts.LineOutCapacity, 65536u);
-  texts.LineIn[0] = 'q';
-  ASSERT_TRUE(GrowLineIn(texts, 1 << 20));
-  EXPECT_EQ(texts.LineIn[0], 'q');
-  EXPECT_GE(texts.LineInCapacity, 1u << 20);
-}
-
 }  // namespace

@@ -7,25 +7,7 @@
 
 #include "platform/memory.h"
 
-namespace {
-
-constexpr std::size_t kLineBufferSize = 65536;
-
-bool Reallocate(uint8_t** buffer, std::size_t* capacity, std::size_t size) {
-  if (size <= *capacity) return true;
-  void* grown = std::realloc(*buffer, size);
-  if (grown == nullptr) return false;
-  *buffer = static_cast<uint8_t*>(grown);
-  *capacity = size;
-  return true;
-}
-
-}  // namespace
-
-WorkingTexts::~WorkingTexts() {
-  FreeTexts(*this);
-  FreeLines(*this);
-}
+WorkingTexts::~WorkingTexts() { FreeTexts(*this); }
 
 bool GrowText(uint8_t** text, std::size_t* capacity, int64_t length, std::size_t extra) {
   const std::size_t needed = static_cast<std::size_t>(length) + extra + 1;
@@ -71,6 +53,7 @@ void FreeTexts(WorkingTexts& texts) {
   texts.SourceCapacity = texts.TargetCapacity = 0;
   texts.SourceLength = texts.TargetLength = texts.Cursor = 0;
   texts.MemoryExhausted = false;
+  ClearRecord(texts.Record);
 }
 
 bool LoadTexts(WorkingTexts& texts, const uint8_t* bytes, std::size_t size) {
@@ -106,24 +89,4 @@ void TargetBecomesSource(WorkingTexts& texts) {
 void FinishPass(WorkingTexts& texts) {
   TrimTarget(texts);
   TargetBecomesSource(texts);
-}
-
-bool GrowLineIn(WorkingTexts& texts, std::size_t size) {
-  return Reallocate(&texts.LineIn, &texts.LineInCapacity, size);
-}
-
-bool GrowLineOut(WorkingTexts& texts, std::size_t size) {
-  return Reallocate(&texts.LineOut, &texts.LineOutCapacity, size);
-}
-
-bool AllocateLines(WorkingTexts& texts) {
-  return GrowLineIn(texts, kLineBufferSize) && GrowLineOut(texts, kLineBufferSize);
-}
-
-void FreeLines(WorkingTexts& texts) {
-  std::free(texts.LineIn);
-  std::free(texts.LineOut);
-  texts.LineIn = texts.LineOut = nullptr;
-  texts.LineInCapacity = texts.LineOutCapacity = 0;
-  texts.LineInLength = 0;
 }

@@ -3,13 +3,14 @@
 // A pass reads SourceText from Cursor up to SourceLength and appends to
 // TargetText from TargetLength on; between passes the two exchange roles
 // (TargetBecomesSource), so that each pass reads what the one before it
-// wrote. The line cleanup pass gathers a line in LineIn and cleans it into
-// LineOut.
+// wrote. Beside the texts travels the book's Record (text/book_record.h):
+// what the steps decided about the source's lines, kept true by line as
+// each step rewrites them. The text's own form is text/cleaned_text.h's.
 //
-// The record belongs to whoever runs the passes: the driver makes one at
-// start-up (its line buffers serve the whole run, its texts one file's turn
-// at a time), and the tests and fuzz targets make their own. Each pass is
-// handed it by reference; nothing about the texts is kept anywhere else.
+// The working texts belong to whoever runs the passes: the driver makes one
+// set at start-up (its texts serve one file's turn at a time), and the tests
+// and fuzz targets make their own. Each pass is handed them by reference;
+// nothing about the texts is kept anywhere else.
 //
 // Every buffer grows as it is written to: no pass ever writes beyond one,
 // and a text that cannot grow sets MemoryExhausted, which ends the pass in
@@ -20,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "text/book_record.h"
 #include "text/stop_request.h"
 
 struct WorkingTexts {
@@ -43,12 +45,8 @@ struct WorkingTexts {
   // Set when a buffer could not grow; the running pass stops.
   bool MemoryExhausted = false;
 
-  // The line cleanup pass's raw line and cleaned line.
-  uint8_t* LineIn = nullptr;
-  std::size_t LineInCapacity = 0;
-  int64_t LineInLength = 0;
-  uint8_t* LineOut = nullptr;
-  std::size_t LineOutCapacity = 0;
+  // What the steps decided about the source's lines; cleared with the texts.
+  BookRecord Record;
 };
 
 // Makes room in a text buffer of `capacity` bytes (none when empty) for
@@ -120,13 +118,5 @@ void TargetBecomesSource(WorkingTexts& texts);
 // TrimTarget, then TargetBecomesSource: a trimmed step's end, for running
 // a pass alone as its step ends.
 void FinishPass(WorkingTexts& texts);
-
-// Makes the line buffers hold at least `size` bytes, keeping their content.
-bool GrowLineIn(WorkingTexts& texts, std::size_t size);
-bool GrowLineOut(WorkingTexts& texts, std::size_t size);
-
-// Both line buffers at their first size, 65536 bytes.
-bool AllocateLines(WorkingTexts& texts);
-void FreeLines(WorkingTexts& texts);
 
 #endif  // VERNA_TEXT_WORKING_TEXTS_H_

@@ -1,12 +1,26 @@
 #include "passes/cleanup/cleanup.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "charset/byte_blocks.h"
 #include "charset/byte_kinds.h"
 #include "charset/tables.h"
+#include "passes/cleanup/headings.h"
 
 namespace {
+
+constexpr std::size_t kLineBufferSize = 65536;
+
+bool Reallocate(uint8_t** buffer, std::size_t* capacity, std::size_t size) {
+  if (size <= *capacity) return true;
+  void* grown = std::realloc(*buffer, size);
+  if (grown == nullptr) return false;
+  *buffer = static_cast<uint8_t*>(grown);
+  *capacity = size;
+  return true;
+}
 
 // The letters the corrections look for, as their exact cp866 bytes.
 constexpr uint8_t kCapitalEs = 0x91;  // "С"
@@ -23,11 +37,11 @@ constexpr uint8_t kSmallKa = 0xAA;    // "к"
 
 // Room for `length` bytes and a NUL in a line buffer; a long line doubles
 // the room so that it is gathered in few steps. A failure ends the pass.
-bool MakeRoom(WorkingTexts& texts, bool (*grow)(WorkingTexts&, std::size_t),
+bool MakeRoom(WorkingTexts& texts, CleanupLines& lines, bool (*grow)(CleanupLines&, std::size_t),
               std::size_t capacity, std::size_t length) {
   if (length < capacity) return true;
   const std::size_t doubled = 2 * capacity;
-  if ((doubled > length && grow(texts, doubled)) || grow(texts, length + 1)) return true;
+  if ((doubled > length && grow(lines, doubled)) || grow(lines, length + 1)) return true;
   texts.MemoryExhausted = true;
   return false;
 }
@@ -293,33 +307,105 @@ std::size_t RewriteLine(const uint8_t* in, std::size_t length, uint8_t* out) {
 }
 
 // The cleaned line and its line feed, but no line feed while nothing has been
-// written: empty lines at the start of the text leave no trace.
-void AppendLine(WorkingTexts& texts, const uint8_t* line, std::size_t length) {
-  if (!TargetHasRoom(texts, length + 1)) return;
+// written: empty lines at the start of the text leave no trace. Whether a
+// line feed was written.
+bool AppendLine(WorkingTexts& texts, const uint8_t* line, std::size_t length) {
+  if (!TargetHasRoom(texts, length + 1)) return false;
   std::memcpy(texts.TargetText + texts.TargetLength, line, length);
   texts.TargetLength += static_cast<int64_t>(length);
-  if (texts.TargetLength != 0) texts.TargetText[texts.TargetLength++] = '\n';
+  const bool feed = texts.TargetLength != 0;
+  if (feed) texts.TargetText[texts.TargetLength++] = '\n';
   texts.TargetText[texts.TargetLength] = 0;
+  return feed;
+}
+
+// The step's walk through the text: its buffers, and the record as it is
+// renumbered, line by line, into the lines the target holds.
+struct CleanupWalk {
+  WorkingTexts& texts;
+  CleanupLines& lines;
+  int64_t source_line = 0;   // the index of the line being cleaned
+  int64_t target_lines = 0;  // line feeds written
+  std::size_t next_entry = 0;  // the first of the record's entries not yet renumbered
+  BookRecord renumbered;
+};
+
+// The record's entries about the source line being cleaned, and the
+// heading it may be, at its line in the target.
+void RecordLine(CleanupWalk& walk, bool heading, HeadingKind kind) {
+  const BookRecord& record = walk.texts.Record;
+  const int64_t line = walk.target_lines;
+  for (; walk.next_entry < record.count && record.entries[walk.next_entry].line <= walk.source_line;
+       ++walk.next_entry) {
+    LineRecord entry = record.entries[walk.next_entry];
+    if (entry.line != walk.source_line) continue;
+    entry.line = line;
+    AddLineRecord(walk.renumbered, entry);
+  }
+  if (!heading) return;
+  LineRecord entry;
+  entry.line = line;
+  entry.role = LineRole::kHeading;
+  entry.heading = kind;
+  AddLineRecord(walk.renumbered, entry);
+}
+
+// One line, gathered in LineIn (LineInLength bytes): stray spaces removed,
+// punctuation corrected into LineOut, a heading set apart, the line and its
+// line feed appended to the target. LineInLength is 0 afterwards.
+void CleanLine(CleanupWalk& walk) {
+  WorkingTexts& texts = walk.texts;
+  CleanupLines& lines = walk.lines;
+  if (MakeRoom(texts, lines, GrowLineIn, lines.LineInCapacity,
+               static_cast<std::size_t>(lines.LineInLength))) {
+    const std::size_t length = TrimSpaces(lines.LineIn, static_cast<std::size_t>(lines.LineInLength));
+    // A dash after punctuation becomes three bytes and «-Да.» gains one, so
+    // the cleaned line may take twice the room of the trimmed one.
+    if (MakeRoom(texts, lines, GrowLineOut, lines.LineOutCapacity, 2 * length + 2)) {
+      const std::size_t cleaned = RewriteLine(lines.LineIn, length, lines.LineOut);
+      const HeadingKind kind = HeadingKindOf(lines.LineOut, cleaned);
+      const bool heading = kind != HeadingKind::kNone;
+      if (heading) walk.target_lines += SetHeadingApart(texts);
+      if (!texts.MemoryExhausted) {
+        RecordLine(walk, heading, kind);
+        if (AppendLine(texts, lines.LineOut, cleaned)) ++walk.target_lines;
+      }
+    }
+  }
+  lines.LineInLength = 0;
+  ++walk.source_line;
 }
 
 }  // namespace
 
-void CleanLine(WorkingTexts& texts, LineCheck before_append) {
-  if (MakeRoom(texts, GrowLineIn, texts.LineInCapacity, static_cast<std::size_t>(texts.LineInLength))) {
-    const std::size_t length = TrimSpaces(texts.LineIn, static_cast<std::size_t>(texts.LineInLength));
-    // A dash after punctuation becomes three bytes and «-Да.» gains one, so
-    // the cleaned line may take twice the room of the trimmed one.
-    if (MakeRoom(texts, GrowLineOut, texts.LineOutCapacity, 2 * length + 2)) {
-      const std::size_t cleaned = RewriteLine(texts.LineIn, length, texts.LineOut);
-      before_append(texts);
-      if (!texts.MemoryExhausted) AppendLine(texts, texts.LineOut, cleaned);
-    }
-  }
-  texts.LineInLength = 0;
+CleanupLines::~CleanupLines() { FreeCleanupLines(*this); }
+
+bool AllocateCleanupLines(CleanupLines& lines) {
+  if (GrowLineIn(lines, kLineBufferSize) && GrowLineOut(lines, kLineBufferSize)) return true;
+  FreeCleanupLines(lines);
+  return false;
 }
 
-void CleanText(WorkingTexts& texts, LineCheck before_append) {
-  texts.LineInLength = 0;
+void FreeCleanupLines(CleanupLines& lines) {
+  std::free(lines.LineIn);
+  std::free(lines.LineOut);
+  lines.LineIn = lines.LineOut = nullptr;
+  lines.LineInCapacity = lines.LineOutCapacity = 0;
+  lines.LineInLength = 0;
+}
+
+bool GrowLineIn(CleanupLines& lines, std::size_t size) {
+  return Reallocate(&lines.LineIn, &lines.LineInCapacity, size);
+}
+
+bool GrowLineOut(CleanupLines& lines, std::size_t size) {
+  return Reallocate(&lines.LineOut, &lines.LineOutCapacity, size);
+}
+
+void CleanText(WorkingTexts& texts, CleanupLines& lines) {
+  CleanupWalk walk{texts, lines, 0, 0, 0, {}};
+  walk.renumbered.failed = texts.Record.failed;
+  lines.LineInLength = 0;
   texts.TargetLength = 0;
   texts.Cursor = 0;
   while (!PassMustStop(texts) && texts.Cursor < texts.SourceLength) {
@@ -327,18 +413,22 @@ void CleanText(WorkingTexts& texts, LineCheck before_append) {
     const auto left = static_cast<std::size_t>(texts.SourceLength - texts.Cursor);
     const auto* feed = static_cast<const uint8_t*>(std::memchr(start, '\n', left));
     const std::size_t count = feed != nullptr ? static_cast<std::size_t>(feed - start) : left;
-    const auto gathered = static_cast<std::size_t>(texts.LineInLength) + count;
-    if (!MakeRoom(texts, GrowLineIn, texts.LineInCapacity, gathered)) break;
-    std::memcpy(texts.LineIn + texts.LineInLength, start, count);
-    texts.LineInLength += static_cast<int64_t>(count);
+    const auto gathered = static_cast<std::size_t>(lines.LineInLength) + count;
+    if (!MakeRoom(texts, lines, GrowLineIn, lines.LineInCapacity, gathered)) break;
+    std::memcpy(lines.LineIn + lines.LineInLength, start, count);
+    lines.LineInLength += static_cast<int64_t>(count);
     texts.Cursor += static_cast<int64_t>(count);
     if (feed == nullptr) break;
-    texts.LineIn[texts.LineInLength] = 0;
-    CleanLine(texts, before_append);
+    lines.LineIn[lines.LineInLength] = 0;
+    CleanLine(walk);
     ++texts.Cursor;
   }
   // The text always ends with a line feed; a last line without one is
   // cleaned all the same rather than lost.
-  if (!PassMustStop(texts) && texts.LineInLength > 0) CleanLine(texts, before_append);
+  if (!PassMustStop(texts) && lines.LineInLength > 0) CleanLine(walk);
   texts.TargetText[texts.TargetLength] = 0;
+  std::swap(texts.Record.entries, walk.renumbered.entries);
+  texts.Record.count = walk.renumbered.count;
+  texts.Record.failed = walk.renumbered.failed;
+  SetHeadingLevels(texts.Record);
 }

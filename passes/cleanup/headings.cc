@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "charset/tables.h"
+#include "text/cleaned_text.h"
 
 namespace {
 
@@ -66,17 +67,57 @@ constexpr std::size_t LongestKeyword(const Keyword* table) {
   return longest;
 }
 
-// Test C: the whole line, a closing "." aside, is a heading word.
-bool IsHeadingWordLine(const uint8_t* line, std::size_t length) {
-  if (length == 0) return false;
+// Test C: the whole line, a closing "." aside, is a heading word: its
+// entry in kHeadingWords, or -1.
+int HeadingWordOf(const uint8_t* line, std::size_t length) {
+  if (length == 0) return -1;
   if (line[length - 1] == '.') --length;
   // Most lines are longer than any heading word: no need to compare them.
   constexpr std::size_t kLongest = LongestKeyword(kHeadingWords);
   std::size_t leading_spaces = 0;
   while (leading_spaces < length && line[leading_spaces] == ' ') ++leading_spaces;
-  if (length - leading_spaces > kLongest) return false;
-  return FindKeyword(line, length, kHeadingWords) >= 0;
+  if (length - leading_spaces > kLongest) return -1;
+  return FindKeyword(line, length, kHeadingWords);
 }
+
+// What a heading word makes of its line: a word of stars breaks between
+// scenes, the notes' word opens the notes, any other titles a part.
+constexpr HeadingKind HeadingWordKind(const Keyword& word) {
+  bool stars = true;
+  for (std::size_t i = 0; word.text[i] != 0; ++i) {
+    stars = stars && (word.text[i] == '*' || word.text[i] == ' ');
+  }
+  if (stars) return HeadingKind::kSeparator;
+  constexpr auto kNotesStem = Cp866("примечани");
+  for (std::size_t i = 0; i < kNotesStem.length; ++i) {
+    if (word.text[i] != kNotesStem.text[i]) return HeadingKind::kTitleWord;
+  }
+  return HeadingKind::kNotes;
+}
+
+constexpr std::size_t kHeadingWordCount = sizeof kHeadingWords / sizeof kHeadingWords[0] - 1;
+
+struct HeadingWordKinds {
+  HeadingKind kinds[kHeadingWordCount];
+};
+
+constexpr HeadingWordKinds MakeHeadingWordKinds() {
+  HeadingWordKinds table{};
+  for (std::size_t i = 0; i < kHeadingWordCount; ++i) table.kinds[i] = HeadingWordKind(kHeadingWords[i]);
+  return table;
+}
+
+constexpr HeadingWordKinds kHeadingWordKinds = MakeHeadingWordKinds();
+static_assert(kHeadingWordKinds.kinds[2] == HeadingKind::kSeparator, "\"* * *\" breaks scenes");
+static_assert(kHeadingWordKinds.kinds[10] == HeadingKind::kNotes, "the notes' word opens them");
+static_assert(kHeadingWordKinds.kinds[0] == HeadingKind::kTitleWord, "a prologue titles a part");
+
+// The kind of heading each section word opens, in kSectionWords' order.
+constexpr HeadingKind kSectionKinds[] = {HeadingKind::kPart, HeadingKind::kPart,
+                                         HeadingKind::kChapter, HeadingKind::kBook};
+static_assert(sizeof kSectionKinds / sizeof kSectionKinds[0] ==
+                  sizeof kSectionWords / sizeof kSectionWords[0] - 1,
+              "a kind for each section word");
 
 bool IsWordDelimiter(uint8_t b) { return b == ' ' || b == ',' || b == '.' || b == '\n'; }
 
@@ -114,25 +155,27 @@ constexpr FirstBytes FirstBytesOf(const Keyword* table) {
 constexpr FirstBytes kSectionFirstBytes = FirstBytesOf(kSectionWords);
 
 // Test D: a section word, alone or followed by a number or an ordinal; what
-// comes after the second word is not looked at.
-bool IsSectionLine(const uint8_t* line, std::size_t length) {
+// comes after the second word is not looked at. The word's entry in
+// kSectionWords, or -1.
+int SectionOf(const uint8_t* line, std::size_t length) {
   std::size_t position = 0;
   while (position < length && IsWordDelimiter(line[position])) ++position;
   // Nearly every line begins otherwise than a section word: not compared.
-  if (position == length || !kSectionFirstBytes.begins[Folded(line[position])]) return false;
+  if (position == length || !kSectionFirstBytes.begins[Folded(line[position])]) return -1;
   const uint8_t* word = nullptr;
   std::size_t word_length = 0;
-  if (!NextWord(line, length, &position, &word, &word_length)) return false;
+  if (!NextWord(line, length, &position, &word, &word_length)) return -1;
   const int section = FindKeyword(word, word_length, kSectionWords);
-  if (section < 0) return false;
-  if (!NextWord(line, length, &position, &word, &word_length)) return true;
-  if (AllOf(word, word_length, IsDigit)) return true;
-  if (AllOf(word, word_length, IsRomanLetter)) return true;
+  if (section < 0) return -1;
+  if (!NextWord(line, length, &position, &word, &word_length)) return section;
+  if (AllOf(word, word_length, IsDigit)) return section;
+  if (AllOf(word, word_length, IsRomanLetter)) return section;
   const Keyword* ordinals =
       section == kMasculineSection ? kMasculineOrdinals : kFeminineOrdinals;
-  return FindKeyword(word, word_length, ordinals) >= 0 ||
-         FindKeyword(word, word_length, kTensWords) >= 0 ||
-         FindKeyword(word, word_length, kHundredsWords) >= 0;
+  const bool numbered = FindKeyword(word, word_length, ordinals) >= 0 ||
+                        FindKeyword(word, word_length, kTensWords) >= 0 ||
+                        FindKeyword(word, word_length, kHundredsWords) >= 0;
+  return numbered ? section : -1;
 }
 
 }  // namespace
@@ -141,24 +184,42 @@ int MatchKeyword(const char* text, const char* keyword) {
   return MatchWord(Bytes(text), std::strlen(text), Bytes(keyword));
 }
 
-bool IsHeading(const WorkingTexts& texts) {
-  return IsHeadingLine(texts.LineOut, std::strlen(reinterpret_cast<const char*>(texts.LineOut)));
+HeadingKind HeadingKindOf(const uint8_t* line, std::size_t length) {
+  if (IsNumberLine(line, length, IsDigit) || IsNumberLine(line, length, IsRomanLetter)) {
+    return HeadingKind::kNumber;
+  }
+  const int word = HeadingWordOf(line, length);
+  if (word >= 0) return kHeadingWordKinds.kinds[word];
+  const int section = SectionOf(line, length);
+  return section >= 0 ? kSectionKinds[section] : HeadingKind::kNone;
 }
 
-bool IsHeadingLine(const uint8_t* line, std::size_t length) {
-  return IsNumberLine(line, length, IsDigit) ||
-         IsNumberLine(line, length, IsRomanLetter) ||
-         IsHeadingWordLine(line, length) || IsSectionLine(line, length);
-}
-
-void SetHeadingApart(WorkingTexts& texts) {
+int SetHeadingApart(WorkingTexts& texts) {
+  int feeds = 0;
   while (texts.TargetLength > 1 && (LastWritten(texts) == '\n' || LastWritten(texts) == ' ')) {
+    feeds -= LastWritten(texts) == '\n';
     --texts.TargetLength;
   }
-  if (texts.TargetLength == 0 || !TargetHasRoom(texts, 3)) return;
-  for (int i = 0; i < 3; ++i) texts.TargetText[texts.TargetLength++] = '\n';
+  constexpr int kFeeds = kBlankLinesBeforeHeading + 1;
+  if (texts.TargetLength == 0 || !TargetHasRoom(texts, kFeeds)) return feeds;
+  for (int i = 0; i < kFeeds; ++i) texts.TargetText[texts.TargetLength++] = '\n';
+  return feeds + kFeeds;
 }
 
-void SetApartIfHeading(WorkingTexts& texts) {
-  if (IsHeading(texts)) SetHeadingApart(texts);
+void SetHeadingLevels(BookRecord& record) {
+  bool used[kRankedHeadingKinds] = {};
+  const auto rank = [](const LineRecord& entry) { return static_cast<int>(entry.heading); };
+  for (std::size_t i = 0; i < record.count; ++i) {
+    const LineRecord& entry = record.entries[i];
+    if (entry.role == LineRole::kHeading && rank(entry) < kRankedHeadingKinds) used[rank(entry)] = true;
+  }
+  for (std::size_t i = 0; i < record.count; ++i) {
+    LineRecord& entry = record.entries[i];
+    if (entry.role != LineRole::kHeading) continue;
+    int level = 0;
+    if (rank(entry) < kRankedHeadingKinds) {
+      for (int r = 0; r < rank(entry); ++r) level += used[r] ? 1 : 0;
+    }
+    entry.level = static_cast<uint8_t>(level);
+  }
 }

@@ -1,4 +1,7 @@
-// Heading recognition and the blank lines that set a heading apart.
+// Heading recognition and the blank lines that set a heading apart. The
+// cleanup asks of each cleaned line what heading it is, if any, sets it
+// apart and records its kind; these tables are the one place that says
+// which words make a heading.
 #ifndef VERNA_PASSES_CLEANUP_HEADINGS_H_
 #define VERNA_PASSES_CLEANUP_HEADINGS_H_
 
@@ -6,6 +9,7 @@
 #include <cstdint>
 
 #include "charset/cp866.h"
+#include "text/book_record.h"
 #include "text/working_texts.h"
 
 // Reached only for a keyword longer than the room of an entry: not being
@@ -165,21 +169,24 @@ inline constexpr Keyword kHundredsWords[] = {
 // Compares in place: it needs no memory and cannot fail.
 int MatchKeyword(const char* text, const char* keyword);
 
-// Whether the cleaned line in LineOut is a heading: a number, a Roman number,
-// a heading word, or a section word with a number or an ordinal after it.
-// Leaves LineOut and LineIn as they were.
-bool IsHeading(const WorkingTexts& texts);
+// What heading the cleaned line of `length` bytes is: a number or a Roman
+// number (kNumber), a heading word (kSeparator for the stars, kNotes for
+// the notes' own word, else kTitleWord), or a section word with a number or
+// an ordinal after it (by the word); kNone for any other line.
+HeadingKind HeadingKindOf(const uint8_t* line, std::size_t length);
 
-// The same for a cleaned line of `length` bytes anywhere.
-bool IsHeadingLine(const uint8_t* line, std::size_t length);
+inline bool IsHeadingLine(const uint8_t* line, std::size_t length) {
+  return HeadingKindOf(line, length) != HeadingKind::kNone;
+}
 
 // Before a heading is appended: the text already written loses its trailing
 // spaces and blank lines and is followed by exactly two blank lines; nothing
-// goes before a heading that opens the text.
-void SetHeadingApart(WorkingTexts& texts);
+// goes before a heading that opens the text. Returns the line feeds written
+// less those taken away.
+int SetHeadingApart(WorkingTexts& texts);
 
-// SetHeadingApart when the cleaned line in LineOut is a heading: the line
-// cleanup's check on each line.
-void SetApartIfHeading(WorkingTexts& texts);
+// Every heading of the record gets its level: how many of the ranked kinds
+// the book uses are outer to its own (0 for the unranked kinds).
+void SetHeadingLevels(BookRecord& record);
 
 #endif  // VERNA_PASSES_CLEANUP_HEADINGS_H_

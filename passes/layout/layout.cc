@@ -15,9 +15,10 @@
 #include "charset/byte_kinds.h"
 #include "charset/glyph_widths.h"
 #include "charset/tables.h"
-#include "passes/layout/kept_lines.h"
 #include "passes/layout/layout_decision.h"
 #include "passes/layout/pages.h"
+#include "text/book_record.h"
+#include "text/cleaned_text.h"
 
 namespace {
 
@@ -43,15 +44,17 @@ struct LayoutState {
   // before a form feed: the page break, which trims that line feed with the
   // page's footer, keeps the decision.
   bool page_ends_paragraph = false;
-  // Where the lines whose ends a mark kept are told, when anyone asks.
-  KeptLines* kept = nullptr;
+  // Where the line after the last kept line that was recorded begins: an
+  // empty line there ends its stanza.
+  int64_t after_kept_line = -1;
 };
 
-constexpr int kSeparatorLength = 14;
+// The most one byte's rule writes: a footnote's rule line, between line
+// feeds, and its "*".
+constexpr std::size_t kMostWrittenForAByte = 2 + kFootnoteRuleLength + 1;
 
-// The most one byte's rule writes: a footnote's separator line, between
-// line feeds, and its "*".
-constexpr std::size_t kMostWrittenForAByte = 2 + kSeparatorLength + 1;
+// Longer than any line of verse: a paragraph of prose whose end a mark kept.
+constexpr int64_t kLongestKeptLine = 120;
 
 // The bytes after the cursor. The source holds a NUL at its length, so next1
 // is always there; next2 is read only after next1 was seen to be a blank or
@@ -185,21 +188,41 @@ bool SourceLineHoldsLetter(const WorkingTexts& t, LayoutState& state) {
   return stop < t.SourceLength && IsLetter(t.SourceText[stop]);
 }
 
+// An entry of the record about the line that begins at `offset` of what
+// has been written.
+void RecordAt(WorkingTexts& t, int64_t offset, LineRole role, uint8_t mark_length = 0) {
+  LineRecord entry;
+  entry.line = offset;
+  entry.role = role;
+  entry.mark_length = mark_length;
+  AddLineRecord(t.Record, entry);
+}
+
+// The "*"s that open the footnote at the cursor: its mark.
+uint8_t FootnoteMarkLength(const WorkingTexts& t) {
+  int64_t end = t.Cursor;
+  while (end < t.SourceLength && t.SourceText[end] == '*' && end - t.Cursor < 255) ++end;
+  return static_cast<uint8_t>(end - t.Cursor);
+}
+
 // Footnote, for the "*" at the cursor before it is copied: a paragraph that
 // begins with "*" and has a letter on its line is a footnote, and the first
-// of a page gets the separator line.
+// of a page gets the rule line.
 void HandleFootnote(WorkingTexts& t, LayoutState& state) {
-  const bool begins = t.TargetLength > 2 && LastIs(t, '\n') && !Last2Is(t, '_') &&
+  const bool begins = t.TargetLength > 2 && LastIs(t, '\n') && !Last2Is(t, kFootnoteRuleByte) &&
                       SourceLineHoldsLetter(t, state);
   if (!begins) return;
   // A heading between asterisks is no footnote.
   if (state.book->marks.At(state.line) & kMarkStarHeading) return;
   if (!state.footnotes_open) {
     while (t.TargetLength > 1 && (LastIs(t, '\n') || LastIs(t, ' '))) --t.TargetLength;
+    ForgetRecordsFrom(t.Record, t.TargetLength);
     Append(t, '\n');
-    for (int i = 0; i < kSeparatorLength; ++i) Append(t, '_');
+    RecordAt(t, t.TargetLength, LineRole::kFootnoteRule);
+    for (std::size_t i = 0; i < kFootnoteRuleLength; ++i) Append(t, kFootnoteRuleByte);
     Append(t, '\n');
   }
+  RecordAt(t, t.TargetLength, LineRole::kFootnote, FootnoteMarkLength(t));
   state.footnotes_open = true;
 }
 
@@ -412,6 +435,29 @@ bool ContinueAfterSoftHyphen(WorkingTexts& t) {
   return true;
 }
 
+// The line just ended at the last line feed written, its end kept by the
+// line's `mark`, from a source line of `source_length` bytes: recorded as
+// verse, a speaker's name or a list item. A line longer than its source
+// line (the lines of a paragraph joined: prose ended before a poem) or
+// than a line of verse ever is, is a paragraph, and is not recorded; nor
+// is a line without a letter.
+void RecordKeptLine(WorkingTexts& t, LayoutState& state, uint8_t mark, int64_t source_length) {
+  const int64_t longest = source_length < kLongestKeptLine ? source_length : kLongestKeptLine;
+  const int64_t end = t.TargetLength - 1;
+  int64_t start = end;
+  while (start > 0 && t.TargetText[start - 1] != '\n' && end - start <= longest) --start;
+  if (end - start > longest) return;
+  // A line of signs alone (a row of dots, a number) is no line of verse.
+  bool letters = false;
+  for (int64_t i = start; i < end && !letters; ++i) letters = IsLetter(t.TargetText[i]);
+  if (!letters) return;
+  const LineRole role = (mark & kMarkSpeaker)    ? LineRole::kSpeaker
+                        : (mark & kMarkListItem) ? LineRole::kListItem
+                                                 : LineRole::kVerse;
+  RecordAt(t, start, role);
+  state.after_kept_line = t.TargetLength;
+}
+
 void HandleLineBreak(WorkingTexts& t, LayoutState& state) {
   t.TargetLength = TrimmedEnd<IsSpace>(t.TargetText, t.TargetText + t.TargetLength) - t.TargetText;
   const int64_t line_feed = t.Cursor;
@@ -428,14 +474,18 @@ void HandleLineBreak(WorkingTexts& t, LayoutState& state) {
   state.line_start = t.Cursor + 1;
   ++state.line;
   DecideLineBreakAsLaidOut(t, state, ends_paragraph);
-  if (state.kept != nullptr && (mark & kMarkEnds) && !(mark & kMarkStarHeading) &&
-      !state.book->paragraph_a_line && LastIs(t, '\n')) {
-    NoteKeptLine(state.kept, t.TargetText, static_cast<std::size_t>(t.TargetLength - 1),
-                 static_cast<std::size_t>(source_length));
+  if ((mark & kMarkEnds) && !(mark & kMarkStarHeading) && !state.book->paragraph_a_line &&
+      LastIs(t, '\n')) {
+    RecordKeptLine(t, state, mark, source_length);
   }
-  // Between stanzas one empty line stays.
+  // Between stanzas one empty line stays, and ends the stanza of the kept
+  // line before it.
   if ((mark & kMarkStanza) && LastIs(t, '\n') && !Last2Is(t, '\n') && t.TargetLength >= 2) {
     Append(t, '\n');
+  }
+  if ((mark & kMarkStanza) && state.after_kept_line == t.TargetLength - 1 && Last2Is(t, '\n') &&
+      t.Record.count > 0) {
+    t.Record.entries[t.Record.count - 1].ends_stanza = true;
   }
 }
 
@@ -448,6 +498,7 @@ void HandlePageBreak(WorkingTexts& t, LayoutState& state) {
   state.page_ends_paragraph = false;
   if (NothingWritten(t)) return;
   while (!NothingWritten(t) && IsFooterByte(t.TargetText[t.TargetLength - 1])) --t.TargetLength;
+  ForgetRecordsFrom(t.Record, t.TargetLength);
   if (ContinueAfterSoftHyphen(t)) return;
   if (!state.footnotes_open) {
     DecideLineBreakAsLaidOut(t, state, state.book->paragraph_a_line || page_ends_paragraph);
@@ -462,19 +513,19 @@ void HandlePageBreak(WorkingTexts& t, LayoutState& state) {
 
 }  // namespace
 
-void NormalizeLayout(WorkingTexts& texts, KeptLines* kept) {
+void NormalizeLayout(WorkingTexts& texts) {
   // The page numbers go first, out of the source this pass alone reads, so
   // that the layout is decided and read without them.
   texts.SourceLength = texts.Cursor + DropPageNumbers(texts.SourceText + texts.Cursor,
                                                      texts.SourceLength - texts.Cursor);
   NormalizeLayoutAs(texts, DecideBookLayout(texts.SourceText + texts.Cursor,
-                                            texts.SourceLength - texts.Cursor), kept);
+                                            texts.SourceLength - texts.Cursor));
 }
 
-void NormalizeLayoutAs(WorkingTexts& texts, const BookLayout& book, KeptLines* kept) {
+void NormalizeLayoutAs(WorkingTexts& texts, const BookLayout& book) {
   LayoutState state;
   state.book = &book;
-  state.kept = kept;
+  ClearRecord(texts.Record);
   state.line_start = texts.Cursor;
   while (!PassMustStop(texts) && texts.Cursor < texts.SourceLength) {
     CopyPlainBytes(texts);
@@ -497,4 +548,5 @@ void NormalizeLayoutAs(WorkingTexts& texts, const BookLayout& book, KeptLines* k
   }
   // A soft hyphen at the text's end ends no word.
   if (LastIs(texts, kSoftHyphenMark)) DropSoftHyphen(texts);
+  RecordLinesFromOffsets(texts.Record, texts.TargetText, texts.TargetLength);
 }

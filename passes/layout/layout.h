@@ -2,7 +2,6 @@
 #ifndef VERNA_PASSES_LAYOUT_LAYOUT_H_
 #define VERNA_PASSES_LAYOUT_LAYOUT_H_
 
-#include "passes/layout/kept_lines.h"
 #include "passes/layout/layout_decision.h"
 #include "text/working_texts.h"
 
@@ -10,13 +9,13 @@
 // blanks collapsed, page footers dropped, footnotes set apart, and a hyphen
 // after a letter at a line end made the hyphen mark.
 // The book's layout is decided first, by one read of the source
-// (DecideBookLayout), and the lines are read as it says. The lines whose
-// ends its marks kept are noted in `kept` when one is given.
-void NormalizeLayout(WorkingTexts& texts, KeptLines* kept = nullptr);
+// (DecideBookLayout), and the lines are read as it says. The record is
+// made anew: the lines whose ends its marks kept, the footnotes' rules and
+// paragraphs.
+void NormalizeLayout(WorkingTexts& texts);
 
 // The same with the book's layout given: a BookLayout{} reads every book by
 // the line rules alone.
-void NormalizeLayoutAs(WorkingTexts& texts, const BookLayout& book,
-                       KeptLines* kept = nullptr);
+void NormalizeLayoutAs(WorkingTexts& texts, const BookLayout& book);
 
 #endif  // VERNA_PASSES_LAYOUT_LAYOUT_H_

@@ -212,7 +212,10 @@ void MarkLists(const VerseReading& book, LineMarks* marks) {
     }
     if (end - i >= kFewestListItems) {
       EndBefore(book, i, marks);
-      for (std::size_t line = i; line < end; ++line) EndAt(book, line, marks);
+      for (std::size_t line = i; line < end; ++line) {
+        EndAt(book, line, marks);
+        marks->Set(line, kMarkListItem);
+      }
     }
     i = end > i ? end : i + 1;
   }
@@ -258,6 +261,7 @@ void MarkLines(const VerseReading& book, LineMarks* marks) {
     if (Has(line, kShapeSpeaker) && !Has(line, kShapeHyphen) && line.size <= kLongestSpeaker) {
       EndBefore(book, i, marks);
       EndAt(book, i, marks);
+      marks->Set(i, kMarkSpeaker);
     }
     if (Has(line, kShapeStarHeading)) {
       marks->Set(i, kMarkStarHeading);

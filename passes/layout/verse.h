@@ -38,6 +38,8 @@ enum LineMarkBit : uint8_t {
   kMarkEnds = 1,          // the line ends its paragraph
   kMarkStanza = 2,        // a blank line between stanzas: one empty line stays
   kMarkStarHeading = 4,   // a heading between asterisks, not a footnote
+  kMarkSpeaker = 8,       // a speaker's name, kept as a line
+  kMarkListItem = 16,     // an item of a list, kept as a line
 };
 
 // One mark a line, owned; no marks at all when memory was short, which
