@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "charset/roman_numerals.h"
 #include "charset/tables.h"
 
 namespace {
@@ -39,10 +40,6 @@ int FindKeyword(const uint8_t* word, std::size_t length, const Keyword* table) {
   return -1;
 }
 
-bool IsRomanLetter(uint8_t b) {
-  return b == 'I' || b == 'V' || b == 'X' || b == 'C' || b == 'L' || b == 'M';
-}
-
 bool AllOf(const uint8_t* word, std::size_t length, bool (*belongs)(uint8_t)) {
   for (std::size_t i = 0; i < length; ++i) {
     if (!belongs(word[i])) return false;
@@ -50,10 +47,12 @@ bool AllOf(const uint8_t* word, std::size_t length, bool (*belongs)(uint8_t)) {
   return true;
 }
 
-// Test A and B: one or more such bytes, then perhaps one closing ".".
-bool IsNumberLine(const uint8_t* line, std::size_t length, bool (*belongs)(uint8_t)) {
+// Test A and B: digits or Roman capitals, one or more, then perhaps one
+// closing ".".
+bool IsNumberLine(const uint8_t* line, std::size_t length) {
   if (length > 0 && line[length - 1] == '.') --length;
-  return length > 0 && AllOf(line, length, belongs);
+  return length > 0 &&
+         (AllOf(line, length, IsDigit) || IsRomanNumber(line, length, RomanCase::kCapitals));
 }
 
 constexpr std::size_t LongestKeyword(const Keyword* table) {
@@ -127,7 +126,7 @@ bool IsSectionLine(const uint8_t* line, std::size_t length) {
   if (section < 0) return false;
   if (!NextWord(line, length, &position, &word, &word_length)) return true;
   if (AllOf(word, word_length, IsDigit)) return true;
-  if (AllOf(word, word_length, IsRomanLetter)) return true;
+  if (IsRomanNumber(word, word_length, RomanCase::kCapitals)) return true;
   const Keyword* ordinals =
       section == kMasculineSection ? kMasculineOrdinals : kFeminineOrdinals;
   return FindKeyword(word, word_length, ordinals) >= 0 ||
@@ -146,8 +145,7 @@ bool IsHeading(const WorkingTexts& texts) {
 }
 
 bool IsHeadingLine(const uint8_t* line, std::size_t length) {
-  return IsNumberLine(line, length, IsDigit) ||
-         IsNumberLine(line, length, IsRomanLetter) ||
+  return IsNumberLine(line, length) ||
          IsHeadingWordLine(line, length) || IsSectionLine(line, length);
 }
 
