@@ -122,27 +122,28 @@ TEST(BinaryFormatsTest, Utf16WithoutItsMark) {
   struct {
     const char* name;
     std::string bytes;
-    Utf16Order order;
+    TextEncoding encoding;  // kUndecided: no UTF-16
   } cases[] = {
-      {"Russian, little-endian", Utf16(book, false), Utf16Order::kLittleEndian},
-      {"Russian, big-endian", Utf16(book, true), Utf16Order::kBigEndian},
-      {"Latin, little-endian", Utf16(latin, false), Utf16Order::kLittleEndian},
+      {"Russian, little-endian", Utf16(book, false), TextEncoding::kUtf16LittleEndian},
+      {"Russian, big-endian", Utf16(book, true), TextEncoding::kUtf16BigEndian},
+      {"Latin, little-endian", Utf16(latin, false), TextEncoding::kUtf16LittleEndian},
       {"Russian letters alone, not one NUL", Utf16(u"МорозисолнцеденьчудесныйЕщётыдремлешь", false),
-       Utf16Order::kLittleEndian},
-      {"too short to tell", Utf16(u"Да", false), Utf16Order::kNone},
-      {"cp1251 prose", Prose(4000), Utf16Order::kNone},
+       TextEncoding::kUtf16LittleEndian},
+      {"too short to tell", Utf16(u"Да", false), TextEncoding::kUndecided},
+      {"cp1251 prose", Prose(4000), TextEncoding::kUndecided},
       {"cp1251 prose with NULs here and there",
-       Prose(1000) + std::string(3, '\0') + Prose(1000) + std::string(1, '\0'), Utf16Order::kNone},
-      {"all NULs", std::string(1000, '\0'), Utf16Order::kNone},
-      {"nothing", "", Utf16Order::kNone},
+       Prose(1000) + std::string(3, '\0') + Prose(1000) + std::string(1, '\0'),
+       TextEncoding::kUndecided},
+      {"all NULs", std::string(1000, '\0'), TextEncoding::kUndecided},
+      {"nothing", "", TextEncoding::kUndecided},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Utf16ByNulPattern(reinterpret_cast<const uint8_t*>(c.bytes.data()),
                                 static_cast<int64_t>(c.bytes.size())),
-              c.order);
+              c.encoding);
     // UTF-16's NULs and its high bytes of 4 are never binary data.
-    if (c.order != Utf16Order::kNone) {
+    if (c.encoding != TextEncoding::kUndecided) {
       EXPECT_EQ(Recognize(c.bytes), BinaryFormat::kText);
     }
   }

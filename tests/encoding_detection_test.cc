@@ -60,6 +60,8 @@ TEST(EncodingDetectionTest, Verdicts) {
        TextEncoding::kUtf16LittleEndian},
       {"UTF-16 big-endian paragraph without a mark", Utf16FromUtf8(paragraph, true),
        TextEncoding::kUtf16BigEndian},
+      {"UTF-16 big-endian Latin line without a mark", Utf16FromUtf8("The quick brown fox.\r\n", true),
+       TextEncoding::kUtf16BigEndian},
       {"cp1251 with a stray NUL", Cp1251FromUtf8("Привет, мир") + std::string(1, '\0') + "\r\n",
        TextEncoding::kCp1251},
       {"UTF-8 of one line", "Привет, мир\n", TextEncoding::kUtf8},

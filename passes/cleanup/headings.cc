@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "charset/roman_numerals.h"
 #include "charset/tables.h"
 #include "text/cleaned_text.h"
 
@@ -40,10 +41,6 @@ int FindKeyword(const uint8_t* word, std::size_t length, const Keyword* table) {
   return -1;
 }
 
-bool IsRomanLetter(uint8_t b) {
-  return b == 'I' || b == 'V' || b == 'X' || b == 'C' || b == 'L' || b == 'M';
-}
-
 bool AllOf(const uint8_t* word, std::size_t length, bool (*belongs)(uint8_t)) {
   for (std::size_t i = 0; i < length; ++i) {
     if (!belongs(word[i])) return false;
@@ -51,10 +48,12 @@ bool AllOf(const uint8_t* word, std::size_t length, bool (*belongs)(uint8_t)) {
   return true;
 }
 
-// Test A and B: one or more such bytes, then perhaps one closing ".".
-bool IsNumberLine(const uint8_t* line, std::size_t length, bool (*belongs)(uint8_t)) {
+// Test A and B: digits or Roman capitals, one or more, then perhaps one
+// closing ".".
+bool IsNumberLine(const uint8_t* line, std::size_t length) {
   if (length > 0 && line[length - 1] == '.') --length;
-  return length > 0 && AllOf(line, length, belongs);
+  return length > 0 &&
+         (AllOf(line, length, IsDigit) || IsRomanNumber(line, length, RomanCase::kCapitals));
 }
 
 constexpr std::size_t LongestKeyword(const Keyword* table) {
@@ -169,7 +168,7 @@ int SectionOf(const uint8_t* line, std::size_t length) {
   if (section < 0) return -1;
   if (!NextWord(line, length, &position, &word, &word_length)) return section;
   if (AllOf(word, word_length, IsDigit)) return section;
-  if (AllOf(word, word_length, IsRomanLetter)) return section;
+  if (IsRomanNumber(word, word_length, RomanCase::kCapitals)) return section;
   const Keyword* ordinals =
       section == kMasculineSection ? kMasculineOrdinals : kFeminineOrdinals;
   const bool numbered = FindKeyword(word, word_length, ordinals) >= 0 ||
@@ -185,7 +184,7 @@ int MatchKeyword(const char* text, const char* keyword) {
 }
 
 HeadingKind HeadingKindOf(const uint8_t* line, std::size_t length) {
-  if (IsNumberLine(line, length, IsDigit) || IsNumberLine(line, length, IsRomanLetter)) {
+  if (IsNumberLine(line, length)) {
     return HeadingKind::kNumber;
   }
   const int word = HeadingWordOf(line, length);

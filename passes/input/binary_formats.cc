@@ -96,9 +96,9 @@ bool IsControlByte(uint8_t b) {
 
 }  // namespace
 
-Utf16Order Utf16ByNulPattern(const uint8_t* bytes, int64_t length) {
+TextEncoding Utf16ByNulPattern(const uint8_t* bytes, int64_t length) {
   const int64_t pairs = (length < kLookedAt ? length : kLookedAt) / 2;
-  if (pairs < kUtf16FewestPairs) return Utf16Order::kNone;
+  if (pairs < kUtf16FewestPairs) return TextEncoding::kUndecided;
   // For each place of a pair: how often it holds a NUL, and how often a
   // byte a high byte may be (0 or 4).
   int64_t nul[2] = {0, 0};
@@ -111,9 +111,9 @@ Utf16Order Utf16ByNulPattern(const uint8_t* bytes, int64_t length) {
     return (pairs - high_place) * kUtf16HighShare <= pairs &&
            low_place_nuls * kUtf16StrayNulShare <= pairs;
   };
-  if (holds(high[1], nul[0])) return Utf16Order::kLittleEndian;
-  if (holds(high[0], nul[1])) return Utf16Order::kBigEndian;
-  return Utf16Order::kNone;
+  if (holds(high[1], nul[0])) return TextEncoding::kUtf16LittleEndian;
+  if (holds(high[0], nul[1])) return TextEncoding::kUtf16BigEndian;
+  return TextEncoding::kUndecided;
 }
 
 BinaryFormat RecognizeBinaryFormat(const uint8_t* bytes, int64_t length) {
@@ -129,7 +129,7 @@ BinaryFormat RecognizeBinaryFormat(const uint8_t* bytes, int64_t length) {
   }
   if (length < kShortestCounted) return BinaryFormat::kText;
   const bool marked_utf16 = HasAt(bytes, length, 0, "\xFF\xFE") || HasAt(bytes, length, 0, "\xFE\xFF");
-  if (marked_utf16 || Utf16ByNulPattern(bytes, length) != Utf16Order::kNone) {
+  if (marked_utf16 || Utf16ByNulPattern(bytes, length) != TextEncoding::kUndecided) {
     return BinaryFormat::kText;
   }
   const int64_t looked_at = length < kLookedAt ? length : kLookedAt;

@@ -87,14 +87,8 @@ TextEncoding DetectTextEncoding(const WorkingTexts& texts) {
   if (length >= 2 && text[0] == 0xFF && text[1] == 0xFE) return TextEncoding::kUtf16LittleEndian;
   if (length >= 2 && text[0] == 0xFE && text[1] == 0xFF) return TextEncoding::kUtf16BigEndian;
   // UTF-16 saved without its mark: told by where its NULs stand.
-  switch (Utf16ByNulPattern(text, length)) {
-    case Utf16Order::kLittleEndian:
-      return TextEncoding::kUtf16LittleEndian;
-    case Utf16Order::kBigEndian:
-      return TextEncoding::kUtf16BigEndian;
-    case Utf16Order::kNone:
-      break;
-  }
+  const TextEncoding utf16 = Utf16ByNulPattern(text, length);
+  if (utf16 != TextEncoding::kUndecided) return utf16;
   if (IsUtf8WithCyrillic(text, length)) return TextEncoding::kUtf8;
   const ByteCounts counts = CountBytes(text, length);
   const TextEncoding code_page = CodePageOfCounts(counts);

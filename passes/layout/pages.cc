@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "charset/byte_kinds.h"
+#include "charset/roman_numerals.h"
 #include "charset/tables.h"
 #include "containers/large_array.h"
 
@@ -20,11 +21,6 @@ constexpr int kLongestPageNumber = 6;
 void TrimBlanks(const uint8_t* text, int64_t* start, int64_t* end) {
   while (*start < *end && IsBlank(text[*start])) ++*start;
   while (*end > *start && IsBlank(text[*end - 1])) --*end;
-}
-
-bool IsRomanDigit(uint8_t b) {
-  return b == 'I' || b == 'V' || b == 'X' || b == 'L' || b == 'C' || b == 'i' || b == 'v' ||
-         b == 'x' || b == 'l' || b == 'c';
 }
 
 // Whether the line [start, end) is a page number alone: blanks, a dash, a
@@ -41,12 +37,9 @@ bool IsPageNumberLine(const uint8_t* text, int64_t start, int64_t end) {
   const int64_t length = end - start;
   if (length < 1 || length > kLongestPageNumber) return false;
   bool arabic = true;
-  bool roman = true;
-  for (int64_t i = start; i < end; ++i) {
-    arabic = arabic && IsDigit(text[i]);
-    roman = roman && IsRomanDigit(text[i]);
-  }
-  return arabic || roman;
+  for (int64_t i = start; i < end; ++i) arabic = arabic && IsDigit(text[i]);
+  return arabic || IsRomanNumber(text + start, static_cast<std::size_t>(length),
+                                 RomanCase::kCapitalsOrSmall);
 }
 
 bool IsBlankLine(const uint8_t* text, int64_t start, int64_t end) {
