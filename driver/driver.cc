@@ -12,6 +12,8 @@
 #include "dialogue/hyphen_question.h"
 #include "driver/ebook_save.h"
 #include "driver/file_messages.h"
+#include "driver/options.h"
+#include "driver/output_kinds.h"
 #include "driver/save.h"
 #include "passes/input/binary_formats.h"
 #include "passes/clean_book.h"
@@ -90,31 +92,15 @@ constexpr char kMisspeltWord[] = "\xF3\xEA\xF1\xEF\xE5\xF0\xF2";
 
 constexpr int32_t kRussian = 1049;
 
-// The outputs a turn may write: the .out, or the e-books asked for in its
-// place, in the order of EbookFormat after it.
-constexpr int kOutputKinds = 1 + kEbookFormats;
-constexpr const char* kOutputExtensions[kOutputKinds] = {".out", ".fb2", ".epub"};
-
 // The input's base name, cut at its last ".", with the output's extension.
-std::string OutputName(const std::string& name, const char* extension) {
+std::string OutputName(const std::string& name, OutputKind kind) {
   const std::size_t dot = name.rfind('.');
-  return (dot == std::string::npos ? name : name.substr(0, dot)) + extension;
+  return (dot == std::string::npos ? name : name.substr(0, dot)) + OutputKindOf(kind).extension;
 }
 
 void CloseFile(std::FILE** file) {
   if (*file != nullptr) std::fclose(*file);
   *file = nullptr;
-}
-
-// An option by its name, in any case; an option the program does not know
-// is passed over.
-bool IsOption(const char* argument, const char* name) {
-  for (; *argument != '\0' || *name != '\0'; ++argument, ++name) {
-    char c = *argument;
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != *name) return false;
-  }
-  return true;
 }
 
 // The signal that stopped the run, for its status; lock-free, so the
@@ -134,31 +120,21 @@ enum class TurnEnd { kNextFile, kEndOfRun };
 struct Run {
   WorkingTexts texts;
   BookHelpers helpers;
-  bool utf8_output = false;  // "/utf8": every .out in UTF-8
-  // The outputs asked for: "/fb2" and "/epub" in place of the .out.
-  bool wanted[kOutputKinds] = {true, false, false};
+  RunOptions options;
   // The cleanup's line buffers, for every turn.
   CleanupLines lines;
-  bool failed = false;       // some file was not cleaned: the status is 2
+  bool failed = false;  // some file was not cleaned: the status is 2
   // The outputs this run has put in place, by the name the file system
   // compares, with the input that made each: a later input that would
   // replace one is refused.
   std::map<std::string, std::string> outputs;
 };
 
-// One file's turn: its files while they are open, and its outputs' names.
+// One file's turn: its input while it is open, and its outputs by kind.
 struct Turn {
   std::FILE* input = nullptr;
-  OutputFile* outputs[kOutputKinds] = {};
-  std::string output_names[kOutputKinds];
+  TurnOutputs outputs;
 };
-
-// Whether the first argument after the options asks for the usage text.
-bool AsksForHelp(int argc, char** argv) {
-  int first = 1;
-  while (first < argc && IsOptionArgument(argv[first])) ++first;
-  return first < argc && IsHelpArgument(argv[first]);
-}
 
 void PrintHelp() {
   ConsoleWrite(kHelpStart);
@@ -184,135 +160,199 @@ TurnEnd Failed(Run& run) {
   return TurnEnd::kNextFile;
 }
 
-void NoteOutputPlaced(Run& run, const std::string& output_name, const FoundFile& file) {
-  run.outputs.emplace(FileNameKey(output_name), file.path);
-}
-
 void DropOutputs(Turn& turn) {
-  for (OutputFile*& output : turn.outputs) DropOutput(&output);
+  for (TurnOutput& output : turn.outputs.of_kind) DropOutput(&output.file);
 }
 
-// Begins each output asked for; false (the turn failed) when one would take
-// the input's place or an earlier output's, or cannot be made.
-bool StartOutputs(Run& run, const FoundFile& file, Turn& turn) {
-  std::string names[kOutputKinds];
-  for (int k = 0; k < kOutputKinds; ++k) {
-    if (!run.wanted[k]) continue;
-    names[k] = OutputName(file.name, kOutputExtensions[k]);
-    // Its output would take the input's place.
-    if (IsSameFile(file.path.c_str(), names[k].c_str())) {
-      ConsoleWrite(kOwnOutputMessage);
-      return false;
-    }
-    // Two books of one name in a run (twin.txt and twin.text): the second
-    // would replace the first one's output.
-    const auto earlier = run.outputs.find(FileNameKey(names[k]));
-    if (earlier != run.outputs.end()) {
-      ReportOutputTaken(file.path, names[k], earlier->second);
-      return false;
-    }
+// Whether an output may take `name`: not when it is the input's, or an
+// earlier output's of this run (said on the console).
+bool OutputNameFree(const Run& run, const FoundFile& file, const std::string& name) {
+  if (IsSameFile(file.path.c_str(), name.c_str())) {
+    ConsoleWrite(kOwnOutputMessage);
+    return false;
   }
-  for (int k = 0; k < kOutputKinds; ++k) {
-    if (!run.wanted[k]) continue;
-    turn.outputs[k] = StartOutput(names[k]);
-    if (turn.outputs[k] == nullptr) {
-      DropOutputs(turn);
-      return false;
-    }
-    turn.output_names[k] = names[k];
+  // Two books of one name in a run (twin.txt and twin.text): the second
+  // would replace the first one's output.
+  const auto earlier = run.outputs.find(FileNameKey(name));
+  if (earlier != run.outputs.end()) {
+    ReportOutputTaken(file.path, name, earlier->second);
+    return false;
   }
   return true;
 }
 
+// Begins each output asked for; false (the turn failed) when one's name is
+// not free, or one cannot be made. Every name is checked before any begins.
+bool StartOutputs(Run& run, const FoundFile& file, Turn& turn) {
+  for (const OutputKindRow& row : kOutputKinds) {
+    if (!AsksForOutput(run.options, row.kind)) continue;
+    TurnOutput& output = turn.outputs[row.kind];
+    output.name = OutputName(file.name, row.kind);
+    if (!OutputNameFree(run, file, output.name)) return false;
+  }
+  for (const OutputKindRow& row : kOutputKinds) {
+    if (!AsksForOutput(run.options, row.kind)) continue;
+    TurnOutput& output = turn.outputs[row.kind];
+    output.file = StartOutput(output.name);
+    if (output.file == nullptr) {
+      DropOutputs(turn);
+      return false;
+    }
+  }
+  return true;
+}
+
+// "Файл NAME ->" and the loading message, before anything is done to it.
+void AnnounceFile(const FoundFile& file) {
+  ConsoleWrite(kFileMessage);
+  ConsoleWriteRaw(file.name.data(), file.name.size());
+  ConsoleWrite(kFileArrow);
+  ConsoleWrite(kLoadingMessage);
+}
+
+// False, with the message and the reason, when the input cannot be opened.
+bool OpenInput(const FoundFile& file, Turn& turn) {
+  FileProblem problem = FileProblem::kOther;
+  turn.input = OpenInputFile(file.path.c_str(), &problem);
+  if (turn.input != nullptr) return true;
+  ConsoleWrite(kOpenError);
+  ReportFileProblem(file.path, problem, LineStart::kAfterMessage);
+  return false;
+}
+
+// Room for the text as read and a little more, so that the few bytes a
+// step adds (an ellipsis spelled out, a space after a mark) seldom make a
+// text grow; each step grows its target as it needs, so the memory follows
+// the texts actually made (a cp866 text only shrinks).
+bool AllocateForInput(WorkingTexts& texts, int64_t size) {
+  const auto file_size = static_cast<std::size_t>(size);
+  return static_cast<uint64_t>(size) <= SIZE_MAX / 2 - 1 &&
+         AllocateTexts(texts, file_size + file_size / 16 + 4096);
+}
+
+// How many bytes were read, and that the read fell short.
+void SayShortRead(const FoundFile& file, std::size_t read) {
+  char count[32];
+  const int length =
+      std::snprintf(count, sizeof count, "\n%" PRIu64, static_cast<uint64_t>(read));
+  ConsoleWrite(count, static_cast<std::size_t>(length));
+  ConsoleWrite(kReadError);
+  ReportShortRead(file.path);
+}
+
+enum class Loaded { kText, kEmpty, kNoMemory };
+
+// Reads the open input into the source. A short read is said and fails the
+// run's status; only the bytes that were read are worked on.
+Loaded ReadInput(Run& run, const FoundFile& file, Turn& turn) {
+  WorkingTexts& texts = run.texts;
+  const int64_t size = FileSize(turn.input);
+  if (size < 1) return Loaded::kEmpty;
+  if (!AllocateForInput(texts, size)) return Loaded::kNoMemory;
+  const std::size_t read =
+      std::fread(texts.SourceText, 1, static_cast<std::size_t>(size), turn.input);
+  if (read < static_cast<std::size_t>(size)) {
+    SayShortRead(file, read);
+    run.failed = true;
+  } else {
+    CloseFile(&turn.input);
+  }
+  texts.SourceLength = static_cast<int64_t>(read);
+  texts.SourceText[texts.SourceLength] = 0;
+  return Loaded::kText;
+}
+
+// A file that is no text (a PDF, an archive, a picture) is refused: said,
+// and its outputs dropped, leaving their names as they were.
+bool RefusedAsNotText(Run& run, const FoundFile& file, Turn& turn) {
+  const BinaryFormat format = RecognizeBinaryFormat(run.texts.SourceText, run.texts.SourceLength);
+  if (format == BinaryFormat::kText) return false;
+  ReportNotText(file.path, format);
+  DropOutputs(turn);
+  FreeTexts(run.texts);
+  return true;
+}
+
+// The book's steps; after them the cleaned text is the source. False when
+// memory ran short.
+bool CleanFile(Run& run) { return CleanBook(run.texts, run.helpers); }
+
 // The e-books asked for, from the cleaned text in the source.
 TurnEnd SaveEbookOutputs(Run& run, const FoundFile& file, Turn& turn) {
-  bool placed[kEbookFormats] = {};
-  const EbookSave saved = SaveEbooks(run.texts, file.name, turn.outputs + 1,
-                                     turn.output_names + 1, placed);
+  const EbookSave saved = SaveEbooks(run.texts, file.name, turn.outputs);
   if (saved == EbookSave::kNoMemory) return MemoryFailure(run);
-  for (int f = 0; f < kEbookFormats; ++f) {
-    if (placed[f]) NoteOutputPlaced(run, turn.output_names[1 + f], file);
-  }
   if (saved == EbookSave::kNotSaved) run.failed = true;
   FreeTexts(run.texts);
   return TurnEnd::kNextFile;
 }
 
-TurnEnd RunFileTurn(Run& run, const FoundFile& file, Turn& turn) {
+// The .out, from the cleaned text in the source: cp866 or UTF-8.
+TurnEnd SaveTextOutput(Run& run, Turn& turn) {
   WorkingTexts& texts = run.texts;
-  ConsoleWrite(kFileMessage);
-  ConsoleWriteRaw(file.name.data(), file.name.size());
-  ConsoleWrite(kFileArrow);
-  ConsoleWrite(kLoadingMessage);
-
-  FileProblem problem = FileProblem::kOther;
-  turn.input = OpenInputFile(file.path.c_str(), &problem);
-  if (turn.input == nullptr) {
-    ConsoleWrite(kOpenError);
-    ReportFileProblem(file.path, problem, LineStart::kAfterMessage);
-    return Failed(run);
-  }
-  if (!StartOutputs(run, file, turn)) return Failed(run);
-  const int64_t size = FileSize(turn.input);
-  // An empty book is still a book to a reader: the e-books hold no text.
-  if (size < 1 && turn.outputs[0] == nullptr) return SaveEbookOutputs(run, file, turn);
-  if (size < 1) return TurnEnd::kNextFile;
-  // Room for the text as read and a little more, so that the few bytes a
-  // step adds (an ellipsis spelled out, a space after a mark) seldom make a
-  // text grow; each step grows its target as it needs, so the memory follows
-  // the texts actually made (a cp866 text only shrinks).
-  const auto file_size = static_cast<std::size_t>(size);
-  if (static_cast<uint64_t>(size) > SIZE_MAX / 2 - 1 ||
-      !AllocateTexts(texts, file_size + file_size / 16 + 4096)) {
-    return MemoryFailure(run);
-  }
-
-  const std::size_t read =
-      std::fread(texts.SourceText, 1, static_cast<std::size_t>(size), turn.input);
-  if (read < static_cast<std::size_t>(size)) {
-    char count[32];
-    const int length = std::snprintf(count, sizeof count, "\n%" PRIu64,
-                                     static_cast<uint64_t>(read));
-    ConsoleWrite(count, static_cast<std::size_t>(length));
-    ConsoleWrite(kReadError);
-    ReportShortRead(file.path);
-    run.failed = true;
+  if (run.options.utf8_text) {
+    if (!SourceToUtf8(texts)) return MemoryFailure(run);
   } else {
-    CloseFile(&turn.input);
+    MakeSourcePrintable(texts);
   }
-  // Only the bytes that were read are worked on.
-  texts.SourceLength = static_cast<int64_t>(read);
-  texts.SourceText[texts.SourceLength] = 0;
-
-  const BinaryFormat format = RecognizeBinaryFormat(texts.SourceText, texts.SourceLength);
-  if (format != BinaryFormat::kText) {
-    ReportNotText(file.path, format);
-    DropOutputs(turn);
-    FreeTexts(texts);
-    return Failed(run);
-  }
-
-  if (!CleanBook(texts, run.helpers)) return MemoryFailure(run);
-
-  // After the steps the cleaned text is the source.
-  ConsoleWrite(kSavingMessage);
-  if (!StopRequested && turn.outputs[0] == nullptr) return SaveEbookOutputs(run, file, turn);
-  if (!StopRequested) {
-    const std::string& output_name = turn.output_names[0];
-    if (run.utf8_output) {
-      if (!SourceToUtf8(texts)) return MemoryFailure(run);
-    } else {
-      MakeSourcePrintable(texts);
-    }
-    if (SaveOutputText(&turn.outputs[0], output_name, texts.SourceText,
-                       static_cast<std::size_t>(texts.SourceLength))) {
-      NoteOutputPlaced(run, output_name, file);
-    } else {
-      run.failed = true;
-    }
-  }
+  TurnOutput& text = turn.outputs[OutputKind::kText];
+  text.placed = SaveOutputText(&text.file, text.name, texts.SourceText,
+                               static_cast<std::size_t>(texts.SourceLength));
+  if (!text.placed) run.failed = true;
   FreeTexts(texts);
   return TurnEnd::kNextFile;
+}
+
+// An empty input: its .out is left empty; an empty book is still a book to
+// a reader, and the e-books hold no text.
+TurnEnd SaveEmptyInput(Run& run, const FoundFile& file, Turn& turn) {
+  if (WritesEbooks(run.options)) return SaveEbookOutputs(run, file, turn);
+  return TurnEnd::kNextFile;
+}
+
+// The outputs of the cleaned text, unless a stop was asked for: then they
+// are left empty.
+TurnEnd SaveOutputs(Run& run, const FoundFile& file, Turn& turn) {
+  ConsoleWrite(kSavingMessage);
+  if (StopRequested) {
+    FreeTexts(run.texts);
+    return TurnEnd::kNextFile;
+  }
+  if (WritesEbooks(run.options)) return SaveEbookOutputs(run, file, turn);
+  return SaveTextOutput(run, turn);
+}
+
+// One file's turn, stage by stage: each stage that ends it says why.
+TurnEnd RunFileTurn(Run& run, const FoundFile& file, Turn& turn) {
+  AnnounceFile(file);
+  if (!OpenInput(file, turn)) return Failed(run);
+  // The outputs are begun before the input is read: a file whose output's
+  // name is not free is refused unread.
+  if (!StartOutputs(run, file, turn)) return Failed(run);
+  switch (ReadInput(run, file, turn)) {
+    case Loaded::kNoMemory:
+      return MemoryFailure(run);
+    case Loaded::kEmpty:
+      return SaveEmptyInput(run, file, turn);
+    case Loaded::kText:
+      break;
+  }
+  if (RefusedAsNotText(run, file, turn)) return Failed(run);
+  if (!CleanFile(run)) return MemoryFailure(run);
+  return SaveOutputs(run, file, turn);
+}
+
+// The input closed; an output still begun (an empty input, a stop, no
+// memory) is left empty in its name's place. Each output that took its
+// name is noted, so that no later input of the run replaces it.
+void EndFileTurn(Run& run, const FoundFile& file, Turn& turn) {
+  CloseFile(&turn.input);
+  for (TurnOutput& output : turn.outputs.of_kind) {
+    if (output.file != nullptr) {
+      output.placed = EndOutput(&output.file, output.name);
+      if (!output.placed) run.failed = true;
+    }
+    if (output.placed) run.outputs.emplace(FileNameKey(output.name), file.path);
+  }
 }
 
 // Every match of every argument, in order, until the run must end.
@@ -327,16 +367,7 @@ void RunFileLoop(Run& run, int first, int argc, char** argv) {
       if (StopRequested) return;
       Turn turn;
       const TurnEnd end = RunFileTurn(run, match, turn);
-      CloseFile(&turn.input);
-      // An output not saved (an empty input, a stop) is left empty.
-      for (int k = 0; k < kOutputKinds; ++k) {
-        if (turn.outputs[k] == nullptr) continue;
-        if (EndOutput(&turn.outputs[k], turn.output_names[k])) {
-          NoteOutputPlaced(run, turn.output_names[k], match);
-        } else {
-          run.failed = true;
-        }
-      }
+      EndFileTurn(run, match, turn);
       if (end == TurnEnd::kEndOfRun) return;
     }
   }
@@ -390,15 +421,8 @@ int RunVerna(int argc, char** argv) {
 
   run.helpers.cleanup_lines = &run.lines;
   if (AllocateCleanupLines(run.lines)) {
-    int first = 1;
-    while (!StopRequested && first < argc && IsOptionArgument(argv[first])) {
-      if (IsOption(argv[first], "/few")) run.helpers.questions = Questions::kPlausible;
-      if (IsOption(argv[first], "/utf8")) run.utf8_output = true;
-      if (IsOption(argv[first], "/fb2")) run.wanted[1] = true;
-      if (IsOption(argv[first], "/epub")) run.wanted[2] = true;
-      run.wanted[0] = !run.wanted[1] && !run.wanted[2];
-      ++first;
-    }
+    const int first = ParseOptions(argc, argv, &run.options);
+    run.helpers.questions = run.options.questions;
     RunFileLoop(run, first, argc, argv);
   } else {
     ConsoleWrite(kMemoryError);

@@ -45,14 +45,24 @@ Moment Now() {
   return moment;
 }
 
-void DropAll(OutputFile** outputs) {
-  for (int f = 0; f < kEbookFormats; ++f) DropOutput(&outputs[f]);
+void DropAll(TurnOutputs& outputs) {
+  for (TurnOutput& output : outputs.of_kind) DropOutput(&output.file);
+}
+
+// The e-book of `kind` from the model, into the sink; false when an EPUB
+// would pass the archive's 4 GB.
+bool WriteEbook(OutputKind kind, const BookModel& model, const Moment& moment, ByteSink& sink) {
+  if (kind == OutputKind::kFb2) {
+    WriteFb2(model, moment.date, sink);
+    return true;
+  }
+  return WriteEpub(model, moment.time, sink);
 }
 
 }  // namespace
 
 EbookSave SaveEbooks(const WorkingTexts& texts, const std::string& file_name,
-                     OutputFile** outputs, const std::string* names, bool* placed) {
+                     TurnOutputs& outputs) {
   BookModel model;
   if (!MakeBookModel(texts.SourceText, static_cast<std::size_t>(texts.SourceLength), &texts.Record,
                      BookName(file_name), &model)) {
@@ -61,16 +71,12 @@ EbookSave SaveEbooks(const WorkingTexts& texts, const std::string& file_name,
   }
   const Moment moment = Now();
   EbookSave result = EbookSave::kSaved;
-  for (int f = 0; f < kEbookFormats; ++f) {
-    if (outputs[f] == nullptr) continue;
-    OutputTarget target{outputs[f]};
+  for (const OutputKindRow& row : kOutputKinds) {
+    TurnOutput& output = outputs[row.kind];
+    if (!row.ebook || output.file == nullptr) continue;
+    OutputTarget target{output.file};
     ByteSink sink(WriteToOutput, &target);
-    bool whole = true;
-    if (static_cast<EbookFormat>(f) == EbookFormat::kFb2) {
-      WriteFb2(model, moment.date, sink);
-    } else {
-      whole = WriteEpub(model, moment.time, sink);
-    }
+    const bool whole = WriteEbook(row.kind, model, moment, sink);
     FlushSink(sink);
     if (sink.no_memory) {
       DropAll(outputs);
@@ -78,8 +84,9 @@ EbookSave SaveEbooks(const WorkingTexts& texts, const std::string& file_name,
     }
     // An archive past 4 GB: too big a file, as a size limit is.
     if (!whole && !sink.failed) target.problem = FileProblem::kNoRoom;
-    placed[f] = FinishOutputBytes(&outputs[f], names[f], whole && !sink.failed, target.problem);
-    if (!placed[f]) result = EbookSave::kNotSaved;
+    output.placed = FinishOutputBytes(&output.file, output.name, whole && !sink.failed,
+                                      target.problem);
+    if (!output.placed) result = EbookSave::kNotSaved;
   }
   return result;
 }

@@ -6,22 +6,18 @@
 
 #include <string>
 
-#include "platform/files.h"
+#include "driver/output_kinds.h"
 #include "text/working_texts.h"
-
-enum class EbookFormat { kFb2, kEpub };
-inline constexpr int kEbookFormats = 2;
 
 enum class EbookSave { kSaved, kNotSaved, kNoMemory };
 
-// `outputs` are the outputs begun for the formats asked for (null for one
-// not asked for), `names` their names; `file_name` is the input's, which
-// titles a book whose opening lines do not. The source holds the cleaned
-// text and its record; `placed[f]` says which outputs
-// took their names. kNotSaved when some output could
-// not be written (said on the console); kNoMemory when the model or a
-// writer found memory short, and then no output is placed.
+// Writes each e-book of `outputs` that was begun (one not asked for has no
+// file); `file_name` is the input's, which titles a book whose opening
+// lines do not. The source holds the cleaned text and its record; each output that took its name is marked placed. kNotSaved
+// when some output could not be written (said on the console); kNoMemory
+// when the model or a writer found memory short, and then the outputs not
+// yet placed are dropped.
 EbookSave SaveEbooks(const WorkingTexts& texts, const std::string& file_name,
-                     OutputFile** outputs, const std::string* names, bool* placed);
+                     TurnOutputs& outputs);
 
 #endif  // VERNA_DRIVER_EBOOK_SAVE_H_
