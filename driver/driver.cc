@@ -309,11 +309,16 @@ TurnEnd SaveEmptyInput(Run& run, const FoundFile& file, Turn& turn) {
   return TurnEnd::kNextFile;
 }
 
-// The outputs of the cleaned text, unless a stop was asked for: then they
-// are left empty.
+// The outputs of the cleaned text, unless a stop was asked for: then no
+// save is said or begun, and EndFileTurn drops the new files, leaving each
+// name as it was. The handler is held off between the check and the
+// message, so that no save is said after the interruption's messages.
 TurnEnd SaveOutputs(Run& run, const FoundFile& file, Turn& turn) {
-  ConsoleWrite(kSavingMessage);
-  if (StopRequested) {
+  HoldInterrupts();
+  const bool stopped = StopRequested;
+  if (!stopped) ConsoleWrite(kSavingMessage);
+  ReleaseInterrupts();
+  if (stopped) {
     FreeTexts(run.texts);
     return TurnEnd::kNextFile;
   }
@@ -341,11 +346,13 @@ TurnEnd RunFileTurn(Run& run, const FoundFile& file, Turn& turn) {
   return SaveOutputs(run, file, turn);
 }
 
-// The input closed; an output still begun (an empty input, a stop, no
-// memory) is left empty in its name's place. Each output that took its
-// name is noted, so that no later input of the run replaces it.
+// The input closed; an output still begun (an empty input, no memory) is
+// left empty in its name's place. After a stop it is dropped instead: an
+// earlier output of that name is kept whole, and none is made. Each output
+// that took its name is noted, so that no later input of the run replaces it.
 void EndFileTurn(Run& run, const FoundFile& file, Turn& turn) {
   CloseFile(&turn.input);
+  if (StopRequested) DropOutputs(turn);
   for (TurnOutput& output : turn.outputs.of_kind) {
     if (output.file != nullptr) {
       output.placed = EndOutput(&output.file, output.name);

@@ -3,6 +3,7 @@
 #include "charset/cp866.h"
 #include "driver/file_messages.h"
 #include "platform/console.h"
+#include "text/stop_request.h"
 
 namespace {
 
@@ -42,6 +43,12 @@ bool SaveOutputText(OutputFile** output, const std::string& name, const uint8_t*
 
 bool FinishOutputBytes(OutputFile** output, const std::string& name, bool written,
                        FileProblem problem) {
+  // A stop during the save: the earlier output stays, and the write, cut
+  // short or not, is no failure to report.
+  if (StopRequested) {
+    DropOutput(output);
+    return false;
+  }
   if (written && FlushOutputFile(*output, &problem)) return PlaceOutput(output, name);
   ConsoleWrite(kWriteError);
   ReportFileProblem(name, problem, LineStart::kAfterMessage);

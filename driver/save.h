@@ -23,6 +23,7 @@ bool SaveOutputText(OutputFile** output, const std::string& name, const uint8_t*
 // The end of a save whose bytes went through WriteOutputBytes: `written`
 // when all of them were, else `problem` says why. Flushed and put in place
 // as SaveOutputText's text is, with the same messages when that fails.
+// After a stop the new file is removed unsaid and the name left as it was.
 bool FinishOutputBytes(OutputFile** output, const std::string& name, bool written,
                        FileProblem problem);
 

@@ -13,4 +13,10 @@ void InstallInterruptHandler(InterruptHandler handler);
 // True for the termination signal, as opposed to the user's interruption.
 bool IsTerminationSignal(int signal);
 
+// Holds the handler off until ReleaseInterrupts, so that a check of the stop
+// and the message that follows it are never split by the handler's own
+// messages: a signal meanwhile is handled at the release.
+void HoldInterrupts();
+void ReleaseInterrupts();
+
 #endif  // VERNA_PLATFORM_INTERRUPT_H_

@@ -26,3 +26,18 @@ void InstallInterruptHandler(InterruptHandler handler) {
 }
 
 bool IsTerminationSignal(int signal_number) { return signal_number == SIGTERM; }
+
+namespace {
+
+void MaskInterrupts(int how) {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal_number : kInterruptSignals) sigaddset(&signals, signal_number);
+  sigprocmask(how, &signals, nullptr);
+}
+
+}  // namespace
+
+void HoldInterrupts() { MaskInterrupts(SIG_BLOCK); }
+
+void ReleaseInterrupts() { MaskInterrupts(SIG_UNBLOCK); }

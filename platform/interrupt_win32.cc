@@ -1,6 +1,7 @@
 #include "platform/interrupt.h"
 
 #include <signal.h>
+#include <windows.h>
 
 namespace {
 
@@ -8,12 +9,28 @@ namespace {
 // SIGBREAK.
 constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGBREAK};
 
+// The handler runs on a thread of its own beside the run: a hold is a lock
+// it waits for before it is called.
+SRWLOCK hold = SRWLOCK_INIT;
+InterruptHandler installed = nullptr;
+
+void HeldHandler(int signal_number) {
+  AcquireSRWLockExclusive(&hold);
+  ReleaseSRWLockExclusive(&hold);
+  installed(signal_number);
+}
+
 }  // namespace
 
 void InstallInterruptHandler(InterruptHandler handler) {
+  installed = handler;
   for (int signal_number : kInterruptSignals) {
-    if (signal(signal_number, SIG_IGN) != SIG_IGN) signal(signal_number, handler);
+    if (signal(signal_number, SIG_IGN) != SIG_IGN) signal(signal_number, HeldHandler);
   }
 }
 
 bool IsTerminationSignal(int signal_number) { return signal_number == SIGTERM; }
+
+void HoldInterrupts() { AcquireSRWLockExclusive(&hold); }
+
+void ReleaseInterrupts() { ReleaseSRWLockExclusive(&hold); }

@@ -354,9 +354,9 @@ TEST_F(HostileTest, BrokenStoreOrSpeller) {
 
 // --- Signals ---
 
-// SIGINT and SIGTERM at every stage: the handler's messages, the file's
-// output left empty (or, once the save has begun, whole), no further file,
-// exit status 0.
+// SIGINT and SIGTERM at every stage: the handler's messages, no output
+// made for the file (or, once the save has begun, the whole one), no new
+// file of the save left, no further file, the status of the signal.
 TEST_F(HostileTest, SignalAtEveryStage) {
 #ifdef _WIN32
   GTEST_SKIP() << "no signal reaches another process here; tested from Linux under Wine";
@@ -429,7 +429,10 @@ TEST_F(HostileTest, SignalAtEveryStage) {
       }
       const ChildResult result = FinishChild(&child, output);
       ExpectOrderlyEnd(result, terminate ? 143 : 130);
-      EXPECT_NE(result.output.find(message), std::string::npos) << Utf8FromCp866(result.output);
+      const std::size_t stopped = result.output.find(message);
+      ASSERT_NE(stopped, std::string::npos) << Utf8FromCp866(result.output);
+      EXPECT_EQ(result.output.find(Dos("\nСохранение файла..."), stopped), std::string::npos)
+          << Utf8FromCp866(result.output);
       EXPECT_EQ(result.output.substr(result.output.size() - 1), "\n");
       EXPECT_EQ(result.output.find("next.txt"), std::string::npos);
       EXPECT_FALSE(Exists("next.out"));
@@ -441,9 +444,10 @@ TEST_F(HostileTest, SignalAtEveryStage) {
         const std::string saved = Output("big.out");
         EXPECT_TRUE(saved.empty() || saved == whole) << saved.size() << " bytes";
       } else {
-        EXPECT_TRUE(Exists("big.out"));
-        EXPECT_EQ(Output("big.out"), "");
+        // No earlier output, and the stop came before the save: none is made.
+        EXPECT_FALSE(Exists("big.out"));
       }
+      EXPECT_EQ(SaveTemporaryFiles(folder_), std::vector<std::string>());
     }
   }
 }

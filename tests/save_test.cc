@@ -268,4 +268,86 @@ TEST_F(SaveTest, KilledDuringTheSave) {
   EXPECT_TRUE(FileChecksum(Path("big.txt")) == input);
 }
 
+// A run stopped by a signal at spread-out moments of a book's turn, from
+// its loading to past its save: the earlier output is left byte for byte
+// (or the whole new one, when the rename came first), no new file of the
+// save is left, no save is said after the interruption, and the status is
+// the signal's.
+TEST_F(SaveTest, StoppedRunKeepsTheEarlierOutput) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no signal reaches another process here; tested from Linux under Wine";
+#endif
+  const std::string paragraph =
+      Dos("  Строка большой книги, в которой слово сло-\nво стоит дважды.\n");
+  {
+    std::ofstream big(Path("big.txt"), std::ios::binary);
+    for (std::size_t size = 0; size < (4u << 20); size += paragraph.size()) big << paragraph;
+  }
+  const std::string loading = Dos("Загрузка файла...");
+  const std::string saving = Dos("\nСохранение файла...");
+  // Starts the program and waits until it has begun the book.
+  const auto start = [&](ChildProcess* child, std::string* output) {
+    std::string error;
+    if (!StartChild({ProgramUnderTest(), "big.txt"}, folder_,
+                    {"LC_ALL=C", "VERNA_REGISTRY=/nonexistent"}, child, &error)) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    CloseChildInput(child);
+    if (ReadChildOutputUntil(child, loading, output)) return true;
+    ADD_FAILURE() << Utf8FromCp866(*output);
+    FinishChild(child);
+    return false;
+  };
+  ChildProcess child;
+  std::string output;
+  ASSERT_TRUE(start(&child, &output));
+  const auto began = std::chrono::steady_clock::now();
+  ASSERT_EQ(FinishChild(&child, output).exit_status, 0);
+  const auto turn_time = std::chrono::steady_clock::now() - began;
+  const Checksum whole = FileChecksum(Path("big.out"));
+  const std::string earlier = "the earlier output\r\n";
+  Checksum earlier_sum;
+  earlier_sum.Add(earlier);
+
+  const int stops = WindowsProgramUnderTest() ? 4 : 12;
+  std::mt19937 random(1251);
+  int earlier_left = 0;
+  for (int i = 0; i < stops; ++i) {
+    // Under Wine only the interrupt becomes the console's Ctrl-C event.
+    const bool terminate = i % 2 == 1 && !WindowsProgramUnderTest();
+    WriteFileBytes(Path("big.out"), earlier);
+    const auto delay =
+        turn_time * (i + std::uniform_real_distribution<double>(0, 1)(random)) / stops;
+    SCOPED_TRACE("signalled " + std::to_string(std::chrono::duration<double>(delay).count()) +
+                 " s into the turn" + (terminate ? ", SIGTERM" : ", SIGINT"));
+    output.clear();
+    ASSERT_TRUE(start(&child, &output));
+    std::this_thread::sleep_for(delay);
+    ASSERT_TRUE(SignalChild(child, terminate));
+    const ChildResult result = FinishChild(&child, output);
+    const Checksum left = FileChecksum(Path("big.out"));
+    EXPECT_EQ(SaveTemporaryFiles(folder_), std::vector<std::string>());
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder_)) {
+      names.push_back(item.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"big.out", "big.txt"}));
+    ASSERT_TRUE(result.exited);
+    if (result.exit_status == 0) {  // the run had ended
+      EXPECT_TRUE(left == whole);
+      continue;
+    }
+    EXPECT_EQ(result.exit_status, terminate ? 143 : 130);
+    EXPECT_TRUE(left == earlier_sum || left == whole) << left.size << " bytes";
+    earlier_left += left == earlier_sum;
+    const std::size_t stopped = result.output.find(Dos("\n\nРабота программы прервана"));
+    ASSERT_NE(stopped, std::string::npos) << Utf8FromCp866(result.output);
+    EXPECT_EQ(result.output.find(saving, stopped), std::string::npos)
+        << Utf8FromCp866(result.output);
+  }
+  EXPECT_GT(earlier_left, stops / 2);
+}
+
 }  // namespace
