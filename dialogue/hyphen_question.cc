@@ -81,7 +81,7 @@ bool RememberAnswer(const BrokenWordQuestion& q, Verdict verdict) {
     return false;
   }
   ConsoleWrite(kCannotRemember);
-  ConsoleWriteRaw(path.data(), path.size());
+  ConsoleWriteName(path);
   return false;
 }
 

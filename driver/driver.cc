@@ -139,10 +139,10 @@ struct Turn {
 void PrintHelp() {
   ConsoleWrite(kHelpStart);
   const std::string store = SettingsStoreName();
-  ConsoleWriteRaw(store.data(), store.size());
+  ConsoleWriteName(store);
   ConsoleWrite(kHelpAnswers);
   const std::string answers = UserSettingsFile("custom.dic");
-  ConsoleWriteRaw(answers.data(), answers.size());
+  ConsoleWriteName(answers);
   ConsoleWrite(kHelpEnd);
 }
 
@@ -205,7 +205,7 @@ bool StartOutputs(Run& run, const FoundFile& file, Turn& turn) {
 // "Файл NAME ->" and the loading message, before anything is done to it.
 void AnnounceFile(const FoundFile& file) {
   ConsoleWrite(kFileMessage);
-  ConsoleWriteRaw(file.name.data(), file.name.size());
+  ConsoleWriteName(file.name);
   ConsoleWrite(kFileArrow);
   ConsoleWrite(kLoadingMessage);
 }

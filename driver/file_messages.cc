@@ -2,6 +2,7 @@
 
 #include "charset/cp866.h"
 #include "platform/console.h"
+#include "platform/shell.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void WriteFormatName(BinaryFormat format) {
 
 void WriteName(const std::string& name, LineStart start) {
   if (start == LineStart::kNewLine) ConsoleWrite("\n", 1);
-  ConsoleWriteRaw(name.data(), name.size());
+  ConsoleWriteName(name);
 }
 
 }  // namespace
@@ -104,7 +105,7 @@ void ReportNotText(const std::string& name, BinaryFormat format) {
     return;
   }
   ConsoleWrite(kPdfAdvice);
-  ConsoleWriteRaw(name.data(), name.size());
+  ConsoleWriteName(ShellQuoted(name));
   ConsoleWrite("\n", 1);
 }
 
@@ -112,8 +113,8 @@ void ReportOutputTaken(const std::string& name, const std::string& output,
                        const std::string& earlier) {
   WriteName(output, LineStart::kNewLine);
   ConsoleWrite(kOutputTaken);
-  ConsoleWriteRaw(earlier.data(), earlier.size());
+  ConsoleWriteName(earlier);
   ConsoleWrite(kSecondPassedOver);
-  ConsoleWriteRaw(name.data(), name.size());
+  ConsoleWriteName(name);
   ConsoleWrite(kSecondPassedOverEnd);
 }

@@ -5,6 +5,7 @@
 #define VERNA_PLATFORM_CONSOLE_H_
 
 #include <cstddef>
+#include <string>
 
 #include "charset/cp866.h"
 
@@ -18,6 +19,32 @@ void ConsoleWrite(const char* cp866, std::size_t length);
 
 // Writes bytes unconverted: file names are shown in the file system's bytes.
 void ConsoleWriteRaw(const char* bytes, std::size_t length);
+
+// A name as the console shows it: each byte below 0x20 and 0x7F as "\xNN",
+// so that no name can move the cursor, retitle the terminal or end a line;
+// every other byte as it is. The file itself is always opened by its bytes.
+inline std::string ShownName(const std::string& name) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(name.size());
+  for (const char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b != 0x7F) {
+      shown += c;
+      continue;
+    }
+    shown += "\\x";
+    shown += kHex[b >> 4];
+    shown += kHex[b & 0xF];
+  }
+  return shown;
+}
+
+// Writes a name shown as ShownName gives it.
+inline void ConsoleWriteName(const std::string& name) {
+  const std::string shown = ShownName(name);
+  ConsoleWriteRaw(shown.data(), shown.size());
+}
 
 template <std::size_t N>
 void ConsoleWrite(const Cp866String<N>& text) {

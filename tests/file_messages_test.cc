@@ -31,6 +31,11 @@ std::string Zip(const std::string& name, const std::string& content) {
   return header + name + content + std::string(64, '\0');
 }
 
+// A name as a command to paste quotes it for the platform's shell.
+std::string Quoted(const std::string& name, const std::string& posix) {
+  return WindowsProgramUnderTest() ? "\"" + name + "\"" : posix;
+}
+
 struct Row {
   const char* name;
   std::vector<std::pair<std::string, std::string>> files;  // name, bytes
@@ -98,7 +103,22 @@ TEST_F(FileMessagesTest, EachFailureIsNamedAndTheStatusSaysSo) {
        2, {}},
       {"a PDF", {{"book.pdf", "%PDF-1.5\n" + kBook}}, {"book.pdf"},
        Loading("book.pdf") + Dos("\nbook.pdf: это не текст, а документ PDF; файл пропущен. "
-                                 "Текст из PDF извлекает pdftotext: pdftotext -layout book.pdf\n"),
+                                 "Текст из PDF извлекает pdftotext: pdftotext -layout ") +
+           Quoted("book.pdf", "'book.pdf'") + "\n",
+       2, {}},
+      // Pasted, the advice must not run what the name spells.
+      {"a PDF whose name is a command", {{"my book; rm x.pdf", "%PDF-1.5\n"}},
+       {"my book; rm x.pdf"},
+       Loading("my book; rm x.pdf") +
+           Dos("\nmy book; rm x.pdf: это не текст, а документ PDF; файл пропущен. "
+               "Текст из PDF извлекает pdftotext: pdftotext -layout ") +
+           Quoted("my book; rm x.pdf", "'my book; rm x.pdf'") + "\n",
+       2, {}},
+      {"a PDF whose name holds a quote", {{"it's $HOME.pdf", "%PDF-1.5\n"}}, {"it's $HOME.pdf"},
+       Loading("it's $HOME.pdf") +
+           Dos("\nit's $HOME.pdf: это не текст, а документ PDF; файл пропущен. "
+               "Текст из PDF извлекает pdftotext: pdftotext -layout ") +
+           Quoted("it's $HOME.pdf", "'it'\\''s $HOME.pdf'") + "\n",
        2, {}},
       {"a .docx", {{"book.docx", Zip("[Content_Types].xml", "<?xml?>")}}, {"book.docx"},
        Loading("book.docx") +
@@ -114,6 +134,33 @@ TEST_F(FileMessagesTest, EachFailureIsNamedAndTheStatusSaysSo) {
        Loading("book.fb2.zip") +
            Dos("\nbook.fb2.zip: это не текст, а книга FB2 в архиве zip; файл пропущен\n"),
        2, {}},
+  };
+  for (const Row& row : rows) Check(row);
+}
+
+// Control bytes of a name never reach the terminal: each is shown as \xNN
+// in every line that names the file, and the file itself is read and
+// written by its own bytes.
+TEST_F(FileMessagesTest, ControlBytesOfANameAreShownEscaped) {
+  if (WindowsProgramUnderTest()) GTEST_SKIP() << "Windows names hold no control bytes";
+  const std::string title = "\x1b]0;owned\x07";
+  const std::string shown = "\\x1b]0;owned\\x07";
+  const Row rows[] = {
+      {"a book", {{title + ".txt", kBook}}, {title + ".txt"},
+       FileTurnConsole(shown + ".txt", "WIN"), 0, {title + ".out"}},
+      {"a missing one", {}, {"gone\r\x7f.txt"}, Dos("\ngone\\x0d\\x7f.txt: нет такого файла\n"), 2,
+       {}},
+      {"a PDF", {{title + ".pdf", "%PDF-1.5\n"}}, {title + ".pdf"},
+       Loading(shown + ".pdf") + "\n" + shown + ".pdf" +
+           Dos(": это не текст, а документ PDF; файл пропущен. "
+               "Текст из PDF извлекает pdftotext: pdftotext -layout '") +
+           shown + ".pdf'\n",
+       2, {}},
+      {"two of one name", {{title + ".txt", kBook}, {title + ".text", kBook}}, {"*"},
+       FileTurnConsole(shown + ".text", "WIN") + Loading(shown + ".txt") + "\n" + shown +
+           ".out" + Dos(": уже записан в этом запуске из ") + shown + ".text" + Dos("; файл ") +
+           shown + ".txt" + Dos(" пропущен\n"),
+       2, {title + ".out"}},
   };
   for (const Row& row : rows) Check(row);
 }
