@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,10 @@ struct Run {
   // compares, with the input that made each: a later input that would
   // replace one is refused.
   std::map<std::string, std::string> outputs;
+  // Every output name, of every kind, of the run's inputs so far, in the
+  // input's folder, by the name the file system compares: a mask's match
+  // of such a name is an earlier run's output, not a book.
+  std::set<std::string> outputs_of_inputs;
 };
 
 // One file's turn: its input while it is open, and its outputs by kind.
@@ -362,7 +367,44 @@ void EndFileTurn(Run& run, const FoundFile& file, Turn& turn) {
   }
 }
 
-// Every match of every argument, in order, until the run must end.
+// The file's name in its folder: its path, with `name` in place of its own.
+std::string BesideFile(const FoundFile& file, const std::string& name) {
+  return FileNameKey(file.path.substr(0, file.path.size() - file.name.size()) + name);
+}
+
+// True when the name is that of an output (NAME.out, NAME.fb2, NAME.epub).
+bool HasOutputExtension(const std::string& name) {
+  for (const OutputKindRow& row : kOutputKinds) {
+    const std::string extension = FileNameKey(row.extension);
+    const std::string key = FileNameKey(name);
+    if (key.size() > extension.size() &&
+        key.compare(key.size() - extension.size(), extension.size(), extension) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Notes the names an input's outputs of every kind would have beside it;
+// an output's own outputs are not noted, so that a lone x.out is a book.
+void NoteOutputsOfInputs(Run& run, const std::vector<FoundFile>& matches) {
+  for (const FoundFile& match : matches) {
+    if (HasOutputExtension(match.name)) continue;
+    for (const OutputKindRow& row : kOutputKinds) {
+      run.outputs_of_inputs.insert(BesideFile(match, OutputName(match.name, row.kind)));
+    }
+  }
+}
+
+// A mask's match that is an output of one of the run's inputs, beside it.
+bool IsOutputOfAnInput(const Run& run, const FoundFile& match) {
+  return run.outputs_of_inputs.count(BesideFile(match, match.name)) != 0;
+}
+
+bool IsMask(const char* argument) { return std::strpbrk(argument, "*?") != nullptr; }
+
+// Every match of every argument, in order, until the run must end. A mask's
+// match that is an output of the run's inputs is passed over unsaid.
 void RunFileLoop(Run& run, int first, int argc, char** argv) {
   for (int i = first; i < argc && !StopRequested; ++i) {
     const std::vector<FoundFile> matches = FindFiles(argv[i]);
@@ -370,8 +412,11 @@ void RunFileLoop(Run& run, int first, int argc, char** argv) {
       ReportNoMatch(argv[i]);
       run.failed = true;
     }
+    NoteOutputsOfInputs(run, matches);
+    const bool mask = IsMask(argv[i]);
     for (const FoundFile& match : matches) {
       if (StopRequested) return;
+      if (mask && IsOutputOfAnInput(run, match)) continue;
       Turn turn;
       const TurnEnd end = RunFileTurn(run, match, turn);
       EndFileTurn(run, match, turn);

@@ -299,6 +299,57 @@ TEST_F(DriverTest, MaskWithFolderWritesOutputsHere) {
   EXPECT_FALSE(Exists("books/a.out"));
 }
 
+// A mask never takes an earlier run's outputs for books: a match named as
+// an output of one of the run's inputs, beside it, is passed over unsaid.
+// A lone x.out is still a book.
+TEST_F(DriverTest, MaskPassesOverTheRunsOwnOutputs) {
+  struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // left by earlier runs
+    std::vector<std::string> args;
+    std::string console;  // after the banner
+    std::vector<std::pair<std::string, std::string>> left;  // name, bytes or "PK" for an e-book
+  } cases[] = {
+      {"the text output",
+       {{"book.out", "earlier\r\n"}, {"book.epub", "old"}, {"book.fb2", "old"}},
+       {"*"},
+       FileTurnConsole("book.txt", "XEZ"),
+       {{"book.out", "text\r\n"}, {"book.epub", "old"}, {"book.fb2", "old"}}},
+      {"the e-books", {{"book.out", "earlier\r\n"}, {"book.epub", "old"}}, {"/epub", "*"},
+       FileTurnConsole("book.txt", "XEZ"), {{"book.out", "earlier\r\n"}, {"book.epub", "PK"}}},
+      {"a mask after the input's own name", {{"book.out", "earlier\r\n"}}, {"book.txt", "*.out"},
+       FileTurnConsole("book.txt", "XEZ"), {{"book.out", "text\r\n"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder_);
+    inputs_.clear();
+    std::filesystem::create_directories(folder_);
+    AddInput("book.txt", "text");
+    for (const auto& [name, bytes] : c.files) WriteFileBytes(folder_ + "/" + name, bytes);
+    const ChildResult result = Run(c.args);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(Utf8FromCp866(result.output), Utf8FromCp866(kBanner + c.console + "\n"));
+    for (const auto& [name, bytes] : c.left) {
+      const std::string left = Output(name);
+      EXPECT_EQ(bytes == "PK" ? left.substr(0, 2) : left, bytes) << name;
+    }
+  }
+  // Beside its input in a folder of its own, an output is passed over too.
+  std::filesystem::remove_all(folder_);
+  inputs_.clear();
+  AddInput("books/book.txt", "text");
+  AddInput("books/book.out", "earlier\r\n");
+  EXPECT_EQ(Run({"books/*"}).output, kBanner + FileTurnConsole("book.txt", "XEZ") + "\n");
+  EXPECT_EQ(Output("book.out"), "text\r\n");
+  // A lone output with no input of its name is a book.
+  std::filesystem::remove_all(folder_);
+  inputs_.clear();
+  AddInput("x.out", "text");
+  EXPECT_EQ(Run({"/fb2", "*"}).output, kBanner + FileTurnConsole("x.out", "XEZ") + "\n");
+  EXPECT_TRUE(Exists("x.fb2"));
+}
+
 TEST_F(DriverTest, AbsolutePathIsAFileNotAnOption) {
   AddInput("in/book.txt", "text");
   // Under Wine the Linux root is the drive Z:, and a Windows path that
