@@ -93,6 +93,16 @@ constexpr char kMisspeltWord[] = "\xF3\xEA\xF1\xEF\xE5\xF0\xF2";
 
 constexpr int32_t kRussian = 1049;
 
+// Said once a run, on the standard error, when the speller is not asked,
+// and why: without it a run asks of every broken word.
+constexpr auto kSpellerOff = Cp866("Проверка орфографии не используется: ");
+constexpr auto kNoSettings = Cp866("настройки не найдены в ");
+constexpr auto kNoEngineNamed = Cp866("настройки не называют модуль проверки");
+constexpr auto kNotLoaded = Cp866("модуль не загружается: ");
+constexpr auto kNotStarted = Cp866("модуль не запустился: ");
+constexpr auto kNoDictionary = Cp866("словарь не открывается: ");
+constexpr auto kSelfTestFailed = Cp866("модуль не прошёл самопроверку: ");
+
 // The input's base name, cut at its last ".", with the output's extension.
 std::string OutputName(const std::string& name, OutputKind kind) {
   const std::size_t dot = name.rfind('.');
@@ -446,6 +456,35 @@ void HandleInterrupt(int signal) {
   }
 }
 
+// Whether the speller passed its self-test: it accepts эксперт and
+// rejects уксперт. If not, the line that says why it is not used.
+bool SpellerUsable(SpellEngine& engine) {
+  const bool passed =
+      engine.CheckWord(kCorrectWord) == 0 && engine.CheckWord(kMisspeltWord) != 0;
+  if (passed && engine.Ready()) return true;
+  ErrorWrite(kSpellerOff);
+  if (!engine.SettingsFound()) {
+    ErrorWrite(kNoSettings);
+    ErrorWriteName(SettingsStoreName());
+  } else if (engine.EnginePath().empty()) {
+    ErrorWrite(kNoEngineNamed);
+  } else if (engine.Status() == SpellEngineStatus::kNoLibrary) {
+    ErrorWrite(kNotLoaded);
+    ErrorWriteName(engine.EnginePath());
+  } else if (engine.Status() == SpellEngineStatus::kNotStarted) {
+    ErrorWrite(kNotStarted);
+    ErrorWriteName(engine.EnginePath());
+  } else if (!engine.Ready()) {
+    ErrorWrite(kNoDictionary);
+    ErrorWriteName(engine.DictionaryPath());
+  } else {
+    ErrorWrite(kSelfTestFailed);
+    ErrorWriteName(engine.EnginePath());
+  }
+  ErrorWrite("\n", 1);
+  return false;
+}
+
 int RunVerna(int argc, char** argv) {
   StopRequested = false;
   InitConsole();
@@ -464,8 +503,7 @@ int RunVerna(int argc, char** argv) {
 
   SpellEngine engine(kRussian, nullptr, nullptr, nullptr);
   // The speller is asked only once it passed its self-test.
-  const bool speller_usable =
-      engine.CheckWord(kCorrectWord) == 0 && engine.CheckWord(kMisspeltWord) != 0;
+  const bool speller_usable = SpellerUsable(engine);
   ConsoleAsker console;
   Run run;
   run.helpers.speller = speller_usable ? &engine : nullptr;

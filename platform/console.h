@@ -51,4 +51,14 @@ void ConsoleWrite(const Cp866String<N>& text) {
   ConsoleWrite(text.text, text.length);
 }
 
+// The same on the standard error, for what must leave the standard output
+// as it is: cp866 text, converted as ConsoleWrite converts it, and a name.
+void ErrorWrite(const char* cp866, std::size_t length);
+void ErrorWriteName(const std::string& name);
+
+template <std::size_t N>
+void ErrorWrite(const Cp866String<N>& text) {
+  ErrorWrite(text.text, text.length);
+}
+
 #endif  // VERNA_PLATFORM_CONSOLE_H_

@@ -13,9 +13,9 @@ namespace {
 // Set once at start-up, before any signal handler can run.
 bool console_is_utf8 = false;
 
-void WriteAll(const char* bytes, std::size_t length) {
+void WriteAll(int descriptor, const char* bytes, std::size_t length) {
   while (length > 0) {
-    const ssize_t written = write(STDOUT_FILENO, bytes, length);
+    const ssize_t written = write(descriptor, bytes, length);
     if (written < 0) {
       if (errno == EINTR) continue;
       return;  // a closed console is no reason to stop the work
@@ -53,9 +53,11 @@ void InitConsole() {
       ConsoleLocaleIsUtf8(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
 }
 
-void ConsoleWrite(const char* cp866, std::size_t length) {
+namespace {
+
+void WriteCp866(int descriptor, const char* cp866, std::size_t length) {
   if (!console_is_utf8) {
-    WriteAll(cp866, length);
+    WriteAll(descriptor, cp866, length);
     return;
   }
   // Converted in pieces on the stack: no allocation, so a signal handler may
@@ -64,7 +66,7 @@ void ConsoleWrite(const char* cp866, std::size_t length) {
   std::size_t used = 0;
   for (std::size_t i = 0; i < length; ++i) {
     if (used + 3 > sizeof utf8) {
-      WriteAll(utf8, used);
+      WriteAll(descriptor, utf8, used);
       used = 0;
     }
     const auto b = static_cast<unsigned char>(cp866[i]);
@@ -80,9 +82,24 @@ void ConsoleWrite(const char* cp866, std::size_t length) {
       utf8[used++] = static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  WriteAll(utf8, used);
+  WriteAll(descriptor, utf8, used);
+}
+
+}  // namespace
+
+void ConsoleWrite(const char* cp866, std::size_t length) {
+  WriteCp866(STDOUT_FILENO, cp866, length);
 }
 
 void ConsoleWriteRaw(const char* bytes, std::size_t length) {
-  WriteAll(bytes, length);
+  WriteAll(STDOUT_FILENO, bytes, length);
+}
+
+void ErrorWrite(const char* cp866, std::size_t length) {
+  WriteCp866(STDERR_FILENO, cp866, length);
+}
+
+void ErrorWriteName(const std::string& name) {
+  const std::string shown = ShownName(name);
+  WriteAll(STDERR_FILENO, shown.data(), shown.size());
 }

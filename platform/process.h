@@ -22,10 +22,11 @@ struct ChildResult {
 };
 
 // Starts args[0] with `args` in `folder`, the environment of this process
-// with `environment` ("NAME=value") added over it.
+// with `environment` ("NAME=value") added over it. The child's standard
+// error is this process's, or the file `error_path` when one is named.
 bool StartChild(const std::vector<std::string>& args, const std::string& folder,
                 const std::vector<std::string>& environment, ChildProcess* child,
-                std::string* error);
+                std::string* error, const std::string& error_path = "");
 
 bool WriteToChild(ChildProcess* child, const std::string& bytes);
 void CloseChildInput(ChildProcess* child);

@@ -27,7 +27,7 @@ bool ReadSome(ChildProcess* child, std::string* output) {
 
 bool StartChild(const std::vector<std::string>& args, const std::string& folder,
                 const std::vector<std::string>& environment, ChildProcess* child,
-                std::string* error) {
+                std::string* error, const std::string& error_path) {
   // A child that stops reading must not end the caller.
   signal(SIGPIPE, SIG_IGN);
   int to_child[2];
@@ -60,14 +60,20 @@ bool StartChild(const std::vector<std::string>& args, const std::string& folder,
   for (std::string& arg : arg_copies) arg_pointers.push_back(&arg[0]);
   arg_pointers.push_back(nullptr);
 
+  const int error_file =
+      error_path.empty()
+          ? -1
+          : open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const pid_t pid = fork();
   if (pid < 0) {
     *error = strerror(errno);
+    if (error_file >= 0) close(error_file);
     return false;
   }
   if (pid == 0) {
     dup2(to_child[0], STDIN_FILENO);
     dup2(from_child[1], STDOUT_FILENO);
+    if (error_file >= 0) dup2(error_file, STDERR_FILENO);
     close(to_child[0]);
     close(to_child[1]);
     close(from_child[0]);
@@ -83,6 +89,7 @@ bool StartChild(const std::vector<std::string>& args, const std::string& folder,
   }
   close(to_child[0]);
   close(from_child[1]);
+  if (error_file >= 0) close(error_file);
   child->id = pid;
   child->input = to_child[1];
   child->output = from_child[0];

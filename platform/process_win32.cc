@@ -50,7 +50,7 @@ bool ReadSome(ChildProcess* child, std::string* output) {
 
 bool StartChild(const std::vector<std::string>& args, const std::string& folder,
                 const std::vector<std::string>& environment, ChildProcess* child,
-                std::string* error) {
+                std::string* error, const std::string& error_path) {
   // Each added "NAME=value" replaces an entry of the same name.
   std::vector<std::string> merged;
   char* block = GetEnvironmentStringsA();
@@ -88,7 +88,13 @@ bool StartChild(const std::vector<std::string>& args, const std::string& folder,
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = child_in_read;
   startup.hStdOutput = child_out_write;
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  HANDLE error_file = INVALID_HANDLE_VALUE;
+  if (!error_path.empty()) {
+    error_file = CreateFileA(error_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  startup.hStdError =
+      error_file != INVALID_HANDLE_VALUE ? error_file : GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION info = {};
   // Under Wine a start now and then fails while many processes start at
   // once; a few more tries tell that from a program that cannot start.
@@ -104,6 +110,7 @@ bool StartChild(const std::vector<std::string>& args, const std::string& folder,
   }
   CloseHandle(child_in_read);
   CloseHandle(child_out_write);
+  if (error_file != INVALID_HANDLE_VALUE) CloseHandle(error_file);
   if (!started) {
     CloseHandle(child_in_write);
     CloseHandle(child_out_read);

@@ -51,6 +51,9 @@ void SpellEngine::Initialize(int32_t language_id, const char* user_dictionary_pa
   if (engine_path != nullptr) {
     std::snprintf(engine, sizeof engine, "%s", engine_path);
   } else {
+    RegistryKey* settings = OpenRegistryKey(RegistryRoot::kLocalMachine, kProofingToolsKey);
+    settings_found_ = settings != nullptr;
+    if (settings != nullptr) CloseRegistryKey(settings);
     ReadRegistryString(RegistryRoot::kLocalMachine, language_key, "Engine", engine,
                        kPathBufferSize);
   }

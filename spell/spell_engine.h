@@ -89,6 +89,9 @@ class SpellEngine {
   SpellEngineStatus Status() const { return status_; }
   bool UserDictionaryOpen() const { return user_dictionary_open_; }
   bool UserWordsRefused() const { return user_words_refused_; }
+  // False when the engine was to be found in the settings store, and the
+  // store (or its key of the proofing tools) could not be read.
+  bool SettingsFound() const { return settings_found_; }
   const std::string& EnginePath() const { return engine_path_; }
   const std::string& DictionaryPath() const { return dictionary_path_; }
   const std::string& UserDictionaryPath() const { return user_dictionary_path_; }
@@ -111,6 +114,7 @@ class SpellEngine {
   SpellEngineStatus status_ = SpellEngineStatus::kNoLibrary;
   bool user_dictionary_open_ = false;
   bool user_words_refused_ = false;
+  bool settings_found_ = true;
   std::string engine_path_;
   std::string dictionary_path_;
   std::string user_dictionary_path_;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -503,7 +504,9 @@ TEST_F(DriverTest, InterruptionEndsTheRunInOrder) {
 
 // The speller's self-test at start-up: only a speller that accepts
 // эксперт and rejects уксперт is asked. A book broken at экс^перт shows
-// which: the speller joins it, else the question does.
+// which: the speller joins it, else the question does. A speller not used
+// is said once, on the standard error, with why; the standard output is
+// the same either way.
 TEST_F(DriverTest, SpellerSelfTest) {
 #ifndef _WIN32
   if (WindowsProgramUnderTest()) GTEST_SKIP() << "the Windows build reads the registry";
@@ -514,29 +517,48 @@ TEST_F(DriverTest, SpellerSelfTest) {
   WriteFileBytes(folder_ + "/expert.txt", Cp1251FromUtf8("эксперт\n"));
   WriteFileBytes(folder_ + "/both.txt", Cp1251FromUtf8("эксперт\nуксперт\n"));
   AddInput("book.txt", Dos("экс^перт\n"));
+  WriteFileBytes(folder_ + "/not-a-library", "garbage");
+  const std::string store = folder_ + "/store.reg";
+  const std::string off = "Проверка орфографии не используется: ";
+#ifdef _WIN32
+  const std::string store_name = SettingsStoreName();
+#else
+  const std::string store_name = store;
+#endif
   struct {
     const char* name;
     std::string store;  // empty: none
     bool usable;
+    std::string said;  // on the standard error, in UTF-8
   } cases[] = {
-      {"no store", "", false},
+      {"no store", "", false, off + "настройки не найдены в " + store_name + "\n"},
+      {"a store of garbage", "garbage\n", false, off + "настройки не найдены в " + store_name + "\n"},
+      {"a store naming no engine", "REGEDIT4\n" + language_key + "\"Dictionary\"=\"x\"\n", false,
+       off + "настройки не называют модуль проверки\n"},
       {"a store naming a missing library",
        "REGEDIT4\n" + language_key + "\"Engine\"=\"" + RegistryText(folder_) +
            "/missing-library\"\n\"Dictionary\"=\"x\"\n",
-       false},
+       false, off + "модуль не загружается: " + folder_ + "/missing-library\n"},
+      {"a store naming a file that is no library",
+       "REGEDIT4\n" + language_key + "\"Engine\"=\"" + RegistryText(folder_) +
+           "/not-a-library\"\n\"Dictionary\"=\"x\"\n",
+       false, off + "модуль не загружается: " + folder_ + "/not-a-library\n"},
+      {"a missing dictionary",
+       "REGEDIT4\n" + language_key + fake_engine + "\"Dictionary\"=\"" +
+           RegistryText(folder_ + "/missing.txt") + "\"\n",
+       false, off + "словарь не открывается: " + folder_ + "/missing.txt\n"},
       {"a speller that knows the correct word",
        "REGEDIT4\n" + language_key + fake_engine + "\"Dictionary\"=\"" +
            RegistryText(folder_ + "/expert.txt") + "\"\n",
-       true},
+       true, ""},
       {"a speller that accepts every word",
        "REGEDIT4\n" + language_key + fake_engine + "\"Dictionary\"=\"" +
            RegistryText(folder_ + "/both.txt") + "\"\n",
-       false},
+       false, off + "модуль не прошёл самопроверку: " + VERNA_FAKE_PROOFING + "\n"},
 #ifdef VERNA_REGISTRY_FILE
-      {"the built store and module", ReadFileBytes(VERNA_REGISTRY_FILE), true},
+      {"the built store and module", ReadFileBytes(VERNA_REGISTRY_FILE), true, ""},
 #endif
   };
-  const std::string store = folder_ + "/store.reg";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> environment;
@@ -544,13 +566,14 @@ TEST_F(DriverTest, SpellerSelfTest) {
       RemoveSettingsStore(store);
     } else {
       UseSettingsStore(store, c.store);
-      environment.push_back("VERNA_REGISTRY=" + store);
     }
-    const ChildResult result =
-        RunProgram(ProgramUnderTest(), {"book.txt"}, folder_, "", environment);
-    EXPECT_EQ(result.exit_status, 0);
+    environment.push_back("VERNA_REGISTRY=" + store);
+    const ChildResult result = RunProgram(ProgramUnderTest(), {"book.txt", "book.txt"}, folder_,
+                                          "", environment, folder_ + "/errors");
+    EXPECT_EQ(result.exit_status, 2);  // the second turn's output is taken
     EXPECT_EQ(result.output.find(Dos("экс- перт - дефис?")) == std::string::npos, c.usable)
         << Utf8FromCp866(result.output);
+    EXPECT_EQ(Utf8FromCp866(ReadFileBytes(folder_ + "/errors")), c.said);
     EXPECT_EQ(Output("book.out"), WithCrLf(Dos("эксперт\n")));
   }
   RemoveSettingsStore(store);

@@ -276,7 +276,8 @@ std::string RegistryText(const std::string& text) {
 
 ChildResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                        const std::string& folder, const std::string& input,
-                       const std::vector<std::string>& environment) {
+                       const std::vector<std::string>& environment,
+                       const std::string& error_path) {
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
   // The user's own settings in the test's folder: answers a run remembers
@@ -286,7 +287,7 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
   env.insert(env.end(), environment.begin(), environment.end());
   ChildProcess child;
   std::string error;
-  if (!StartChild(argv, folder, env, &child, &error)) {
+  if (!StartChild(argv, folder, env, &child, &error, error_path)) {
     ADD_FAILURE() << "cannot start " << program << ": " << error;
     return {};
   }

@@ -73,9 +73,11 @@ std::string RegistryText(const std::string& text);
 // Runs `program` with `args` in `folder`, feeding `input` and closing its
 // standard input, with LC_ALL=C, no settings store and the user's settings
 // folder under `folder` unless `environment` says otherwise.
+// Its standard error goes to the file `error_path` when one is named.
 ChildResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                        const std::string& folder, const std::string& input = "",
-                       const std::vector<std::string>& environment = {});
+                       const std::vector<std::string>& environment = {},
+                       const std::string& error_path = "");
 
 // The number after "key" in the JSON that the quality tools print (score.py,
 // pdfbook.py check), the first one after the name `after`; -1 when there
