@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -87,8 +88,10 @@ TEST(BinaryFormatsTest, Signatures) {
   bitmap += std::string("\x40\0\0\0", 4);
   bitmap += std::string(58, '\0');
   EXPECT_EQ(Recognize(bitmap), BinaryFormat::kBmp);
-  bitmap += "x";  // its header's size no longer fits
-  EXPECT_EQ(Recognize(bitmap), BinaryFormat::kText);
+  bitmap += "x";  // its header's size no longer fits: its NULs make it data
+  EXPECT_EQ(Recognize(bitmap), BinaryFormat::kBinaryData);
+  EXPECT_EQ(Recognize("BMW and a bicycle, sixty-four bytes of a note about them, here."),
+            BinaryFormat::kText);
 }
 
 TEST(BinaryFormatsTest, ControlBytes) {
@@ -103,10 +106,44 @@ TEST(BinaryFormatsTest, ControlBytes) {
       {"a stray NUL and a Ctrl-Z", Prose(3000) + std::string(1, '\0') + "\x1A", BinaryFormat::kText},
       {"1% of control bytes", Prose(990) + std::string(10, '\x07'), BinaryFormat::kText},
       {"over 1%", Prose(989) + std::string(11, '\x07'), BinaryFormat::kBinaryData},
-      {"511 bytes of them are too few to judge", std::string(511, '\x01'), BinaryFormat::kText},
-      {"512 are not", std::string(512, '\x01'), BinaryFormat::kBinaryData},
+      {"512 of them", std::string(512, '\x01'), BinaryFormat::kBinaryData},
+      // A short file is judged from its first byte on, by a share of its own.
+      {"a short file of them", std::string(100, '\x01'), BinaryFormat::kBinaryData},
+      {"one NUL", std::string(1, '\0'), BinaryFormat::kBinaryData},
+      {"a short note with a few", "Note.\x1A\x07\r\n", BinaryFormat::kText},
+      {"a short file half of them", "abcd\x01\x02\x03\x04", BinaryFormat::kText},
+      {"a short file just over half", "abc\x01\x02\x03\x04", BinaryFormat::kBinaryData},
       // Only the first 64 KB count.
       {"control bytes past 64 KB", Prose(65536) + std::string(60000, '\x01'), BinaryFormat::kText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Recognize(c.bytes), c.format);
+  }
+}
+
+// With its mark, UTF-16 is text when its pairs are a book's characters,
+// however short; random bytes after a mark are not.
+TEST(BinaryFormatsTest, Utf16WithItsMark) {
+  std::mt19937 random(16);
+  std::string noise;
+  for (int i = 0; i < 50000; ++i) noise += static_cast<char>(random() & 0xFF);
+  const std::u16string russian = u"«Мороз и солнце», — день чудесный!\r\nЕщё ты дремлешь № 5…\r\n";
+  struct {
+    const char* name;
+    std::string bytes;
+    BinaryFormat format;
+  } cases[] = {
+      {"Russian, little-endian", "\xFF\xFE" + Utf16(russian, false), BinaryFormat::kText},
+      {"Russian, big-endian", "\xFE\xFF" + Utf16(russian, true), BinaryFormat::kText},
+      {"Latin and Greek", "\xFF\xFE" + Utf16(u"Café, naïve; αβγ.", false), BinaryFormat::kText},
+      {"the mark alone", "\xFF\xFE", BinaryFormat::kText},
+      {"random bytes after the little-endian mark", "\xFF\xFE" + noise, BinaryFormat::kBinaryData},
+      {"random bytes after the big-endian mark", "\xFE\xFF" + noise, BinaryFormat::kBinaryData},
+      {"a short file of them", "\xFF\xFE" + noise.substr(0, 40), BinaryFormat::kBinaryData},
+      // The mark's bytes read the wrong way round are no text either.
+      {"Russian after the other mark", "\xFE\xFF" + Utf16(russian, false),
+       BinaryFormat::kBinaryData},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

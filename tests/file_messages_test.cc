@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,14 @@ std::string Zip(const std::string& name, const std::string& content) {
 // A name as a command to paste quotes it for the platform's shell.
 std::string Quoted(const std::string& name, const std::string& posix) {
   return WindowsProgramUnderTest() ? "\"" + name + "\"" : posix;
+}
+
+// Random bytes of a fixed seed.
+std::string Noise(std::size_t length) {
+  std::mt19937 random(1251);
+  std::string bytes;
+  for (std::size_t i = 0; i < length; ++i) bytes += static_cast<char>(random() & 0xFF);
+  return bytes;
 }
 
 struct Row {
@@ -130,6 +139,17 @@ TEST_F(FileMessagesTest, EachFailureIsNamedAndTheStatusSaysSo) {
       // Not refused: UTF-16 without its mark is read as UTF-16.
       {"UTF-16 without its mark", {{"book.txt", Utf16FromUtf8("Мороз и солнце.\r\n", false)}},
        {"book.txt"}, FileTurnConsole("book.txt", "UTF"), 0, {"book.out"}},
+      {"UTF-16 with its mark",
+       {{"book.txt", "\xFF\xFE" + Utf16FromUtf8("Мороз и солнце.\r\n", false)}}, {"book.txt"},
+       FileTurnConsole("book.txt", "UTF"), 0, {"book.out"}},
+      {"random bytes after a UTF-16 mark", {{"noise.txt", "\xFF\xFE" + Noise(50000)}},
+       {"noise.txt"},
+       Loading("noise.txt") + Dos("\nnoise.txt: это не текст, а двоичные данные; файл пропущен\n"),
+       2, {}},
+      {"a short binary", {{"tiny.bin", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16)}},
+       {"tiny.bin"},
+       Loading("tiny.bin") + Dos("\ntiny.bin: это не текст, а двоичные данные; файл пропущен\n"), 2,
+       {}},
       {"an .fb2.zip", {{"book.fb2.zip", Zip("book.fb2", "<?xml?>")}}, {"book.fb2.zip"},
        Loading("book.fb2.zip") +
            Dos("\nbook.fb2.zip: это не текст, а книга FB2 в архиве zip; файл пропущен\n"),

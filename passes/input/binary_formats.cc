@@ -9,8 +9,9 @@ namespace {
 // kind, and a fixed cost on a big file.
 constexpr int64_t kLookedAt = 64 * 1024;
 
-// A file shorter than this is text unless its signature says otherwise: a
-// few control bytes in a note of a few lines are no sign of binary data.
+// A file shorter than this is judged by a share of its own: a few control
+// bytes in a note of a few lines are no sign of binary data, but a note of
+// more control bytes than others is no text.
 constexpr int64_t kShortestCounted = 512;
 
 // More control bytes than one in this many is no text: a text file holds
@@ -26,6 +27,19 @@ constexpr int64_t kUtf16HighShare = 10;
 constexpr int64_t kUtf16StrayNulShare = 100;
 // Fewer pairs than this are too few to tell a text by.
 constexpr int64_t kUtf16FewestPairs = 8;
+
+// The characters a book in UTF-16 is made of: Latin, Greek and Cyrillic
+// letters, digits, blanks and punctuation, and the signs around them (the
+// dashes, the quotes, №). A text holds next to nothing else; random bytes
+// fall in these ranges about one pair in fifty.
+struct UnitRange {
+  uint16_t first;
+  uint16_t last;
+};
+constexpr UnitRange kTextUnits[] = {
+    {0x0009, 0x000D}, {0x0020, 0x007E}, {0x00A0, 0x024F}, {0x0370, 0x052F},
+    {0x2000, 0x206F}, {0x20A0, 0x20CF}, {0x2100, 0x218F}, {0xFEFF, 0xFEFF},
+};
 
 struct Signature {
   int64_t at;
@@ -94,6 +108,33 @@ bool IsControlByte(uint8_t b) {
   return b < 0x20 && b != '\t' && b != '\n' && b != '\f' && b != '\r';
 }
 
+bool IsTextUnit(uint16_t unit) {
+  for (const UnitRange& range : kTextUnits) {
+    if (unit >= range.first && unit <= range.last) return true;
+  }
+  return false;
+}
+
+// A file with UTF-16's byte-order mark whose pairs, in the first 64 KB, are
+// mostly none of a book's characters: random bytes that begin as a mark.
+bool MarkedUtf16IsNoText(const uint8_t* bytes, int64_t length, bool big_endian) {
+  const int64_t end = length < kLookedAt ? length : kLookedAt;
+  int64_t pairs = 0;
+  int64_t text = 0;
+  for (int64_t i = 2; i + 1 < end; i += 2) {
+    const uint16_t unit = big_endian ? bytes[i] << 8 | bytes[i + 1] : bytes[i + 1] << 8 | bytes[i];
+    ++pairs;
+    text += IsTextUnit(unit);
+  }
+  return text * 2 < pairs;
+}
+
+int64_t CountControlBytes(const uint8_t* bytes, int64_t length) {
+  int64_t controls = 0;
+  for (int64_t i = 0; i < length; ++i) controls += IsControlByte(bytes[i]);
+  return controls;
+}
+
 }  // namespace
 
 TextEncoding Utf16ByNulPattern(const uint8_t* bytes, int64_t length) {
@@ -127,13 +168,17 @@ BinaryFormat RecognizeBinaryFormat(const uint8_t* bytes, int64_t length) {
   if (HasAt(bytes, length, 0, "BM") && length >= 6 && Little32(bytes + 2) == length) {
     return BinaryFormat::kBmp;
   }
-  if (length < kShortestCounted) return BinaryFormat::kText;
-  const bool marked_utf16 = HasAt(bytes, length, 0, "\xFF\xFE") || HasAt(bytes, length, 0, "\xFE\xFF");
-  if (marked_utf16 || Utf16ByNulPattern(bytes, length) != TextEncoding::kUndecided) {
-    return BinaryFormat::kText;
+  const bool little_endian_mark = HasAt(bytes, length, 0, "\xFF\xFE");
+  if (little_endian_mark || HasAt(bytes, length, 0, "\xFE\xFF")) {
+    return MarkedUtf16IsNoText(bytes, length, !little_endian_mark) ? BinaryFormat::kBinaryData
+                                                                   : BinaryFormat::kText;
+  }
+  if (Utf16ByNulPattern(bytes, length) != TextEncoding::kUndecided) return BinaryFormat::kText;
+  if (length < kShortestCounted) {
+    return CountControlBytes(bytes, length) * 2 > length ? BinaryFormat::kBinaryData
+                                                         : BinaryFormat::kText;
   }
   const int64_t looked_at = length < kLookedAt ? length : kLookedAt;
-  int64_t controls = 0;
-  for (int64_t i = 0; i < looked_at; ++i) controls += IsControlByte(bytes[i]);
+  const int64_t controls = CountControlBytes(bytes, looked_at);
   return controls * kControlShare > looked_at ? BinaryFormat::kBinaryData : BinaryFormat::kText;
 }

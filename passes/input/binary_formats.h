@@ -3,13 +3,16 @@
 // PDF, a scan's image or plain binary data is refused, so that no run asks
 // a hundred questions about garbage and writes it out as a book.
 //
-// Two tests, in order. A file that starts with the signature of a common
-// binary format is that format, whatever its size. Else a file of 512 bytes
+// The tests, in order. A file that starts with the signature of a common
+// binary format is that format, whatever its size. A file that starts with
+// UTF-16's byte-order mark is text when at least half its pairs in the
+// first 64 KB are a book's characters (letters, digits, blanks and
+// punctuation of the Latin, Greek and Cyrillic scripts), else binary data.
+// UTF-16 told by the places of its NULs is text. Else a file of 512 bytes
 // or more whose first 64 KB hold more than 1% control bytes (0x00 to 0x1F
-// but tab, line feed, carriage return and form feed) is binary data; a
-// UTF-16 text, with its byte-order mark or told by the places of its NULs,
-// is never counted so, and a shorter file, or a text with a stray NUL, is
-// text.
+// but tab, line feed, carriage return and form feed) is binary data, and a
+// shorter one when they are more than half of it; a text with a stray NUL
+// is text.
 #ifndef VERNA_PASSES_INPUT_BINARY_FORMATS_H_
 #define VERNA_PASSES_INPUT_BINARY_FORMATS_H_
 
