@@ -49,8 +49,8 @@ void DropAll(TurnOutputs& outputs) {
   for (TurnOutput& output : outputs.of_kind) DropOutput(&output.file);
 }
 
-// The e-book of `kind` from the model, into the sink; false when an EPUB
-// would pass the archive's 4 GB.
+// The e-book of `kind` from the model, into the sink; false when an EPUB's
+// chapter would pass the 4 GB an entry of its archive holds.
 bool WriteEbook(OutputKind kind, const BookModel& model, const Moment& moment, ByteSink& sink) {
   if (kind == OutputKind::kFb2) {
     WriteFb2(model, moment.date, sink);
@@ -82,8 +82,9 @@ EbookSave SaveEbooks(const WorkingTexts& texts, const std::string& file_name,
       DropAll(outputs);
       return EbookSave::kNoMemory;
     }
-    // An archive past 4 GB: too big a file, as a size limit is.
-    if (!whole && !sink.failed) target.problem = FileProblem::kNoRoom;
+    // A chapter past 4 GB, which the archive cannot hold: a limit of the
+    // format, not of the disk.
+    if (!whole && !sink.failed) target.problem = FileProblem::kTooLarge;
     output.placed = FinishOutputBytes(&output.file, output.name, whole && !sink.failed,
                                       target.problem);
     if (!output.placed) result = EbookSave::kNotSaved;

@@ -11,6 +11,7 @@ constexpr auto kFolder = Cp866(": это папка, а не файл\n");
 constexpr auto kNotOrdinary = Cp866(": это не обычный файл\n");
 constexpr auto kNoAccess = Cp866(": нет доступа\n");
 constexpr auto kNoRoom = Cp866(": нет места на диске\n");
+constexpr auto kTooLarge = Cp866(": глава больше 4 ГБ, такую EPUB не вмещает\n");
 constexpr auto kOther = Cp866(": ошибка ввода-вывода\n");
 constexpr auto kNoMatch = Cp866(": под маску не подходит ни один файл\n");
 constexpr auto kShortRead = Cp866(": файл прочитан не весь\n");
@@ -72,6 +73,9 @@ void ReportFileProblem(const std::string& name, FileProblem problem, LineStart s
       break;
     case FileProblem::kNoRoom:
       ConsoleWrite(kNoRoom);
+      break;
+    case FileProblem::kTooLarge:
+      ConsoleWrite(kTooLarge);
       break;
     case FileProblem::kNone:
     case FileProblem::kOther:

@@ -10,7 +10,8 @@
 #include "ebook/byte_sink.h"
 
 // `modified` is the moment the file is made, as "2024-05-01T12:00:00Z".
-// False when the book outgrew what a zip holds or memory ran short.
+// False when a chapter outgrew the 4 GB an entry of the zip holds, or
+// memory ran short.
 bool WriteEpub(const BookModel& model, const char* modified, ByteSink& sink);
 
 #endif  // VERNA_EBOOK_EPUB_WRITER_H_

@@ -3,7 +3,9 @@
 // written at the speed of a copy. Each entry's checksum and size follow its
 // data (a data descriptor), so nothing of an entry is held to be counted
 // first; the central directory at the end has them too. The checksums are
-// zlib's.
+// zlib's. An archive of more than 65535 entries, or one whose directory or
+// an entry's header lies past 4 GB, gets the 64-bit records where they are
+// needed (Zip64) and only there: a smaller archive is a plain zip.
 #ifndef VERNA_EBOOK_ZIP_CONTAINER_H_
 #define VERNA_EBOOK_ZIP_CONTAINER_H_
 
@@ -19,7 +21,7 @@ struct ZipEntry {
   uint16_t flags = 0;
   uint32_t crc = 0;
   uint32_t size = 0;
-  uint32_t offset = 0;
+  uint64_t offset = 0;
 };
 
 struct ZipWriter {
@@ -28,7 +30,7 @@ struct ZipWriter {
   uint64_t start = 0;  // where in the sink the archive begins
   uint64_t data_start = 0;  // where the open entry's data begins
   BookList<ZipEntry> entries;
-  bool too_large = false;  // past what a zip without its 64-bit records holds
+  bool too_large = false;  // an entry of more than 4 GB, which no stored entry here holds
   bool no_memory = false;
 };
 
@@ -40,8 +42,8 @@ void AddWholeZipEntry(ZipWriter& zip, const char* name, const char* data, std::s
 void BeginZipEntry(ZipWriter& zip, const char* name);
 void EndZipEntry(ZipWriter& zip);
 
-// Puts the central directory. False when the archive outgrew 4 GB or 65535
-// entries, or memory ran short.
+// Puts the central directory. False when an entry outgrew 4 GB, or memory
+// ran short.
 bool FinishZip(ZipWriter& zip);
 
 #endif  // VERNA_EBOOK_ZIP_CONTAINER_H_

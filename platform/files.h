@@ -19,6 +19,7 @@ enum class FileProblem {
   kNotOrdinary,  // a device, a FIFO, a socket
   kNoAccess,     // not allowed, or a read-only file or file system
   kNoRoom,       // the disk is full, or a size limit was reached
+  kTooLarge,     // more than the file's own format holds
   kOther,
 };
 

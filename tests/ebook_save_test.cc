@@ -304,6 +304,32 @@ void CheckWithReaders(const std::string& name, const std::string& book, bool par
   }
 }
 
+// A book of 70,000 chapters: more entries than a plain zip counts, saved
+// whole, and read back by a reader of zips.
+TEST(EbookSaveTest, ABookOfSeventyThousandChapters) {
+  const std::string folder = MakeTempFolder();
+  std::string book;
+  for (int i = 1; i <= 70000; ++i) {
+    const std::string n = std::to_string(i);
+    book += "Глава " + n + "\r\n\r\n   Текст главы номер " + n + ".\r\n\r\n";
+  }
+  WriteFileBytes(folder + "/many.txt", Cp1251FromUtf8(book));
+  const ChildResult result = RunProgram(ProgramUnderTest(), {"/epub", "many.txt"}, folder);
+  EXPECT_EQ(result.exit_status, 0) << Utf8FromCp866(result.output);
+  const std::string epub = ReadFileBytes(folder + "/many.epub");
+  ASSERT_GT(epub.size(), 22u);
+  EXPECT_EQ(epub.substr(epub.size() - 22, 4), "PK\x05\x06");
+  EXPECT_EQ(epub.substr(epub.size() - 42, 4), "PK\x06\x07");  // the 64-bit end's locator
+  if (Installed("/usr/bin/unzip")) {
+    const ChildResult unzip = RunProgram("/usr/bin/unzip", {"-tq", "many.epub"}, folder);
+    EXPECT_EQ(unzip.exit_status, 0) << unzip.output;
+    EXPECT_NE(unzip.output.find("No errors detected"), std::string::npos) << unzip.output;
+    const ChildResult list = RunProgram("/usr/bin/unzip", {"-l", "many.epub"}, folder);
+    EXPECT_NE(list.output.find("70007 files"), std::string::npos) << list.output.substr(0, 400);
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST(EbookSaveTest, ReadersReadTheBooksBack) {
   if (WindowsProgramUnderTest()) GTEST_SKIP() << "the readers run on the Linux build";
   CheckWithReaders("own", OwnBook(), false);
