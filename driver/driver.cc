@@ -395,13 +395,16 @@ bool HasOutputExtension(const std::string& name) {
   return false;
 }
 
-// Notes the names an input's outputs of every kind would have beside it;
-// an output's own outputs are not noted, so that a lone x.out is a book.
+// Notes the names an input's outputs of every kind would have beside it,
+// and have in the current folder, where this run writes them; an output's
+// own outputs are not noted, so that a lone x.out is a book.
 void NoteOutputsOfInputs(Run& run, const std::vector<FoundFile>& matches) {
   for (const FoundFile& match : matches) {
     if (HasOutputExtension(match.name)) continue;
     for (const OutputKindRow& row : kOutputKinds) {
-      run.outputs_of_inputs.insert(BesideFile(match, OutputName(match.name, row.kind)));
+      const std::string output = OutputName(match.name, row.kind);
+      run.outputs_of_inputs.insert(BesideFile(match, output));
+      run.outputs_of_inputs.insert(FileNameKey(output));
     }
   }
 }

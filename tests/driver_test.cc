@@ -343,6 +343,9 @@ TEST_F(DriverTest, MaskPassesOverTheRunsOwnOutputs) {
   AddInput("books/book.out", "earlier\r\n");
   EXPECT_EQ(Run({"books/*"}).output, kBanner + FileTurnConsole("book.txt", "XEZ") + "\n");
   EXPECT_EQ(Output("book.out"), "text\r\n");
+  // So is the output this run wrote here of an input in another folder.
+  EXPECT_EQ(Run({"books/book.txt", "*"}).output,
+            kBanner + FileTurnConsole("book.txt", "XEZ") + "\n");
   // A lone output with no input of its name is a book.
   std::filesystem::remove_all(folder_);
   inputs_.clear();
