@@ -535,7 +535,9 @@ TEST_F(DriverTest, SpellerSelfTest) {
     std::string said;  // on the standard error, in UTF-8
   } cases[] = {
       {"no store", "", false, off + "настройки не найдены в " + store_name + "\n"},
+#ifndef _WIN32  // the registry holds no garbage
       {"a store of garbage", "garbage\n", false, off + "настройки не найдены в " + store_name + "\n"},
+#endif
       {"a store naming no engine", "REGEDIT4\n" + language_key + "\"Dictionary\"=\"x\"\n", false,
        off + "настройки не называют модуль проверки\n"},
       {"a store naming a missing library",
