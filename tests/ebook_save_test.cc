@@ -320,6 +320,7 @@ TEST(EbookSaveTest, ABookOfSeventyThousandChapters) {
   ASSERT_GT(epub.size(), 22u);
   EXPECT_EQ(epub.substr(epub.size() - 22, 4), "PK\x05\x06");
   EXPECT_EQ(epub.substr(epub.size() - 42, 4), "PK\x06\x07");  // the 64-bit end's locator
+#ifndef _WIN32  // a Linux reader, run from the Linux tests
   if (Installed("/usr/bin/unzip")) {
     const ChildResult unzip = RunProgram("/usr/bin/unzip", {"-tq", "many.epub"}, folder);
     EXPECT_EQ(unzip.exit_status, 0) << unzip.output;
@@ -327,6 +328,7 @@ TEST(EbookSaveTest, ABookOfSeventyThousandChapters) {
     const ChildResult list = RunProgram("/usr/bin/unzip", {"-l", "many.epub"}, folder);
     EXPECT_NE(list.output.find("70007 files"), std::string::npos) << list.output.substr(0, 400);
   }
+#endif
   std::filesystem::remove_all(folder);
 }
 
