@@ -17,6 +17,7 @@
 #include "passes/dehyphenation/book_pieces.h"
 #include "passes/dehyphenation/book_word_index.h"
 #include "passes/dehyphenation/find_whole_word.h"
+#include "passes/dehyphenation/mark_kind.h"
 #include "passes/dehyphenation/speller_verdicts.h"
 #include "platform/oem_to_ansi.h"
 #include "spell/spell_engine.h"
@@ -28,20 +29,6 @@ namespace {
 constexpr auto kOneLetterWords = Cp866("авиксоуяАВИКСОУЯ");
 
 // --- Marks and words ---
-
-enum class MarkKind { kBrokenWord, kHyphen, kLeftAsIs };
-
-// What the letters on either side make of a mark: only a word broken within
-// one case is weighed; a capital after a small letter, or a digit after a
-// letter, starts a new part of a compound; anything else is no break.
-MarkKind ClassifyMark(uint8_t left, uint8_t right) {
-  if (!IsLetter(left)) return MarkKind::kLeftAsIs;
-  if (IsLower(left) && IsLower(right)) return MarkKind::kBrokenWord;
-  if (IsUpper(left) && IsUpper(right)) return MarkKind::kBrokenWord;
-  if (IsLower(left) && IsUpper(right)) return MarkKind::kHyphen;
-  if (IsDigit(right)) return MarkKind::kHyphen;
-  return MarkKind::kLeftAsIs;
-}
 
 // The mark at `mark`, not the text's first byte; the byte after the last
 // is the NUL.

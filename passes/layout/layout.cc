@@ -15,6 +15,7 @@
 #include "charset/byte_kinds.h"
 #include "charset/glyph_widths.h"
 #include "charset/tables.h"
+#include "passes/dehyphenation/mark_kind.h"
 #include "passes/layout/kept_lines.h"
 #include "passes/layout/layout_decision.h"
 #include "passes/layout/pages.h"
@@ -204,13 +205,10 @@ void HandleFootnote(WorkingTexts& t, LayoutState& state) {
 }
 
 // Whether dehyphenation leaves a mark after the letter `left` and before
-// `right` as it is: no word broken within one case, no capital or digit
-// after a small letter. Not known before a page's end or a line end.
+// `right` as it is. Not known before a page's end or a line end.
 bool MarkStaysUndecided(uint8_t left, uint8_t right) {
   if (right == '\f' || right == '\n' || right == 0) return false;
-  if (IsLower(left) && (IsLower(right) || IsUpper(right))) return false;
-  if (IsUpper(left) && IsUpper(right)) return false;
-  return !IsDigit(right);
+  return ClassifyMark(left, right) == MarkKind::kLeftAsIs;
 }
 
 // The line-break decision, shared by Line break and Page break, with next1
