@@ -15,6 +15,7 @@
 #include "charset/byte_kinds.h"
 #include "charset/glyph_widths.h"
 #include "charset/tables.h"
+#include "passes/dehyphenation/mark_kind.h"
 #include "passes/layout/layout_decision.h"
 #include "passes/layout/pages.h"
 #include "text/book_record.h"
@@ -227,13 +228,10 @@ void HandleFootnote(WorkingTexts& t, LayoutState& state) {
 }
 
 // Whether dehyphenation leaves a mark after the letter `left` and before
-// `right` as it is: no word broken within one case, no capital or digit
-// after a small letter. Not known before a page's end or a line end.
+// `right` as it is. Not known before a page's end or a line end.
 bool MarkStaysUndecided(uint8_t left, uint8_t right) {
   if (right == '\f' || right == '\n' || right == 0) return false;
-  if (IsLower(left) && (IsLower(right) || IsUpper(right))) return false;
-  if (IsUpper(left) && IsUpper(right)) return false;
-  return !IsDigit(right);
+  return ClassifyMark(left, right) == MarkKind::kLeftAsIs;
 }
 
 // The line-break decision, shared by Line break and Page break, with next1
@@ -369,7 +367,12 @@ bool EndsFlushParagraph(const WorkingTexts& t, const LayoutState& state) {
   // before it was full with the hyphen that pdftotext took away.
   int64_t length = Measure(in + start, in + end, glyphs);
   const int64_t joined_line = width - (glyphs ? kGlyphWidth['-'] : 0);
-  while (width > 0 && length > width + width / 10) length -= joined_line;
+  // Taken away at once: a line joined many times, or a width no wider than
+  // a hyphen, costs no loop.
+  const int64_t longest = width + width / 10;
+  if (joined_line > 0 && length > longest) {
+    length -= (length - longest + joined_line - 1) / joined_line * joined_line;
+  }
   if (!ends_sentence && 4 * length > 3 * width) return false;
   const int64_t room = width - length - space;
   int64_t word = 0;
