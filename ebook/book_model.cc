@@ -424,10 +424,12 @@ void ReadRecord(const BookRecord& record, BookList<Line>* lines) {
         line.level = entry.level;
         break;
       case LineRole::kVerse:
-      case LineRole::kSpeaker:
-      case LineRole::kListItem:
         line.kept = true;
         line.ends_stanza = entry.ends_stanza;
+        break;
+      case LineRole::kSpeaker:
+      case LineRole::kListItem:
+        // Lines of their own, but no verse: a paragraph each.
         break;
       case LineRole::kFootnoteRule:
         line.footnote_rule = true;

@@ -160,6 +160,10 @@ TEST(BookModelTest, VerseIsTheLinesTheLayoutKept) {
        "@~ Он уважать себя заставил\n@~ И лучше выдумать не мог.\n",
        "VvVv"},
       {"a single kept line is no poem", "Проза.\n@~ Одна строка.\nПроза.\n", "PPP"},
+      {"a speaker's name is a paragraph between speeches",
+       "@S ГОЛОС\n@~ Мой дядя самых честных правил,\n@~ Когда не в шутку занемог,\n@S ДРУГОЙ\n"
+       "@~ Он уважать себя заставил\n@~ И лучше выдумать не мог.\n",
+       "PVvPVv"},
       {"a heading among kept lines is a heading",
        "@~ Мой дядя самых честных правил,\n@~ Когда не в шутку занемог,\n\n\n@n0 II\n"
        "@~ Он уважать себя заставил\n@~ И лучше выдумать не мог.\n",

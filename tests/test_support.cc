@@ -301,6 +301,8 @@ bool EntryOfTag(const std::string& tag, LineRecord* entry) {
   if (tag == "@~" || tag == "@~/") {
     entry->role = LineRole::kVerse;
     entry->ends_stanza = tag == "@~/";
+  } else if (tag == "@S") {
+    entry->role = LineRole::kSpeaker;
   } else if (tag == "@_") {
     entry->role = LineRole::kFootnoteRule;
   } else if (tag == "@*") {
