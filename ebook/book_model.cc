@@ -27,7 +27,8 @@ constexpr int kWordHeading = -1;
 struct Line {
   std::size_t offset = 0;
   std::size_t length = 0;  // trailing spaces left out
-  bool heading = false;
+  bool heading = false;        // any heading the record names
+  bool heads_section = false;  // one that begins a section
   HeadingKind kind = HeadingKind::kNone;
   uint8_t level = 0;
   bool kept = false;         // verse, a speaker's name, a list item
@@ -35,6 +36,7 @@ struct Line {
   bool footnote_rule = false;
   bool footnote = false;     // a footnote paragraph: `mark` bytes open it
   uint8_t mark = 0;
+  bool note_number = false;  // a number over a closing note's body
 };
 
 struct Builder {
@@ -144,13 +146,18 @@ void StartSection(Builder& builder, const Line& title) {
 // lines were taken.
 std::size_t TakeEpigraph(Builder& builder, std::size_t first) {
   const BookList<Line>& lines = *builder.lines;
+  // A book of verse keeps its heading as a line, and the empty line after
+  // it ends that line's stanza.
+  const std::size_t skipped =
+      first > 0 && first < lines.Size() && lines[first].length == 0 && lines[first - 1].ends_stanza;
+  first += skipped;
   for (std::size_t k = 1; k <= kMostEpigraphLines && first + k < lines.Size(); ++k) {
     const Line& before = lines[first + k - 1];
     if (before.length == 0 || before.length > kShortLine || before.heading) return 0;
     if (!IsSourceLine(Bytes(builder, lines[first + k]), lines[first + k])) continue;
     for (std::size_t i = 0; i < k; ++i) AddBlock(builder, BlockKind::kEpigraph, first + i);
     AddBlock(builder, BlockKind::kEpigraphSource, first + k);
-    return k + 1;
+    return skipped + k + 1;
   }
   return 0;
 }
@@ -210,9 +217,12 @@ void AddNoteLine(Builder& builder, std::size_t line_index, bool from_footnote_li
   BookModel& model = *builder.model;
   const Line& line = (*builder.lines)[line_index];
   const uint8_t* bytes = Bytes(builder, line);
-  const std::size_t mark = line.footnote ? line.mark : NoteMarkLength(bytes, line.length);
+  const std::size_t mark = line.footnote      ? line.mark
+                           : line.note_number ? line.length
+                                              : NoteMarkLength(bytes, line.length);
   if (mark == 0 && !model.notes.Empty()) {
     TextSpan& body = model.notes.Back().body;
+    if (body.length == 0) body.offset = line.offset;
     body.length = line.offset + line.length - body.offset;
     return;
   }
@@ -230,26 +240,60 @@ void AddNoteLine(Builder& builder, std::size_t line_index, bool from_footnote_li
 
 // The notes of a closing section, linked in their order through the text
 // before it.
+// Where note `n`'s mark stands in `text` from `from` on, and how long it
+// is there; null for nowhere. A number ("32", as a note under a number
+// line has it) stands in brackets ("[32]", "{32}"), anywhere; any other mark
+// after a word.
+const uint8_t* FindMark(const BookModel& model, std::size_t n, const uint8_t* text,
+                        std::size_t length, std::size_t from, std::size_t* found_length) {
+  const TextSpan mark = model.notes[n].mark;
+  const uint8_t* m = SpanBytes(model, mark);
+  bool digits = mark.length <= 8;
+  for (std::size_t i = 0; i < mark.length && digits; ++i) digits = IsDigit(m[i]);
+  if (digits) {
+    const uint8_t* first = nullptr;
+    for (const char* brackets : {"[]", "{}"}) {
+      uint8_t bracketed[10];
+      bracketed[0] = static_cast<uint8_t>(brackets[0]);
+      std::memcpy(bracketed + 1, m, mark.length);
+      bracketed[mark.length + 1] = static_cast<uint8_t>(brackets[1]);
+      const uint8_t* at = Find(text, length, bracketed, mark.length + 2, from);
+      if (at != nullptr && (first == nullptr || at < first)) first = at;
+    }
+    *found_length = mark.length + 2;
+    return first;
+  }
+  *found_length = mark.length;
+  const uint8_t* at = Find(text, length, m, mark.length, from);
+  while (at != nullptr && (at == text || at[-1] == ' ')) {
+    at = Find(text, length, m, mark.length, static_cast<std::size_t>(at - text) + 1);
+  }
+  return at;
+}
+
+// The notes of a closing section, linked in their order through the text
+// before it.
 void LinkClosingNotes(BookModel& model, std::size_t first_note, std::size_t end_block) {
   std::size_t block = 0;
   std::size_t offset = 0;
   for (std::size_t n = first_note; n < model.notes.Size(); ++n) {
-    const TextSpan mark = model.notes[n].mark;
-    if (mark.length == 0) continue;
-    const uint8_t* m = SpanBytes(model, mark);
+    if (model.notes[n].mark.length == 0) continue;
     const std::size_t last = end_block - block > kNoteLookAhead ? block + kNoteLookAhead : end_block;
     for (std::size_t b = block; b < last; ++b) {
       const BookBlock& found = model.blocks[b];
       const uint8_t* text = SpanBytes(model, found.text);
-      const uint8_t* at = Find(text, found.text.length, m, mark.length, b == block ? offset : 0);
-      while (at != nullptr && (at == text || at[-1] == ' ' ||
-                               Overlaps(model, b, static_cast<std::size_t>(at - text), mark.length))) {
-        at = Find(text, found.text.length, m, mark.length, static_cast<std::size_t>(at - text) + 1);
+      std::size_t from = b == block ? offset : 0;
+      std::size_t length = 0;
+      const uint8_t* at = nullptr;
+      for (;;) {
+        at = FindMark(model, n, text, found.text.length, from, &length);
+        if (at == nullptr || !Overlaps(model, b, static_cast<std::size_t>(at - text), length)) break;
+        from = static_cast<std::size_t>(at - text) + 1;
       }
       if (at == nullptr) continue;
-      AddLink(model, b, static_cast<std::size_t>(at - text), mark.length, n);
+      AddLink(model, b, static_cast<std::size_t>(at - text), length, n);
       block = b;
-      offset = static_cast<std::size_t>(at - text) + mark.length;
+      offset = static_cast<std::size_t>(at - text) + length;
       break;
     }
   }
@@ -420,8 +464,10 @@ void ReadRecord(const BookRecord& record, BookList<Line>* lines) {
     switch (entry.role) {
       case LineRole::kHeading:
         line.heading = true;
+        line.heads_section = HeadsSection(entry.heading);
         line.kind = entry.heading;
         line.level = entry.level;
+        line.note_number = entry.heading == HeadingKind::kNoteNumber;
         break;
       case LineRole::kVerse:
         line.kept = true;
@@ -430,6 +476,7 @@ void ReadRecord(const BookRecord& record, BookList<Line>* lines) {
       case LineRole::kSpeaker:
       case LineRole::kListItem:
         // Lines of their own, but no verse: a paragraph each.
+        line.ends_stanza = entry.ends_stanza;
         break;
       case LineRole::kFootnoteRule:
         line.footnote_rule = true;
@@ -514,20 +561,16 @@ std::size_t TakeHeading(Builder& builder, std::size_t i) {
 void ReadBody(Builder& builder, std::size_t i) {
   const BookList<Line>& lines = *builder.lines;
   BookModel& model = *builder.model;
-  std::size_t blanks = 2;  // the opening text: a heading needs none before it
   for (; i < lines.Size() && !model.no_memory; ++i) {
     const Line& line = lines[i];
     const uint8_t* bytes = Bytes(builder, line);
     if (line.length == 0) {
-      ++blanks;
       // The next page's text links only to its own footnotes.
       if (builder.in_footnotes) builder.footnote_floor = model.blocks.Size();
       builder.in_footnotes = false;
       continue;
     }
-    const bool heading = blanks >= 2 && line.heading;
-    blanks = 0;
-    if (heading) {
+    if (line.heads_section) {
       builder.in_footnotes = false;
       i = TakeHeading(builder, i);
       continue;
@@ -539,7 +582,7 @@ void ReadBody(Builder& builder, std::size_t i) {
     const bool in_notes_section = builder.notes_section == model.sections.Size() - 1;
     if (builder.in_footnotes) {
       AddNoteLine(builder, i, true);
-    } else if (in_notes_section && (NoteMarkLength(bytes, line.length) > 0 ||
+    } else if (in_notes_section && (line.note_number || NoteMarkLength(bytes, line.length) > 0 ||
                                     model.notes.Size() > builder.closing_first_note)) {
       AddNoteLine(builder, i, false);
     } else {

@@ -111,9 +111,19 @@ TEST(BookModelTest, SectionsNotesAndEpigraphsFromTheCleanedText) {
        "Николай Северов|Маяк на отмели", "0:ГЛАВА I", "P", ""},
       {"a first sentence is no author and title",
        "Вечер Тихий. Все спали.\nТекст.\n", "|", "0:", "PP", ""},
-      {"text before the first heading, then a heading word and stars",
+      {"text before the first heading, then a heading word; stars break it, no section",
        "Вступительный абзац, не имя автора.\n\n\n@w0 Пролог\nТекст.\n\n\n@s0 * * *\nЕще.\n",
-       "|", "0: / 0:Пролог / 0:* * *", "P/P/P", ""},
+       "|", "0: / 0:Пролог", "P/PPP", ""},
+      {"a date and a stanza's number head no section",
+       "@c0 Глава 1\nПисьмо.\n\n\n@d0 1833\n\n\n@t0 II\n@~ Мой дядя самых честных правил,\n"
+       "@~ Когда не в шутку занемог,\n",
+       "|", "0:Глава 1", "PPPVv", ""},
+      {"closing notes under their numbers, linked from bracketed marks in order",
+       "Слово[1] и еще[2], снова [1].\n\n\n@N0 Примечания\n@o0 1\nПервое.\n@o0 2\nВторое,\n"
+       "в две строки.\n",
+       "|", "0:", "P",
+       "1=Первое. <- Слово{[1]} и еще[2], снова [1]. / "
+       "2=Второе,\nв две строки. <- Слово[1] и еще{[2]}, снова [1]."},
       {"a footnote linked from its mark",
        "Он сказал слово* и ушел, и другое**.\n@_ ______________\n@* * Первое примечание.\n"
        "@* ** Второе,\nв две строки.\n\nДальше текст.\n",

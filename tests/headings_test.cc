@@ -114,21 +114,23 @@ TEST(HeadingsTest, EachHeadingHasTheKindItsWordsSay) {
 }
 
 TEST(HeadingsTest, LevelsCountTheOuterKindsTheBookUses) {
-  // A book of parts and chapters with a scene break and an epilogue: the
-  // parts outermost, the chapters inside them, the break inside those; no
-  // level for a book or a number the book does not use.
-  const HeadingKind kinds[] = {HeadingKind::kPart, HeadingKind::kChapter, HeadingKind::kSeparator,
-                               HeadingKind::kChapter, HeadingKind::kTitleWord};
-  const uint8_t levels[] = {0, 1, 2, 1, 0};
+  // A book of parts and chapters with a numbered section, a scene break and
+  // an epilogue: the parts outermost, the chapters inside them, the number
+  // inside those; no level for a book the book does not use, nor for what
+  // heads no section.
+  const HeadingKind kinds[] = {HeadingKind::kPart,      HeadingKind::kChapter,
+                               HeadingKind::kNumber,    HeadingKind::kSeparator,
+                               HeadingKind::kChapter,   HeadingKind::kTitleWord};
+  const uint8_t levels[] = {0, 1, 2, 0, 1, 0};
   BookRecord record;
-  for (std::size_t i = 0; i < 5; ++i) {
+  for (std::size_t i = 0; i < 6; ++i) {
     LineRecord entry;
     entry.line = static_cast<int64_t>(i);
     entry.heading = kinds[i];
     ASSERT_TRUE(AddLineRecord(record, entry));
   }
-  SetHeadingLevels(record);
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(record.entries[i].level, levels[i]) << i;
+  FinishHeadings(record);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(record.entries[i].level, levels[i]) << i;
 }
 
 struct MatchCase {

@@ -308,7 +308,8 @@ bool EntryOfTag(const std::string& tag, LineRecord* entry) {
   } else if (tag == "@*") {
     entry->role = LineRole::kFootnote;
   } else if (tag.size() == 3 && tag[0] == '@') {
-    static const std::string kKinds = "bpcnswN";
+    // In the order of HeadingKind.
+    static const std::string kKinds = "vbpacenwNsdto";
     const std::size_t kind = kKinds.find(tag[1]);
     EXPECT_NE(kind, std::string::npos) << tag;
     entry->role = LineRole::kHeading;
