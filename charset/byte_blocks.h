@@ -424,6 +424,52 @@ __attribute__((target("ssse3"), flatten)) inline BlockRun CodePageRun(const uint
   return run;
 }
 
+// cp866 to UTF-8 for the bytes of a block up to the first that is neither
+// printable ASCII that XML takes as it stands nor a Russian letter from А
+// to п or р to я (two bytes each: D0 and the byte 0x10 higher, D1 and the
+// byte 0x60 lower). Sets `*taken` to how many bytes that is (16 for all),
+// writes up to 40 bytes (reading nothing past the block) and returns how
+// many of them count.
+__attribute__((target("ssse3"))) inline int Cp866Utf8Block(const uint8_t* in, uint8_t* out,
+                                                            int* taken) {
+  using namespace byte_blocks_sse2;
+  const __m128i bytes = Load(in);
+  const __m128i early = InRange(bytes, 0x80, 0xAF);
+  const __m128i late = InRange(bytes, 0xE0, 0xEF);
+  const __m128i two = _mm_or_si128(early, late);
+  const __m128i plain = _mm_andnot_si128(EqualToAny(bytes, '&', '<', '>', '"'),
+                                         InRange(bytes, 0x20, 0x7E));
+  *taken = LeadingUnmarked(~Bits(_mm_or_si128(two, plain)) & 0xFFFF);
+  const __m128i leads = _mm_or_si128(_mm_and_si128(early, _mm_set1_epi8(static_cast<char>(0xD0))),
+                                     _mm_and_si128(late, _mm_set1_epi8(static_cast<char>(0xD1))));
+  const __m128i trails = _mm_add_epi8(
+      bytes, _mm_or_si128(_mm_and_si128(early, _mm_set1_epi8(0x10)),
+                          _mm_and_si128(late, _mm_set1_epi8(static_cast<char>(0xA0)))));
+  // Each byte after its lead, a lead kept where its byte is a letter, the
+  // pairs from the first byte not taken left out.
+  const __m128i every = _mm_set1_epi8(-1);
+  const uint32_t pairs = 2 * static_cast<uint32_t>(*taken);
+  const uint32_t low_pairs = pairs < 16 ? (1u << pairs) - 1 : 0xFFFF;
+  const uint32_t high_pairs = pairs > 16 ? (1u << (pairs - 16)) - 1 : 0;
+  const int low = PackBytes(_mm_unpacklo_epi8(leads, trails),
+                            Bits(_mm_unpacklo_epi8(two, every)) & low_pairs, out);
+  return low + PackBytes(_mm_unpackhi_epi8(leads, trails),
+                         Bits(_mm_unpackhi_epi8(two, every)) & high_pairs, out + low);
+}
+
+__attribute__((target("ssse3"), flatten)) inline BlockRun Cp866Utf8Run(const uint8_t* in,
+                                                                      int64_t length,
+                                                                      uint8_t* out) {
+  BlockRun run{0, 0};
+  while (length - run.taken >= kBlockBytes) {
+    int taken = 0;
+    run.written += Cp866Utf8Block(in + run.taken, out + run.written, &taken);
+    run.taken += taken;
+    if (taken < kBlockBytes) break;
+  }
+  return run;
+}
+
 }  // namespace byte_blocks_ssse3
 
 #endif
@@ -513,6 +559,21 @@ inline BlockRun CopyDosRun(const uint8_t* in, int64_t length, uint8_t* out) {
     if (plain < kBlockBytes) break;
   }
   return run;
+}
+
+// cp866 to UTF-8 block after block over `length` bytes of `in`, up to the
+// first byte that is not printable ASCII but XML's four escaped signs, nor
+// a Russian letter but Ё and ё (as Cp866Utf8Block), while blocks are
+// whole; never more than 16 bytes written past those the run says it
+// wrote. Takes nothing where the processor lacks the shuffle.
+inline BlockRun Cp866Utf8Run(const uint8_t* in, int64_t length, uint8_t* out) {
+#if defined(VERNA_BYTE_BLOCKS_SSSE3)
+  if (ShufflePays()) return byte_blocks_ssse3::Cp866Utf8Run(in, length, out);
+#endif
+  (void)in;
+  (void)length;
+  (void)out;
+  return BlockRun{0, 0};
 }
 
 #endif  // VERNA_CHARSET_BYTE_BLOCKS_H_

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "charset/byte_blocks.h"
 #include "charset/cp866.h"
 #include "platform/memory.h"
 #include "text/printable_output.h"
@@ -175,11 +176,21 @@ void PutCp866(ByteSink& sink, const uint8_t* text, std::size_t length) {
     const std::size_t piece = length < kPiece ? length : kPiece;
     if (!HasRoom(sink, piece * kMostForm)) return;
     uint8_t* out = sink.buffer + sink.used;
-    for (std::size_t i = 0; i < piece; ++i) {
-      // Every row copied whole as one word, its length counted: no branch a
-      // byte; what lies past the length is written over by the next row.
-      std::memcpy(out, &kXmlForms.form[text[i]], kMostForm);
-      out += kXmlForms.form[text[i]].length;
+    std::size_t i = 0;
+    while (i < piece) {
+      // Letters and plain signs sixteen bytes at a time, then the byte that
+      // stopped them by the table, or a block's worth where they took none.
+      const BlockRun run = Cp866Utf8Run(text + i, static_cast<int64_t>(piece - i), out);
+      i += static_cast<std::size_t>(run.taken);
+      out += run.written;
+      const std::size_t by_rows = run.taken > 0 ? 1 : kBlockBytes;
+      const std::size_t rows = i + by_rows < piece ? i + by_rows : piece;
+      for (; i < rows; ++i) {
+        // Every row copied whole as one word, its length counted: no branch
+        // a byte; what lies past the length is written over by the next row.
+        std::memcpy(out, &kXmlForms.form[text[i]], kMostForm);
+        out += kXmlForms.form[text[i]].length;
+      }
     }
     sink.used = static_cast<std::size_t>(out - sink.buffer);
     text += piece;

@@ -49,6 +49,30 @@ TEST(ByteSinkTest, TextMadeUtf8AndEscaped) {
   }
 }
 
+std::string Cp866Xml(const std::string& text, bool byte_by_byte) {
+  std::string out;
+  ByteSink sink(Collect, &out);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  for (std::size_t i = 0; byte_by_byte && i < text.size(); ++i) PutCp866(sink, bytes + i, 1);
+  if (!byte_by_byte) PutCp866(sink, bytes, text.size());
+  FlushSink(sink);
+  return out;
+}
+
+// Runs of letters and plain signs go sixteen bytes at a time: every byte
+// set among them, at every place of a block, comes out as it does alone.
+TEST(ByteSinkTest, EveryByteAmongLettersAsAlone) {
+  const std::string letters = Cp866FromUtf8("абвгдеж з ийклмнопрстуфхцчшщъыьэюя АБВ ЯЮ, 09.");
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    for (std::size_t place = 0; place < 18; ++place) {
+      std::string text = letters;
+      text[place] = static_cast<char>(b);
+      EXPECT_EQ(Cp866Xml(text, false), Cp866Xml(text, true));
+    }
+  }
+}
+
 TEST(ByteSinkTest, ABookLargerThanTheBufferComesWholeWithItsChecksum) {
   // Each piece of text crosses the buffer's end somewhere.
   std::string text;
