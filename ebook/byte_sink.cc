@@ -80,7 +80,17 @@ uint32_t AddToCrc(uint32_t crc, const uint8_t* bytes, std::size_t length) {
   uLong sum = crc;
   // zlib takes a length of 32 bits at a time.
   while (length > 0) {
-    const std::size_t piece = length < (1u << 30) ? length : (1u << 30);
+    std::size_t piece = length < (1u << 30) ? length : (1u << 30);
+    // Blocks by the processor's carry-less product where it has it; what
+    // is left by zlib's tables.
+    uint32_t folded = static_cast<uint32_t>(sum);
+    const auto blocks =
+        static_cast<std::size_t>(AddBlocksToCrc(&folded, bytes, static_cast<int64_t>(piece)));
+    sum = folded;
+    bytes += blocks;
+    length -= blocks;
+    piece -= blocks;
+    if (piece == 0) continue;
     sum = crc32(sum, bytes, static_cast<uInt>(piece));
     bytes += piece;
     length -= piece;

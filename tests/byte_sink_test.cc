@@ -73,6 +73,26 @@ TEST(ByteSinkTest, EveryByteAmongLettersAsAlone) {
   }
 }
 
+// The checksum folds blocks of 16 bytes where the processor can: every
+// length about the fold's edges, and every start within a block, as zlib
+// sums them a byte at a time.
+TEST(ByteSinkTest, ChecksumAsZlibsAtEveryLengthAndStart) {
+  std::string bytes(5000, '\0');
+  uint32_t seed = 1;
+  for (char& c : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>(seed >> 24);
+  }
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  for (std::size_t start = 0; start < 16; ++start) {
+    for (std::size_t length = 0; length < 300; ++length) {
+      SCOPED_TRACE(std::to_string(start) + " " + std::to_string(length));
+      EXPECT_EQ(ChecksumOf(data + start, length), crc32(0, data + start, length));
+    }
+  }
+  EXPECT_EQ(ChecksumOf(data + 3, 4990), crc32(0, data + 3, 4990));
+}
+
 TEST(ByteSinkTest, ABookLargerThanTheBufferComesWholeWithItsChecksum) {
   // Each piece of text crosses the buffer's end somewhere.
   std::string text;
