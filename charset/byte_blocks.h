@@ -426,12 +426,40 @@ __attribute__((target("ssse3"), flatten)) inline BlockRun CodePageRun(const uint
   return run;
 }
 
+// For each eight bits, the shuffle that takes eight pairs of bytes (a
+// lead, then its byte) to the lead and byte of each pair whose bit is set
+// and the byte alone of each other, in order; and how many bits are set.
+struct PairRows {
+  uint8_t places[256][16];
+  uint8_t leads[256];
+};
+
+constexpr PairRows MakePairRows() {
+  PairRows rows{};
+  for (int bits = 0; bits < 256; ++bits) {
+    int count = 0;
+    int leads = 0;
+    for (int pair = 0; pair < 8; ++pair) {
+      if ((bits >> pair) & 1) {
+        rows.places[bits][count++] = static_cast<uint8_t>(2 * pair);
+        ++leads;
+      }
+      rows.places[bits][count++] = static_cast<uint8_t>(2 * pair + 1);
+    }
+    while (count < 16) rows.places[bits][count++] = 0x80;
+    rows.leads[bits] = static_cast<uint8_t>(leads);
+  }
+  return rows;
+}
+
+inline constexpr PairRows kPairRows = MakePairRows();
+
 // cp866 to UTF-8 for the bytes of a block up to the first that is neither
 // printable ASCII that XML takes as it stands nor a Russian letter from А
 // to п or р to я (two bytes each: D0 and the byte 0x10 higher, D1 and the
 // byte 0x60 lower). Sets `*taken` to how many bytes that is (16 for all),
-// writes up to 40 bytes (reading nothing past the block) and returns how
-// many of them count.
+// writes 32 bytes (reading nothing past the block) and returns how many of
+// them count: the bytes after those taken come after them.
 __attribute__((target("ssse3"))) inline int Cp866Utf8Block(const uint8_t* in, uint8_t* out,
                                                             int* taken) {
   using namespace byte_blocks_sse2;
@@ -447,16 +475,19 @@ __attribute__((target("ssse3"))) inline int Cp866Utf8Block(const uint8_t* in, ui
   const __m128i trails = _mm_add_epi8(
       bytes, _mm_or_si128(_mm_and_si128(early, _mm_set1_epi8(0x10)),
                           _mm_and_si128(late, _mm_set1_epi8(static_cast<char>(0xA0)))));
-  // Each byte after its lead, a lead kept where its byte is a letter, the
-  // pairs from the first byte not taken left out.
-  const __m128i every = _mm_set1_epi8(-1);
-  const uint32_t pairs = 2 * static_cast<uint32_t>(*taken);
-  const uint32_t low_pairs = pairs < 16 ? (1u << pairs) - 1 : 0xFFFF;
-  const uint32_t high_pairs = pairs > 16 ? (1u << (pairs - 16)) - 1 : 0;
-  const int low = PackBytes(_mm_unpacklo_epi8(leads, trails),
-                            Bits(_mm_unpacklo_epi8(two, every)) & low_pairs, out);
-  return low + PackBytes(_mm_unpackhi_epi8(leads, trails),
-                         Bits(_mm_unpackhi_epi8(two, every)) & high_pairs, out + low);
+  const uint32_t twos = Bits(two);
+  const uint32_t low = twos & 0xFF;
+  const uint32_t high = twos >> 8;
+  const __m128i low_places = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kPairRows.places[low]));
+  const __m128i high_places =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kPairRows.places[high]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                   _mm_shuffle_epi8(_mm_unpacklo_epi8(leads, trails), low_places));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 + kPairRows.leads[low]),
+                   _mm_shuffle_epi8(_mm_unpackhi_epi8(leads, trails), high_places));
+  // The bytes taken, and a lead for each letter among them.
+  const uint32_t taken_twos = twos & ((1u << *taken) - 1);
+  return *taken + kPairRows.leads[taken_twos & 0xFF] + kPairRows.leads[taken_twos >> 8];
 }
 
 __attribute__((target("ssse3"), flatten)) inline BlockRun Cp866Utf8Run(const uint8_t* in,
@@ -566,7 +597,7 @@ inline BlockRun CopyDosRun(const uint8_t* in, int64_t length, uint8_t* out) {
 // cp866 to UTF-8 block after block over `length` bytes of `in`, up to the
 // first byte that is not printable ASCII but XML's four escaped signs, nor
 // a Russian letter but Ё and ё (as Cp866Utf8Block), while blocks are
-// whole; never more than 16 bytes written past those the run says it
+// whole; never more than 32 bytes written past those the run says it
 // wrote. Takes nothing where the processor lacks the shuffle.
 inline BlockRun Cp866Utf8Run(const uint8_t* in, int64_t length, uint8_t* out) {
 #if defined(VERNA_BYTE_BLOCKS_SSSE3)
