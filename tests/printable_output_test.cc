@@ -63,6 +63,8 @@ TEST(PrintableOutputTest, SignsAndStrayBytes) {
            std::string(30, 'c') + "\x07\n",
        std::string(16, 'a') + std::string(15, 'b') + " " + std::string(30, 'c') + "\xF9\n",
        std::string(16, 'a') + std::string(15, 'b') + " " + std::string(30, 'c') + "•\n"},
+      {"a byte after four clean blocks", std::string(70, 'a') + "\x1B" + "b\t\n",
+       std::string(70, 'a') + "b \n", std::string(70, 'a') + "b \n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,15 +9,24 @@ namespace {
 
 bool IsControlByte(uint8_t b) { return (b < 0x20 && b != '\n') || b == 0x7F; }
 
+// The control bytes of the sixteen from `block`.
+uint32_t ControlBytes(const uint8_t* block) {
+  return (BytesInRange(block, 0x00, 0x1F) & ~BytesEqualTo(block, '\n')) | BytesEqualTo(block, 0x7F);
+}
+
 // The first control byte from `from` on (`length` when there is none).
 // A book holds almost none, so sixteen bytes are asked at a time.
 int64_t NextControlByte(const uint8_t* text, int64_t from, int64_t length) {
   int64_t i = from;
   if (kBlocksPay) {
+    // Four blocks asked together while none holds one.
+    while (length - i >= 4 * kBlockBytes &&
+           (ControlBytes(text + i) | ControlBytes(text + i + kBlockBytes) |
+            ControlBytes(text + i + 2 * kBlockBytes) | ControlBytes(text + i + 3 * kBlockBytes)) == 0) {
+      i += 4 * kBlockBytes;
+    }
     for (; length - i >= kBlockBytes; i += kBlockBytes) {
-      const uint8_t* block = text + i;
-      const uint32_t controls =
-          (BytesInRange(block, 0x00, 0x1F) & ~BytesEqualTo(block, '\n')) | BytesEqualTo(block, 0x7F);
+      const uint32_t controls = ControlBytes(text + i);
       if (controls != 0) return i + LowestSetBit(controls);
     }
   }
