@@ -1,6 +1,7 @@
 #include "ebook/book_model.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "charset/tables.h"
 
@@ -165,8 +166,15 @@ std::size_t TakeEpigraph(Builder& builder, std::size_t first) {
 const uint8_t* Find(const uint8_t* text, std::size_t length, const uint8_t* mark,
                     std::size_t mark_length, std::size_t from) {
   if (mark_length == 0 || from + mark_length > length) return nullptr;
-  const auto* at = std::search(text + from, text + length, mark, mark + mark_length);
-  return at == text + length ? nullptr : at;
+  // The mark's first byte by memchr, the rest compared where it stands.
+  const uint8_t* const last = text + length - mark_length;
+  for (const uint8_t* at = text + from; at <= last; ++at) {
+    at = static_cast<const uint8_t*>(
+        std::memchr(at, mark[0], static_cast<std::size_t>(last - at) + 1));
+    if (at == nullptr) return nullptr;
+    if (std::memcmp(at + 1, mark + 1, mark_length - 1) == 0) return at;
+  }
+  return nullptr;
 }
 
 bool Overlaps(const BookModel& model, std::size_t block, std::size_t offset, std::size_t length) {

@@ -46,7 +46,9 @@ constexpr bool OpensBefore(uint8_t b) {
 }
 
 bool IsSpeaker(const uint8_t* first, const uint8_t* last) {
-  if (last - first + 1 > kLongestSpeaker) return false;
+  // Most short lines are a paragraph's last, which opens with a small
+  // letter: told before the line is read.
+  if (last - first + 1 > kLongestSpeaker || !IsUpper(*first)) return false;
   if (*last == '.') --last;
   int letters = 0;
   bool all_upper = true;
@@ -56,12 +58,12 @@ bool IsSpeaker(const uint8_t* first, const uint8_t* last) {
       ++letters;
       all_upper = all_upper && IsUpper(*p);
       if (p > first && IsLetter(p[-1])) set_apart = false;
+      if (!all_upper && !set_apart) return false;
     } else if (!IsBlank(*p) && *p != '-' && *p != '.') {
       return false;
     }
   }
-  if (letters < kFewestSpeakerLetters || !IsUpper(*first)) return false;
-  return all_upper || set_apart;
+  return letters >= kFewestSpeakerLetters;
 }
 
 // "(1)", "[1]", "1.", "1)" before a blank; "-" or "*" before a letter.
