@@ -594,7 +594,8 @@ void ReadBody(Builder& builder, std::size_t i) {
                                     model.notes.Size() > builder.closing_first_note)) {
       AddNoteLine(builder, i, false);
     } else {
-      AddBlock(builder, BlockKind::kParagraph, i);
+      const bool scene_break = line.heading && line.kind == HeadingKind::kSeparator;
+      AddBlock(builder, scene_break ? BlockKind::kBreak : BlockKind::kParagraph, i);
     }
   }
 }

@@ -70,6 +70,7 @@ enum class BlockKind : uint8_t {
   kEpigraph,        // a line of an epigraph
   kEpigraphSource,  // the line naming its source
   kVerse,           // a line of a poem
+  kBreak,           // a break between scenes ("* * *"), set in the middle
 };
 
 struct BookBlock {

@@ -89,10 +89,10 @@ void PutBlocks(ByteSink& sink, const BookModel& model, std::size_t b, std::size_
       }
       Put(sink, "<v>");
     } else {
-      Put(sink, "<p>");
+      Put(sink, block.kind == BlockKind::kBreak ? "<subtitle>" : "<p>");
     }
     PutText(sink, model, b, next_link);
-    Put(sink, verse ? "</v>\n" : "</p>\n");
+    Put(sink, verse ? "</v>\n" : block.kind == BlockKind::kBreak ? "</subtitle>\n" : "</p>\n");
   }
   if (in_poem) Put(sink, "</stanza></poem>\n");
 }

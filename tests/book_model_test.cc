@@ -35,7 +35,8 @@ std::string Sections(const Modelled& m) {
 }
 
 // Each section's blocks as letters: P paragraph, E epigraph line, A its
-// source, V a poem's first line, S a stanza's, v any other verse line.
+// source, V a poem's first line, S a stanza's, v any other verse line, * a
+// break between scenes.
 std::string Kinds(const Modelled& m) {
   std::string out;
   for (const BookSection& section : m.model.sections) {
@@ -46,6 +47,7 @@ std::string Kinds(const Modelled& m) {
         case BlockKind::kParagraph: out += 'P'; break;
         case BlockKind::kEpigraph: out += 'E'; break;
         case BlockKind::kEpigraphSource: out += 'A'; break;
+        case BlockKind::kBreak: out += '*'; break;
         case BlockKind::kVerse:
           out += block.poem_start ? 'V' : block.stanza_start ? 'S' : 'v';
           break;
@@ -113,7 +115,7 @@ TEST(BookModelTest, SectionsNotesAndEpigraphsFromTheCleanedText) {
        "Вечер Тихий. Все спали.\nТекст.\n", "|", "0:", "PP", ""},
       {"text before the first heading, then a heading word; stars break it, no section",
        "Вступительный абзац, не имя автора.\n\n\n@w0 Пролог\nТекст.\n\n\n@s0 * * *\nЕще.\n",
-       "|", "0: / 0:Пролог", "P/PPP", ""},
+       "|", "0: / 0:Пролог", "P/P*P", ""},
       {"a date and a stanza's number head no section",
        "@c0 Глава 1\nПисьмо.\n\n\n@d0 1833\n\n\n@t0 II\n@~ Мой дядя самых честных правил,\n"
        "@~ Когда не в шутку занемог,\n",
