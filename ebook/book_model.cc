@@ -522,6 +522,24 @@ bool ReadNameAndTitleLine(Builder& builder, const Line& line) {
   return true;
 }
 
+// A title alone on the first line, right over the first heading: a short
+// line from a capital that ends no sentence ("Гранатовый браслет" over "I").
+std::size_t ReadTitleAlone(Builder& builder, std::size_t i) {
+  const BookList<Line>& lines = *builder.lines;
+  const Line& line = lines[i];
+  std::size_t next = i + 1;
+  while (next < lines.Size() && lines[next].length == 0) ++next;
+  if (line.length == 0 || line.length > kShortLine || line.heading || next >= lines.Size() ||
+      !lines[next].heads_section) {
+    return i;
+  }
+  const uint8_t* bytes = Bytes(builder, line);
+  const uint8_t last = bytes[line.length - 1];
+  if (!IsUpper(bytes[0]) || last == '.' || last == ',' || last == ';' || last == ':') return i;
+  builder.model->title = {line.offset, line.length};
+  return i + 1;
+}
+
 // The author's name and the book's title from the opening lines, where
 // they read as them; where the text begins after them.
 std::size_t ReadOpening(Builder& builder, std::size_t i) {
@@ -533,7 +551,7 @@ std::size_t ReadOpening(Builder& builder, std::size_t i) {
   if (t < lines.Size() && lines[t].length == 0) ++t;
   if (t >= lines.Size() || !IsNameLine(Bytes(builder, lines[i]), lines[i]) ||
       lines[t].length == 0 || lines[t].length > kShortLine || lines[t].heading) {
-    return i;
+    return ReadTitleAlone(builder, i);
   }
   model.author = {lines[i].offset, lines[i].length};
   model.title = {lines[t].offset, lines[t].length};

@@ -111,6 +111,8 @@ TEST(BookModelTest, SectionsNotesAndEpigraphsFromTheCleanedText) {
       {"author and title on one line",
        "Николай Северов. Маяк на отмели\n\n\n@c0 ГЛАВА I\nТекст.\n",
        "Николай Северов|Маяк на отмели", "0:ГЛАВА I", "P", ""},
+      {"a title alone over the first heading", "Маяк на отмели\n\n\n@n0 I\nТекст.\n",
+       "|Маяк на отмели", "0:I", "P", ""},
       {"a first sentence is no author and title",
        "Вечер Тихий. Все спали.\nТекст.\n", "|", "0:", "PP", ""},
       {"text before the first heading, then a heading word; stars break it, no section",
