@@ -440,10 +440,10 @@ bool ContinueAfterSoftHyphen(WorkingTexts& t) {
 
 // The line just ended at the last line feed written, its end kept by the
 // line's `mark`, from a source line of `source_length` bytes: recorded as
-// verse, a speaker's name or a list item. A line longer than its source
-// line (the lines of a paragraph joined: prose ended before a poem) or
-// than a line of verse ever is, is a paragraph, and is not recorded; nor
-// is a line without a letter.
+// verse, a speaker's name or a list item. A line whose end was kept for
+// another reason (the prose before a poem), a line longer than its source
+// line (the lines of a paragraph joined) or than a line of verse ever is,
+// is a paragraph, and is not recorded; nor is a line without a letter.
 void RecordKeptLine(WorkingTexts& t, LayoutState& state, uint8_t mark, int64_t source_length) {
   const int64_t longest = source_length < kLongestKeptLine ? source_length : kLongestKeptLine;
   const int64_t end = t.TargetLength - 1;
@@ -454,6 +454,7 @@ void RecordKeptLine(WorkingTexts& t, LayoutState& state, uint8_t mark, int64_t s
   bool letters = false;
   for (int64_t i = start; i < end && !letters; ++i) letters = IsLetter(t.TargetText[i]);
   if (!letters) return;
+  if (!(mark & (kMarkSpeaker | kMarkListItem | kMarkVerse))) return;
   const LineRole role = (mark & kMarkSpeaker)    ? LineRole::kSpeaker
                         : (mark & kMarkListItem) ? LineRole::kListItem
                                                  : LineRole::kVerse;

@@ -193,7 +193,16 @@ void MarkVerseStretches(const VerseReading& book, LineMarks* marks) {
       ++end;
     }
     if (end - i >= kFewestVerseLines && broken * kMostBrokenVerseLines < end - i) {
-      for (std::size_t line = i; line < end; ++line) EndAt(book, line, marks);
+      // In a flush book short lines that each end a sentence are replies,
+      // whose ends the flush rule keeps anyway: lines, but no verse.
+      bool replies = book.flush;
+      for (std::size_t line = i; line < end && replies; ++line) {
+        replies = book.lines[line].ends_sentence;
+      }
+      for (std::size_t line = i; line < end; ++line) {
+        EndAt(book, line, marks);
+        if (!replies) marks->Set(line, kMarkVerse);
+      }
       // A poem set flush inside indented prose: the prose before it ends
       // there (a flush book tells that by its own rule).
       if (!book.flush && !StartsParagraph(book, i)) EndBefore(book, i, marks);
@@ -258,7 +267,10 @@ void MarkLines(const VerseReading& book, LineMarks* marks) {
   if (!marks->Reset(book.count)) return;
   for (std::size_t i = 0; i < book.count; ++i) {
     const LineShape& line = book.lines[i];
-    if (book.lines_kept) EndAt(book, i, marks);
+    if (book.lines_kept) {
+      EndAt(book, i, marks);
+      if (!Has(line, kShapeBlank)) marks->Set(i, kMarkVerse);
+    }
     // A speaker's name stands before the speech, apart from the one before.
     if (Has(line, kShapeSpeaker) && !Has(line, kShapeHyphen) && line.size <= kLongestSpeaker) {
       EndBefore(book, i, marks);
