@@ -47,6 +47,9 @@ struct Builder {
   std::size_t closing_first_note = 0;    // the first note of that section
   std::size_t footnote_floor = 0;        // the first block a footnote may link to
   bool in_footnotes = false;
+  // In a page's footnotes: the paragraph before was a footnote linked from
+  // its mark (its next lines belong to it), else one left in the text.
+  bool note_linked = false;
 };
 
 const uint8_t* Bytes(const Builder& builder, const Line& line) {
@@ -196,8 +199,8 @@ void AddLink(BookModel& model, std::size_t block, std::size_t offset, std::size_
 }
 
 // Links the note to the last free place of its mark after a word, in blocks
-// from `floor`.
-void LinkBackward(BookModel& model, std::size_t note, std::size_t floor) {
+// from `floor`; false when there is none.
+bool LinkBackward(BookModel& model, std::size_t note, std::size_t floor) {
   const TextSpan mark = model.notes[note].mark;
   const uint8_t* m = SpanBytes(model, mark);
   const std::size_t blocks = model.blocks.Size();
@@ -216,18 +219,51 @@ void LinkBackward(BookModel& model, std::size_t note, std::size_t floor) {
                          (IsDigit(m[0]) && IsDigit(previous));
       if (glued || previous == ' ' || Overlaps(model, b - 1, at, mark.length)) continue;
       AddLink(model, b - 1, at, mark.length, note);
-      return;
+      return true;
     }
   }
+  return false;
 }
 
-void AddNoteLine(Builder& builder, std::size_t line_index, bool from_footnote_line) {
+// A line of a page's footnotes: a note linked from its mark, or the next
+// line of one; a footnote no mark reaches, and what follows it, stays a
+// paragraph where the book had it.
+void AddFootnoteLine(Builder& builder, std::size_t line_index) {
+  BookModel& model = *builder.model;
+  const Line& line = (*builder.lines)[line_index];
+  // A star opens a note where the layout recorded one ("* * *" it did not).
+  const uint8_t* bytes = Bytes(builder, line);
+  const std::size_t mark = line.footnote ? line.mark
+                           : bytes[0] == '*' ? 0
+                                             : NoteMarkLength(bytes, line.length);
+  if (mark == 0 && builder.note_linked) {
+    TextSpan& body = model.notes.Back().body;
+    if (body.length == 0) body.offset = line.offset;
+    body.length = line.offset + line.length - body.offset;
+    return;
+  }
+  builder.note_linked = false;
+  if (mark > 0) {
+    BookNote note;
+    note.mark = {line.offset, mark};
+    std::size_t start = mark;
+    while (start < line.length && bytes[start] == ' ') ++start;
+    note.body = {line.offset + start, line.length - start};
+    Need(model, model.notes.Push(note));
+    if (model.no_memory) return;
+    builder.note_linked = LinkBackward(model, model.notes.Size() - 1, builder.footnote_floor);
+    if (builder.note_linked) return;
+    model.notes.PopBack();
+  }
+  AddBlock(builder, BlockKind::kParagraph, line_index);
+}
+
+// A line of a closing notes section: a note, or the next line of one.
+void AddNoteLine(Builder& builder, std::size_t line_index) {
   BookModel& model = *builder.model;
   const Line& line = (*builder.lines)[line_index];
   const uint8_t* bytes = Bytes(builder, line);
-  const std::size_t mark = line.footnote      ? line.mark
-                           : line.note_number ? line.length
-                                              : NoteMarkLength(bytes, line.length);
+  const std::size_t mark = line.note_number ? line.length : NoteMarkLength(bytes, line.length);
   if (mark == 0 && !model.notes.Empty()) {
     TextSpan& body = model.notes.Back().body;
     if (body.length == 0) body.offset = line.offset;
@@ -240,14 +276,8 @@ void AddNoteLine(Builder& builder, std::size_t line_index, bool from_footnote_li
   while (start < line.length && bytes[start] == ' ') ++start;
   note.body = {line.offset + start, line.length - start};
   Need(model, model.notes.Push(note));
-  if (model.no_memory) return;
-  if (from_footnote_line && mark > 0) {
-    LinkBackward(model, model.notes.Size() - 1, builder.footnote_floor);
-  }
 }
 
-// The notes of a closing section, linked in their order through the text
-// before it.
 // Where note `n`'s mark stands in `text` from `from` on, and how long it
 // is there; null for nowhere. A number ("32", as a note under a number
 // line has it) stands in brackets ("[32]", "{32}"), anywhere; any other mark
@@ -603,14 +633,15 @@ void ReadBody(Builder& builder, std::size_t i) {
     }
     if (line.footnote_rule) {
       builder.in_footnotes = true;
+      builder.note_linked = false;
       continue;
     }
     const bool in_notes_section = builder.notes_section == model.sections.Size() - 1;
     if (builder.in_footnotes) {
-      AddNoteLine(builder, i, true);
+      AddFootnoteLine(builder, i);
     } else if (in_notes_section && (line.note_number || NoteMarkLength(bytes, line.length) > 0 ||
                                     model.notes.Size() > builder.closing_first_note)) {
-      AddNoteLine(builder, i, false);
+      AddNoteLine(builder, i);
     } else {
       const bool scene_break = line.heading && line.kind == HeadingKind::kSeparator;
       AddBlock(builder, scene_break ? BlockKind::kBreak : BlockKind::kParagraph, i);

@@ -144,8 +144,10 @@ TEST(BookModelTest, SectionsNotesAndEpigraphsFromTheCleanedText) {
        "чтобы стать учителем (франц.).\n\n\n@c0 Глава вторая\nТекст.\n",
        "|", "0:Глава первая / 0:Глава вторая", "P/P",
        "1=чтобы стать учителем (франц.). <- Приехал pour etre outchitel {1}, не очень понимая."},
-      {"a footnote whose mark stands nowhere stays unlinked",
-       "Текст без знаков.\n@_ ______________\n@* * Сноска.\n", "|", "0:", "P", "*=Сноска."},
+      {"a footnote whose mark stands nowhere stays in the text, where the book had it",
+       "Текст без знаков.\n@_ ______________\n@* * Сноска.\n", "|", "0:", "PP", ""},
+      {"a scene break the layout took for a footnote is no note",
+       "Слово* в тексте.\n@_ ______________\n* * * Потом он ушел.\n", "|", "0:", "PP", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -112,6 +112,9 @@ TEST(BookRecordTest, EachStepRecordsWhatItDecides) {
        "     Он сказал слово* и ушел,\nне оглянувшись**.\n     * Первая сноска.\n"
        "     ** Вторая.\n\f     Дальше текст.\n",
        "rule=______________ / note1=* Первая сноска. / note2=** Вторая."},
+      {"stars that open a scene are no footnote, though the rule line is written",
+       "     Он ушел,\nне оглянувшись.\n     * * * Потом настало утро,\nи все.\n",
+       "rule=______________"},
       {"a heading after many empty lines: the cleanup's lines, not the layout's",
        "     Текст,\nи еще.\n\n\n\n\n\n\n     Еще текст,\nи еще.\n\n\n\n\nГлава 3\n\n     Конец,\nи все.\n",
        "heading chapter0=Глава 3"},

@@ -206,6 +206,15 @@ uint8_t FootnoteMarkLength(const WorkingTexts& t) {
   return static_cast<uint8_t>(end - t.Cursor);
 }
 
+// Whether the "*"s at the cursor are followed by a blank and another "*".
+bool OpensSceneBreak(const WorkingTexts& t) {
+  int64_t i = t.Cursor;
+  while (i < t.SourceLength && t.SourceText[i] == '*') ++i;
+  if (i >= t.SourceLength || !IsBlank(t.SourceText[i])) return false;
+  while (i < t.SourceLength && IsBlank(t.SourceText[i])) ++i;
+  return i < t.SourceLength && t.SourceText[i] == '*';
+}
+
 // Footnote, for the "*" at the cursor before it is copied: a paragraph that
 // begins with "*" and has a letter on its line is a footnote, and the first
 // of a page gets the rule line.
@@ -223,7 +232,8 @@ void HandleFootnote(WorkingTexts& t, LayoutState& state) {
     for (std::size_t i = 0; i < kFootnoteRuleLength; ++i) Append(t, kFootnoteRuleByte);
     Append(t, '\n');
   }
-  RecordAt(t, t.TargetLength, LineRole::kFootnote, FootnoteMarkLength(t));
+  // "* * * Потом" opens a scene, not a note, though the rule line is written.
+  if (!OpensSceneBreak(t)) RecordAt(t, t.TargetLength, LineRole::kFootnote, FootnoteMarkLength(t));
   state.footnotes_open = true;
 }
 
