@@ -38,6 +38,7 @@ struct Line {
   bool footnote = false;     // a footnote paragraph: `mark` bytes open it
   uint8_t mark = 0;
   bool note_number = false;  // a number over a closing note's body
+  bool speaker = false;      // a speaker's name, kept as a line
 };
 
 struct Builder {
@@ -515,6 +516,7 @@ void ReadRecord(const BookRecord& record, BookList<Line>* lines) {
       case LineRole::kListItem:
         // Lines of their own, but no verse: a paragraph each.
         line.ends_stanza = entry.ends_stanza;
+        line.speaker = entry.role == LineRole::kSpeaker;
         break;
       case LineRole::kFootnoteRule:
         line.footnote_rule = true;
@@ -644,7 +646,11 @@ void ReadBody(Builder& builder, std::size_t i) {
       AddNoteLine(builder, i);
     } else {
       const bool scene_break = line.heading && line.kind == HeadingKind::kSeparator;
-      AddBlock(builder, scene_break ? BlockKind::kBreak : BlockKind::kParagraph, i);
+      AddBlock(builder,
+               scene_break    ? BlockKind::kBreak
+               : line.speaker ? BlockKind::kSpeaker
+                              : BlockKind::kParagraph,
+               i);
     }
   }
 }

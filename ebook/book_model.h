@@ -71,6 +71,7 @@ enum class BlockKind : uint8_t {
   kEpigraphSource,  // the line naming its source
   kVerse,           // a line of a poem
   kBreak,           // a break between scenes ("* * *"), set in the middle
+  kSpeaker,         // a speaker's name in a play, set apart
 };
 
 struct BookBlock {

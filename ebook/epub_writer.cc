@@ -27,6 +27,7 @@ constexpr char kStyle[] =
     "h1, h2, h3, h4, h5, h6 { text-align: center; hyphens: none; -epub-hyphens: none; "
     "margin: 1.5em 0 1em 0; }\n"
     "p.break { text-align: center; text-indent: 0; margin: 1em 0; }\n"
+    "p.speaker { text-indent: 0; margin: 0.5em 0 0 0; font-weight: bold; }\n"
     "p.verse { margin: 0 0 0 2em; text-indent: 0; text-align: left; }\n"
     "div.stanza { margin: 0 0 1em 0; }\n"
     "blockquote.epigraph { margin: 0 0 1em 40%; font-style: italic; }\n"
@@ -105,6 +106,7 @@ void PutSectionBody(ByteSink& sink, const BookModel& model, const BookSection& s
     Put(sink, verse                                       ? "<p class=\"verse\">"
               : block.kind == BlockKind::kEpigraphSource ? "<p class=\"source\">"
               : block.kind == BlockKind::kBreak          ? "<p class=\"break\">"
+              : block.kind == BlockKind::kSpeaker        ? "<p class=\"speaker\">"
                                                          : "<p>");
     PutBlockText(sink, model, b, next_link, kLinkOpen, kLinkOpenEnd, kLinkClose);
     Put(sink, "</p>\n");

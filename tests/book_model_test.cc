@@ -36,7 +36,7 @@ std::string Sections(const Modelled& m) {
 
 // Each section's blocks as letters: P paragraph, E epigraph line, A its
 // source, V a poem's first line, S a stanza's, v any other verse line, * a
-// break between scenes.
+// break between scenes, N a speaker's name.
 std::string Kinds(const Modelled& m) {
   std::string out;
   for (const BookSection& section : m.model.sections) {
@@ -48,6 +48,7 @@ std::string Kinds(const Modelled& m) {
         case BlockKind::kEpigraph: out += 'E'; break;
         case BlockKind::kEpigraphSource: out += 'A'; break;
         case BlockKind::kBreak: out += '*'; break;
+        case BlockKind::kSpeaker: out += 'N'; break;
         case BlockKind::kVerse:
           out += block.poem_start ? 'V' : block.stanza_start ? 'S' : 'v';
           break;
@@ -179,7 +180,7 @@ TEST(BookModelTest, VerseIsTheLinesTheLayoutKept) {
       {"a speaker's name is a paragraph between speeches",
        "@S ГОЛОС\n@~ Мой дядя самых честных правил,\n@~ Когда не в шутку занемог,\n@S ДРУГОЙ\n"
        "@~ Он уважать себя заставил\n@~ И лучше выдумать не мог.\n",
-       "PVvPVv"},
+       "NVvNVv"},
       {"a heading among kept lines is a heading",
        "@~ Мой дядя самых честных правил,\n@~ Когда не в шутку занемог,\n\n\n@n0 II\n"
        "@~ Он уважать себя заставил\n@~ И лучше выдумать не мог.\n",

@@ -105,11 +105,36 @@ TEST(HeadingsTest, EachHeadingHasTheKindItsWordsSay) {
       {"Книга первая", HeadingKind::kBook},  {"Часть II", HeadingKind::kPart},
       {"Раздел третий", HeadingKind::kPart}, {"ГЛАВА 5. Встреча", HeadingKind::kChapter},
       {"Глава первый", HeadingKind::kNone},  {"Он вошел.", HeadingKind::kNone},
+      {"1833", HeadingKind::kDate},          {"1833 год", HeadingKind::kNone},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     const std::string line = Dos(c.line);
     EXPECT_EQ(HeadingKindOf(Bytes(line), line.size()), c.kind);
+  }
+}
+
+// Headings of the book's structure that the text leaves as they stand.
+TEST(HeadingsTest, StructureHeadingsTheTextDoesNotSetApart) {
+  const struct {
+    const char* line;
+    HeadingKind kind;
+  } cases[] = {
+      {"Том первый", HeadingKind::kVolume},     {"ТОМ II", HeadingKind::kVolume},
+      {"Действие первое", HeadingKind::kAct},   {"Акт 3", HeadingKind::kAct},
+      {"Явление II", HeadingKind::kScene},      {"Картина третья", HeadingKind::kScene},
+      {"Сцена 1", HeadingKind::kScene},         {"Песнь первая", HeadingKind::kChapter},
+      {"Глава третия", HeadingKind::kChapter},  {"Часть осьмая", HeadingKind::kPart},
+      {"Послесловие.", HeadingKind::kTitleWord}, {"Действующие лица", HeadingKind::kTitleWord},
+      {"Комментарии", HeadingKind::kNotes},
+      {"Действие", HeadingKind::kNone},         {"Действие первая", HeadingKind::kNone},
+      {"Сцена у фонтана", HeadingKind::kNone},  {"Том Сойер вошел.", HeadingKind::kNone},
+      {"Глава первая", HeadingKind::kNone},  // the text's own heading: not asked here
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string line = Dos(c.line);
+    EXPECT_EQ(StructureHeadingKindOf(Bytes(line), line.size()), c.kind);
   }
 }
 

@@ -200,7 +200,19 @@ constexpr FirstBytes MakeStructureFirstBytes() {
   for (const StructureWord& entry : kStructureWords) {
     first.begins[Folded(static_cast<uint8_t>(entry.word.text[0]))] = true;
   }
+  for (const StructureTitle& entry : kStructureTitles) {
+    first.begins[Folded(static_cast<uint8_t>(entry.word.text[0]))] = true;
+  }
   return first;
+}
+
+// A structure title that is the whole line, a closing "." aside.
+HeadingKind StructureTitleOf(const uint8_t* line, std::size_t length) {
+  if (length > 0 && line[length - 1] == '.') --length;
+  for (const StructureTitle& entry : kStructureTitles) {
+    if (MatchWord(line, length, Bytes(entry.word.text)) == 0) return entry.kind;
+  }
+  return HeadingKind::kNone;
 }
 
 constexpr FirstBytes kStructureFirstBytes = MakeStructureFirstBytes();
@@ -213,6 +225,8 @@ HeadingKind StructureHeadingKindOf(const uint8_t* line, std::size_t length) {
   if (position == length || !kStructureFirstBytes.begins[Folded(line[position])]) {
     return HeadingKind::kNone;
   }
+  const HeadingKind title = StructureTitleOf(line, length);
+  if (title != HeadingKind::kNone) return title;
   const uint8_t* word = nullptr;
   std::size_t word_length = 0;
   NextWord(line, length, &position, &word, &word_length);

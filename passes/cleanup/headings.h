@@ -207,6 +207,19 @@ inline constexpr StructureWord kStructureWords[] = {
     {Cp866("песня"), HeadingKind::kChapter, Gender::kFeminine},
 };
 
+// Words that title a part of the book alone on their line, for its
+// structure only (the .out sets apart the heading words above).
+struct StructureTitle {
+  Keyword word;
+  HeadingKind kind;
+};
+inline constexpr StructureTitle kStructureTitles[] = {
+    {Cp866("послесловие"), HeadingKind::kTitleWord},
+    {Cp866("действующие лица"), HeadingKind::kTitleWord},
+    {Cp866("комментарии"), HeadingKind::kNotes},
+    {Cp866("комментарий"), HeadingKind::kNotes},
+};
+
 // 0 when `text` and `keyword` are the same word once leading spaces are
 // skipped and both are folded (case and Latin look-alikes ignored), else not 0.
 // Compares in place: it needs no memory and cannot fail.
@@ -229,9 +242,10 @@ inline bool IsHeadingLine(const uint8_t* line, std::size_t length) {
 int SetHeadingApart(WorkingTexts& texts);
 
 // What heading of the book's structure a line that is no heading of the
-// text is (HeadingKindOf gave kNone): a structure word with a number or an
-// ordinal after it, or a section word with an ordinal of the old spelling;
-// kNone for any other line.
+// text is (HeadingKindOf gave kNone): a structure title alone (a closing
+// "." aside), a structure word with a number or an ordinal after it, or a
+// section word with an ordinal of the old spelling; kNone for any other
+// line.
 HeadingKind StructureHeadingKindOf(const uint8_t* line, std::size_t length);
 
 // The record's headings once the book is read: numbers after the closing
