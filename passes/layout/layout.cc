@@ -95,6 +95,9 @@ struct LayoutTables {
   uint8_t space_may_follow[256];  // Blank: a space may come after this byte
   uint8_t mark[256];              // 1 for a punctuation mark
   uint8_t space_after_mark[256];  // Punctuation: next1 that gets a space before it
+  // Punctuation: a mark the cleanup's dash rule spaces itself (",-нет" is
+  // ", - нет" there), so that it gets no space before "-" and a letter.
+  uint8_t dash_rule_mark[256];
 };
 
 constexpr LayoutTables MakeLayoutTables() {
@@ -107,6 +110,7 @@ constexpr LayoutTables MakeLayoutTables() {
     tables.space_may_follow[b] = !IsBlank(byte) && b != '\n';
     tables.mark[b] = IsPunctuationMark(byte);
     tables.space_after_mark[b] = b == '-' || IsLetter(byte);
+    tables.dash_rule_mark[b] = b == ',' || b == '.' || b == '!' || b == ':' || b == '?';
   }
   return tables;
 }
@@ -118,7 +122,8 @@ constexpr LayoutTables kLayout = MakeLayoutTables();
 // reads in[16] for the last. A byte is written as it stands unless it is a
 // line feed, a form feed, "*" or the soft hyphen (another rule's), a tab
 // (written as a space), a space after a blank (dropped), or a punctuation
-// mark before a letter or "-" (a space added).
+// mark before a letter or "-" (a space added, or left to the cleanup's
+// dash rule: those go byte by byte).
 uint32_t NotAsTheyStand(const uint8_t* in) {
   const uint32_t other = BytesEqualTo(in, '\n', '\f', '*', '\t', kSoftHyphenMark);
   const uint32_t dropped = BytesEqualTo(in, ' ') & BytesEqualTo(in - 1, ' ', '\t');
@@ -145,9 +150,11 @@ void CopyPlainBytes(WorkingTexts& t) {
     if (kLayout.other_rule[b]) break;
     out[written] = kLayout.image[b];
     written += kLayout.written_always[b] | kLayout.space_may_follow[before];
-    // The space after a mark; next1 is there, as the source ends with a NUL.
+    // The space after a mark; next1 is there, as the source ends with a NUL,
+    // and so is next2 after a "-".
     out[written] = ' ';
-    written += kLayout.mark[b] & kLayout.space_after_mark[in[i + 1]];
+    written += kLayout.mark[b] & kLayout.space_after_mark[in[i + 1]] &
+               !(kLayout.dash_rule_mark[b] && in[i + 1] == '-' && IsLetter(in[i + 2]));
     before = b;
     ++i;
     // A block writes all sixteen bytes: there is room, as no byte before it
