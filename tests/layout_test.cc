@@ -113,6 +113,8 @@ TEST(LayoutTest, RuleCorners) {
       {"конец.", "конец.\n"},
       {"a,b,-c,1,\"d\"", "a, b,-c,1,\"d\"\n"},
       {"a;-b a!-b a,-1 a,- b a,-", "a; -b a!-b a, -1 a, - b a, -\n"},
+      // After a dot, only before a small letter: "Ж.-Ж." is a name's.
+      {"да.-нет Ж.-Ж. St.-Priest", "да.-нет Ж. -Ж. St. -Priest\n"},
       {"a.\nb", "a. b\n"},
       {"Да?!Нет", "Да?! Нет\n"},
       // Blank: nothing at the start or after a line feed; a "^" typed

@@ -96,8 +96,11 @@ struct LayoutTables {
   uint8_t mark[256];              // 1 for a punctuation mark
   uint8_t space_after_mark[256];  // Punctuation: next1 that gets a space before it
   // Punctuation: a mark the cleanup's dash rule spaces itself (",-нет" is
-  // ", - нет" there), so that it gets no space before "-" and a letter.
+  // ", - нет" there), so that it gets no space before "-" and a letter;
+  // a dot only before a small letter, as a capital after ".-" is a name's
+  // ("Ж.-Ж. Руссо", "St.-Priest").
   uint8_t dash_rule_mark[256];
+  uint8_t dash_rule_after[256];  // the letter after the "-": 1 small, 2 capital
 };
 
 constexpr LayoutTables MakeLayoutTables() {
@@ -110,7 +113,8 @@ constexpr LayoutTables MakeLayoutTables() {
     tables.space_may_follow[b] = !IsBlank(byte) && b != '\n';
     tables.mark[b] = IsPunctuationMark(byte);
     tables.space_after_mark[b] = b == '-' || IsLetter(byte);
-    tables.dash_rule_mark[b] = b == ',' || b == '.' || b == '!' || b == ':' || b == '?';
+    tables.dash_rule_mark[b] = b == ',' || b == '!' || b == ':' || b == '?' ? 3 : b == '.' ? 1 : 0;
+    tables.dash_rule_after[b] = !IsLetter(byte) ? 0 : IsUpper(byte) ? 2 : 1;
   }
   return tables;
 }
@@ -154,7 +158,7 @@ void CopyPlainBytes(WorkingTexts& t) {
     // and so is next2 after a "-".
     out[written] = ' ';
     written += kLayout.mark[b] & kLayout.space_after_mark[in[i + 1]] &
-               !(kLayout.dash_rule_mark[b] && in[i + 1] == '-' && IsLetter(in[i + 2]));
+               !(in[i + 1] == '-' && (kLayout.dash_rule_mark[b] & kLayout.dash_rule_after[in[i + 2]]));
     before = b;
     ++i;
     // A block writes all sixteen bytes: there is room, as no byte before it
