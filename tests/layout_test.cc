@@ -70,7 +70,8 @@ std::vector<Example> DocumentedExamples() {
       {"сло^\n\tво", "слово\n"},
       {"сло^\n\n   во", "сло^\n\nво\n"},
       {"a ^ b\n", "a ^ b\n"},
-      {"Привет,мир.Да!-Нет?Так:так;так", "Привет, мир. Да! -Нет? Так: так; так\n"},
+      // "!-" before a word is left to the cleanup's dash rule.
+      {"Привет,мир.Да!-Нет?Так:так;так", "Привет, мир. Да!-Нет? Так: так; так\n"},
       {"Число 3,14 и 2.5", "Число 3,14 и 2.5\n"},
       {"текст\n\n        12\n\fпродолжение", "текст продолжение\n"},
       {"текст 1812\n\fдалее", "текст далее\n"},
@@ -106,9 +107,14 @@ TEST(LayoutTest, DocumentedExamples) {
 TEST(LayoutTest, RuleCorners) {
   const std::string s = kSeparator;
   const Example cases[] = {
-      // Punctuation: a space before a letter or "-" only, also at a line end.
+      // Punctuation: a space before a letter or "-" only, also at a line end;
+      // none before a "-" and a letter after the marks whose dash the
+      // cleanup spaces (",", ".", "!", ":", "?"), one after ";".
       {"конец.", "конец.\n"},
-      {"a,b,-c,1,\"d\"", "a, b, -c,1,\"d\"\n"},
+      {"a,b,-c,1,\"d\"", "a, b,-c,1,\"d\"\n"},
+      {"a;-b a!-b a,-1 a,- b a,-", "a; -b a!-b a, -1 a, - b a, -\n"},
+      // After a dot, only before a small letter: "Ж.-Ж." is a name's.
+      {"да.-нет Ж.-Ж. St.-Priest", "да.-нет Ж. -Ж. St. -Priest\n"},
       {"a.\nb", "a. b\n"},
       {"Да?!Нет", "Да?! Нет\n"},
       // Blank: nothing at the start or after a line feed; a "^" typed
@@ -522,6 +528,8 @@ std::vector<Example> WholeProgramExamples() {
       // "* * *" is a heading, set apart by two blank lines.
       {"текст\n\n* * *\n\nдалее", "текст\n\n\n* * *\nдалее\n"},
       {"текст\n\n* * *", "текст\n\n\n* * *\n"},
+      // The dash rule spaces the dash after "!".
+      {"Привет,мир.Да!-Нет?Так:так;так", "Привет, мир. Да! - Нет? Так: так; так\n"},
   };
   std::vector<Example> examples = DocumentedExamples();
   for (Example& example : examples) {

@@ -96,6 +96,12 @@ struct LayoutTables {
   uint8_t space_may_follow[256];  // Blank: a space may come after this byte
   uint8_t mark[256];              // 1 for a punctuation mark
   uint8_t space_after_mark[256];  // Punctuation: next1 that gets a space before it
+  // Punctuation: a mark the cleanup's dash rule spaces itself (",-нет" is
+  // ", - нет" there), so that it gets no space before "-" and a letter;
+  // a dot only before a small letter, as a capital after ".-" is a name's
+  // ("Ж.-Ж. Руссо", "St.-Priest").
+  uint8_t dash_rule_mark[256];
+  uint8_t dash_rule_after[256];  // the letter after the "-": 1 small, 2 capital
 };
 
 constexpr LayoutTables MakeLayoutTables() {
@@ -108,6 +114,8 @@ constexpr LayoutTables MakeLayoutTables() {
     tables.space_may_follow[b] = !IsBlank(byte) && b != '\n';
     tables.mark[b] = IsPunctuationMark(byte);
     tables.space_after_mark[b] = b == '-' || IsLetter(byte);
+    tables.dash_rule_mark[b] = b == ',' || b == '!' || b == ':' || b == '?' ? 3 : b == '.' ? 1 : 0;
+    tables.dash_rule_after[b] = !IsLetter(byte) ? 0 : IsUpper(byte) ? 2 : 1;
   }
   return tables;
 }
@@ -119,7 +127,8 @@ constexpr LayoutTables kLayout = MakeLayoutTables();
 // reads in[16] for the last. A byte is written as it stands unless it is a
 // line feed, a form feed, "*" or the soft hyphen (another rule's), a tab
 // (written as a space), a space after a blank (dropped), or a punctuation
-// mark before a letter or "-" (a space added).
+// mark before a letter or "-" (a space added, or left to the cleanup's
+// dash rule: those go byte by byte).
 uint32_t NotAsTheyStand(const uint8_t* in) {
   const uint32_t other = BytesEqualTo(in, '\n', '\f', '*', '\t', kSoftHyphenMark);
   const uint32_t dropped = BytesEqualTo(in, ' ') & BytesEqualTo(in - 1, ' ', '\t');
@@ -146,9 +155,11 @@ void CopyPlainBytes(WorkingTexts& t) {
     if (kLayout.other_rule[b]) break;
     out[written] = kLayout.image[b];
     written += kLayout.written_always[b] | kLayout.space_may_follow[before];
-    // The space after a mark; next1 is there, as the source ends with a NUL.
+    // The space after a mark; next1 is there, as the source ends with a NUL,
+    // and so is next2 after a "-".
     out[written] = ' ';
-    written += kLayout.mark[b] & kLayout.space_after_mark[in[i + 1]];
+    written += kLayout.mark[b] & kLayout.space_after_mark[in[i + 1]] &
+               !(in[i + 1] == '-' && (kLayout.dash_rule_mark[b] & kLayout.dash_rule_after[in[i + 2]]));
     before = b;
     ++i;
     // A block writes all sixteen bytes: there is room, as no byte before it
