@@ -146,6 +146,26 @@ std::size_t TakeEpigraph(Builder& builder, std::size_t first) {
   return 0;
 }
 
+// The next line of the last note: its body goes on to the line's end.
+void ExtendLastNote(BookModel& model, const Line& line) {
+  TextSpan& body = model.notes.Back().body;
+  if (body.length == 0) body.offset = line.offset;
+  body.length = line.offset + line.length - body.offset;
+}
+
+// A note of the line that opens with a mark of `mark` bytes, its body the
+// rest of the line; false when memory is short.
+bool PushNote(Builder& builder, const Line& line, std::size_t mark) {
+  const uint8_t* bytes = Bytes(builder, line);
+  BookNote note;
+  note.mark = {line.offset, mark};
+  std::size_t start = mark;
+  while (start < line.length && bytes[start] == ' ') ++start;
+  note.body = {line.offset + start, line.length - start};
+  Need(*builder.model, builder.model->notes.Push(note));
+  return !builder.model->no_memory;
+}
+
 // A line of a page's footnotes: a note linked from its mark, or the next
 // line of one; a footnote no mark reaches, and what follows it, stays a
 // paragraph where the book had it.
@@ -158,20 +178,12 @@ void AddFootnoteLine(Builder& builder, std::size_t line_index) {
                            : bytes[0] == '*' ? 0
                                              : NoteMarkLength(bytes, line.length);
   if (mark == 0 && builder.note_linked) {
-    TextSpan& body = model.notes.Back().body;
-    if (body.length == 0) body.offset = line.offset;
-    body.length = line.offset + line.length - body.offset;
+    ExtendLastNote(model, line);
     return;
   }
   builder.note_linked = false;
   if (mark > 0) {
-    BookNote note;
-    note.mark = {line.offset, mark};
-    std::size_t start = mark;
-    while (start < line.length && bytes[start] == ' ') ++start;
-    note.body = {line.offset + start, line.length - start};
-    Need(model, model.notes.Push(note));
-    if (model.no_memory) return;
+    if (!PushNote(builder, line, mark)) return;
     builder.note_linked = LinkBackward(model, model.notes.Size() - 1, builder.footnote_floor);
     if (builder.note_linked) return;
     model.notes.PopBack();
@@ -181,22 +193,14 @@ void AddFootnoteLine(Builder& builder, std::size_t line_index) {
 
 // A line of a closing notes section: a note, or the next line of one.
 void AddNoteLine(Builder& builder, std::size_t line_index) {
-  BookModel& model = *builder.model;
   const Line& line = (*builder.lines)[line_index];
-  const uint8_t* bytes = Bytes(builder, line);
-  const std::size_t mark = line.note_number ? line.length : NoteMarkLength(bytes, line.length);
-  if (mark == 0 && !model.notes.Empty()) {
-    TextSpan& body = model.notes.Back().body;
-    if (body.length == 0) body.offset = line.offset;
-    body.length = line.offset + line.length - body.offset;
+  const std::size_t mark =
+      line.note_number ? line.length : NoteMarkLength(Bytes(builder, line), line.length);
+  if (mark == 0 && !builder.model->notes.Empty()) {
+    ExtendLastNote(*builder.model, line);
     return;
   }
-  BookNote note;
-  note.mark = {line.offset, mark};
-  std::size_t start = mark;
-  while (start < line.length && bytes[start] == ' ') ++start;
-  note.body = {line.offset + start, line.length - start};
-  Need(model, model.notes.Push(note));
+  PushNote(builder, line, mark);
 }
 
 // The blocks the layout kept as lines; two or more together make a poem,
