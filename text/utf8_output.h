@@ -1,5 +1,4 @@
-// The cleaned text in UTF-8, for readers whose system shows nothing else,
-// with the typography of a printed book (text/typography.h).
+// The cleaned text in UTF-8, for readers whose system shows nothing else.
 #ifndef VERNA_TEXT_UTF8_OUTPUT_H_
 #define VERNA_TEXT_UTF8_OUTPUT_H_
 

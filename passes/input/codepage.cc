@@ -197,12 +197,10 @@ void ConvertKoi8rText(WorkingTexts& texts) {
   texts.Cursor = texts.SourceLength;
 }
 
-TextEncoding ConvertCodePage(WorkingTexts& texts) {
-  const TextEncoding encoding = DetectTextEncoding(texts);
-  const EncodingRow& row = kEncodingRows[static_cast<int>(encoding)];
+void ConvertCodePage(WorkingTexts& texts) {
+  const EncodingRow& row = kEncodingRows[static_cast<int>(DetectTextEncoding(texts))];
   ConsoleWrite(row.verdict, std::strlen(row.verdict));
   if (row.changes_code_page) ConsoleWrite(kConvertingMessage);
   const int64_t unknown = row.read(texts);
   if (unknown > 0) PrintUnknownCount(unknown);
-  return encoding;
 }
