@@ -111,12 +111,18 @@ TEST(LayoutTest, RuleCorners) {
       // none before a "-" and a letter after the marks whose dash the
       // cleanup spaces (",", ".", "!", ":", "?"), one after ";".
       {"конец.", "конец.\n"},
-      {"a,b,-c,1,\"d\"", "a, b,-c,1,\"d\"\n"},
+      {"ж,з,-и,1,\"к\"", "ж, з,-и,1,\"к\"\n"},
       {"a;-b a!-b a,-1 a,- b a,-", "a; -b a!-b a, -1 a, - b a, -\n"},
       // After a dot, only before a small letter: "Ж.-Ж." is a name's.
       {"да.-нет Ж.-Ж. St.-Priest", "да.-нет Ж. -Ж. St. -Priest\n"},
       {"a.\nb", "a. b\n"},
       {"Да?!Нет", "Да?! Нет\n"},
+      // Between Latin letters or digits a dot, a comma or a colon is a file
+      // name's, an address's or code's; Russian typed without blanks, and
+      // a mark after a Latin word before a Russian one, get their space.
+      {"main.rs github.com x.push(a,b) file1.txt http:x",
+       "main.rs github.com x.push(a,b) file1.txt http:x\n"},
+      {"end.Да слово.Next слово,the Text;end a!b", "end. Да слово. Next слово, the Text; end a! b\n"},
       // Blank: nothing at the start or after a line feed; a "^" typed
       // before a blank is no mark and keeps it.
       {"\t\t a", "a\n"},

@@ -102,6 +102,11 @@ struct LayoutTables {
   // ("Ж.-Ж. Руссо", "St.-Priest").
   uint8_t dash_rule_mark[256];
   uint8_t dash_rule_after[256];  // the letter after the "-": 1 small, 2 capital
+  // Punctuation: a dot, comma or colon between two Latin letters or digits
+  // is a file name's, an address's or code's ("main.rs", "x.push(",
+  // "github.com") and gets no space; both sides must be such a byte.
+  uint8_t inside_latin_mark[256];
+  uint8_t latin_or_digit[256];
 };
 
 constexpr LayoutTables MakeLayoutTables() {
@@ -116,6 +121,8 @@ constexpr LayoutTables MakeLayoutTables() {
     tables.space_after_mark[b] = b == '-' || IsLetter(byte);
     tables.dash_rule_mark[b] = b == ',' || b == '!' || b == ':' || b == '?' ? 3 : b == '.' ? 1 : 0;
     tables.dash_rule_after[b] = !IsLetter(byte) ? 0 : IsUpper(byte) ? 2 : 1;
+    tables.inside_latin_mark[b] = b == '.' || b == ',' || b == ':';
+    tables.latin_or_digit[b] = b < 0x80 && (IsLetter(byte) || IsDigit(byte));
   }
   return tables;
 }
@@ -159,7 +166,9 @@ void CopyPlainBytes(WorkingTexts& t) {
     // and so is next2 after a "-".
     out[written] = ' ';
     written += kLayout.mark[b] & kLayout.space_after_mark[in[i + 1]] &
-               !(in[i + 1] == '-' && (kLayout.dash_rule_mark[b] & kLayout.dash_rule_after[in[i + 2]]));
+               !(in[i + 1] == '-' && (kLayout.dash_rule_mark[b] & kLayout.dash_rule_after[in[i + 2]])) &
+               !(kLayout.inside_latin_mark[b] & kLayout.latin_or_digit[before] &
+                 kLayout.latin_or_digit[in[i + 1]]);
     before = b;
     ++i;
     // A block writes all sixteen bytes: there is room, as no byte before it
