@@ -1,5 +1,6 @@
 // Sixteen bytes at a time: which bytes of a block are of a kind, as the
-// bits of a number, and the cp1251 letters of a block made cp866.
+// bits of a number, the cp1251 letters of a block made cp866, the cp866
+// letters of an e-book's text made UTF-8, and the zip entries' CRC-32.
 //
 // The steps that copy most of a book as it stands (the code-page step,
 // layout, cleanup, dehyphenation's scan of the book) ask of every byte
@@ -32,6 +33,7 @@
 #if defined(__GNUC__) || defined(__clang__)
 #define VERNA_BYTE_BLOCKS_SSSE3 1
 #include <tmmintrin.h>
+#include <wmmintrin.h>
 #endif
 #endif
 
@@ -424,6 +426,83 @@ __attribute__((target("ssse3"), flatten)) inline BlockRun CodePageRun(const uint
   return run;
 }
 
+// For each eight bits, the shuffle that takes eight pairs of bytes (a
+// lead, then its byte) to the lead and byte of each pair whose bit is set
+// and the byte alone of each other, in order; and how many bits are set.
+struct PairRows {
+  uint8_t places[256][16];
+  uint8_t leads[256];
+};
+
+constexpr PairRows MakePairRows() {
+  PairRows rows{};
+  for (int bits = 0; bits < 256; ++bits) {
+    int count = 0;
+    int leads = 0;
+    for (int pair = 0; pair < 8; ++pair) {
+      if ((bits >> pair) & 1) {
+        rows.places[bits][count++] = static_cast<uint8_t>(2 * pair);
+        ++leads;
+      }
+      rows.places[bits][count++] = static_cast<uint8_t>(2 * pair + 1);
+    }
+    while (count < 16) rows.places[bits][count++] = 0x80;
+    rows.leads[bits] = static_cast<uint8_t>(leads);
+  }
+  return rows;
+}
+
+inline constexpr PairRows kPairRows = MakePairRows();
+
+// cp866 to UTF-8 for the bytes of a block up to the first that is neither
+// printable ASCII that XML takes as it stands nor a Russian letter from А
+// to п or р to я (two bytes each: D0 and the byte 0x10 higher, D1 and the
+// byte 0x60 lower). Sets `*taken` to how many bytes that is (16 for all),
+// writes 32 bytes (reading nothing past the block) and returns how many of
+// them count: the bytes after those taken come after them.
+__attribute__((target("ssse3"))) inline int Cp866Utf8Block(const uint8_t* in, uint8_t* out,
+                                                            int* taken) {
+  using namespace byte_blocks_sse2;
+  const __m128i bytes = Load(in);
+  const __m128i early = InRange(bytes, 0x80, 0xAF);
+  const __m128i late = InRange(bytes, 0xE0, 0xEF);
+  const __m128i two = _mm_or_si128(early, late);
+  const __m128i plain = _mm_andnot_si128(EqualToAny(bytes, '&', '<', '>', '"'),
+                                         InRange(bytes, 0x20, 0x7E));
+  *taken = LeadingUnmarked(~Bits(_mm_or_si128(two, plain)) & 0xFFFF);
+  const __m128i leads = _mm_or_si128(_mm_and_si128(early, _mm_set1_epi8(static_cast<char>(0xD0))),
+                                     _mm_and_si128(late, _mm_set1_epi8(static_cast<char>(0xD1))));
+  const __m128i trails = _mm_add_epi8(
+      bytes, _mm_or_si128(_mm_and_si128(early, _mm_set1_epi8(0x10)),
+                          _mm_and_si128(late, _mm_set1_epi8(static_cast<char>(0xA0)))));
+  const uint32_t twos = Bits(two);
+  const uint32_t low = twos & 0xFF;
+  const uint32_t high = twos >> 8;
+  const __m128i low_places = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kPairRows.places[low]));
+  const __m128i high_places =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kPairRows.places[high]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                   _mm_shuffle_epi8(_mm_unpacklo_epi8(leads, trails), low_places));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 + kPairRows.leads[low]),
+                   _mm_shuffle_epi8(_mm_unpackhi_epi8(leads, trails), high_places));
+  // The bytes taken, and a lead for each letter among them.
+  const uint32_t taken_twos = twos & ((1u << *taken) - 1);
+  return *taken + kPairRows.leads[taken_twos & 0xFF] + kPairRows.leads[taken_twos >> 8];
+}
+
+__attribute__((target("ssse3"), flatten)) inline BlockRun Cp866Utf8Run(const uint8_t* in,
+                                                                      int64_t length,
+                                                                      uint8_t* out) {
+  BlockRun run{0, 0};
+  while (length - run.taken >= kBlockBytes) {
+    int taken = 0;
+    run.written += Cp866Utf8Block(in + run.taken, out + run.written, &taken);
+    run.taken += taken;
+    if (taken < kBlockBytes) break;
+  }
+  return run;
+}
+
 }  // namespace byte_blocks_ssse3
 
 #endif
@@ -513,6 +592,91 @@ inline BlockRun CopyDosRun(const uint8_t* in, int64_t length, uint8_t* out) {
     if (plain < kBlockBytes) break;
   }
   return run;
+}
+
+// cp866 to UTF-8 block after block over `length` bytes of `in`, up to the
+// first byte that is not printable ASCII but XML's four escaped signs, nor
+// a Russian letter but Ё and ё (as Cp866Utf8Block), while blocks are
+// whole; never more than 32 bytes written past those the run says it
+// wrote. Takes nothing where the processor lacks the shuffle.
+inline BlockRun Cp866Utf8Run(const uint8_t* in, int64_t length, uint8_t* out) {
+#if defined(VERNA_BYTE_BLOCKS_SSSE3)
+  if (ShufflePays()) return byte_blocks_ssse3::Cp866Utf8Run(in, length, out);
+#endif
+  (void)in;
+  (void)length;
+  (void)out;
+  return BlockRun{0, 0};
+}
+
+#if defined(VERNA_BYTE_BLOCKS_SSSE3)
+
+namespace byte_blocks_clmul {
+
+// The CRC-32 of zip (the reflected polynomial 0xEDB88320) folded 64 bytes
+// at a time by carry-less products: the constants are x^k mod P for the
+// distances folded (512 +- 32, 128 +- 32, 64), then P and its Barrett
+// inverse. `crc` is the register as it stands (inverted), and `length` a
+// multiple of 16, at least 64.
+__attribute__((target("pclmul,sse2"))) inline uint32_t FoldCrc(uint32_t crc, const uint8_t* bytes,
+                                                              int64_t length) {
+  using byte_blocks_sse2::Load;
+  const __m128i by_four = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
+  const __m128i by_one = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+  __m128i x[4] = {_mm_xor_si128(Load(bytes), _mm_cvtsi32_si128(static_cast<int>(crc))),
+                  Load(bytes + 16), Load(bytes + 32), Load(bytes + 48)};
+  int64_t at = 64;
+  for (; length - at >= 64; at += 64) {
+    for (int k = 0; k < 4; ++k) {
+      x[k] = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x[k], by_four, 0x00),
+                                         _mm_clmulepi64_si128(x[k], by_four, 0x11)),
+                           Load(bytes + at + 16 * k));
+    }
+  }
+  __m128i sum = x[0];
+  for (int k = 1; k < 4; ++k) {
+    sum = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(sum, by_one, 0x00),
+                                      _mm_clmulepi64_si128(sum, by_one, 0x11)),
+                        x[k]);
+  }
+  for (; length - at >= 16; at += 16) {
+    sum = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(sum, by_one, 0x00),
+                                      _mm_clmulepi64_si128(sum, by_one, 0x11)),
+                        Load(bytes + at));
+  }
+  // 128 bits to 64, then Barrett's reduction to 32.
+  const __m128i low32 = _mm_setr_epi32(-1, 0, -1, 0);
+  sum = _mm_xor_si128(_mm_srli_si128(sum, 8), _mm_clmulepi64_si128(sum, by_one, 0x10));
+  sum = _mm_xor_si128(_mm_srli_si128(sum, 4),
+                      _mm_clmulepi64_si128(_mm_and_si128(sum, low32),
+                                           _mm_set_epi64x(0, 0x0163cd6124), 0x00));
+  const __m128i poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+  __m128i reduce = _mm_clmulepi64_si128(_mm_and_si128(sum, low32), poly, 0x10);
+  reduce = _mm_clmulepi64_si128(_mm_and_si128(reduce, low32), poly, 0x00);
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(_mm_xor_si128(sum, reduce), 4)));
+}
+
+}  // namespace byte_blocks_clmul
+
+#endif
+
+// The CRC-32 (zip's) of the first bytes of `length`, 64 or more and a
+// multiple of 16, added to `*crc`, where the processor has the carry-less
+// product; returns how many bytes that was (0 where it has not, or for
+// fewer than 64 bytes), the rest for the caller's table.
+inline int64_t AddBlocksToCrc(uint32_t* crc, const uint8_t* bytes, int64_t length) {
+#if defined(VERNA_BYTE_BLOCKS_SSSE3)
+  static const bool has_product = __builtin_cpu_supports("pclmul") != 0;
+  if (!has_product || length < 64) return 0;
+  const int64_t taken = length & ~int64_t{15};
+  *crc = ~byte_blocks_clmul::FoldCrc(~*crc, bytes, taken);
+  return taken;
+#else
+  (void)crc;
+  (void)bytes;
+  (void)length;
+  return 0;
+#endif
 }
 
 #endif  // VERNA_CHARSET_BYTE_BLOCKS_H_

@@ -7,7 +7,6 @@
 #include "charset/cp866.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "spell/spell_engine.h"
 
 namespace {
 
@@ -16,9 +15,6 @@ constexpr auto kQuestionEnd = Cp866(" - дефис? (Y/N/#) ");
 constexpr auto kKeepEcho = Cp866("Y  -->  ");
 constexpr auto kMarkEcho = Cp866("#  -->  ");
 constexpr auto kJoinEcho = Cp866("N  -->  ");
-constexpr auto kCannotRemember = Cp866("\nОтветы не будут запоминаться: нельзя записать ");
-constexpr auto kNoUserDictionary =
-    Cp866("\nОтветы не будут запоминаться: нет словаря пользователя");
 // Ctrl-C at a question comes as a key: it joins, but is no answer to keep.
 constexpr int kCtrlC = 0x03;
 
@@ -65,34 +61,13 @@ void EchoAnswer(const BrokenWordQuestion& q, Verdict verdict) {
   }
 }
 
-// The hyphenated form goes into the user dictionary when the hyphen was
-// kept, else the joined one; a mark teaches nothing. A dictionary that
-// takes no word is said once a run; the run goes on. True when the speller
-// took the word.
-bool RememberAnswer(const BrokenWordQuestion& q, Verdict verdict) {
-  SpellEngine* speller = q.speller;
-  if (speller == nullptr || verdict == Verdict::kMark || speller->UserWordsRefused()) return false;
-  if (speller->AddWord(verdict == Verdict::kKeep ? q.hyphenated_win : q.joined_win) == 0) {
-    return true;
-  }
-  const std::string& path = speller->UserDictionaryPath();
-  if (path.empty()) {
-    ConsoleWrite(kNoUserDictionary);
-    return false;
-  }
-  ConsoleWrite(kCannotRemember);
-  ConsoleWriteName(path);
-  return false;
-}
-
 }  // namespace
 
 Answer KeyedAsker::Ask(const BrokenWordQuestion& question) {
   WriteInOnePiece({View(kQuestionStart), question.left, "- ", question.right, View(kQuestionEnd)});
   const int key = ReadAnswerKey(question.left, question.right);
-  Answer answer{VerdictOfKey(key), key != kInputEnded && key != kCtrlC, false};
+  const Answer answer{VerdictOfKey(key), key != kInputEnded && key != kCtrlC};
   EchoAnswer(question, answer.verdict);
-  if (answer.given) answer.speller_learned = RememberAnswer(question, answer.verdict);
   return answer;
 }
 

@@ -1,7 +1,6 @@
 // The question about a broken word at the console: the word shown as it
-// was broken, one key for the answer, the answer echoed, and the answer
-// remembered in the user dictionary, so that the speller decides the word
-// from then on, in this book and in every later one.
+// was broken, one key for the answer, and the answer echoed. Nothing more:
+// the answer goes back to the pass, which decides what to remember of it.
 #ifndef VERNA_DIALOGUE_HYPHEN_QUESTION_H_
 #define VERNA_DIALOGUE_HYPHEN_QUESTION_H_
 

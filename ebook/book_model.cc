@@ -1,8 +1,10 @@
 #include "ebook/book_model.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "charset/tables.h"
+#include "ebook/book_notes.h"
 
 namespace {
 
@@ -13,12 +15,6 @@ constexpr std::size_t kSourceLine = 40;
 constexpr std::size_t kMostEpigraphLines = 8;
 // A section of at most this many short lines before a deeper one is a motto.
 constexpr std::size_t kMostMottoLines = 4;
-// How many blocks after the previous note's place a closing note's mark is
-// looked for, and before a footnote: a mark found nowhere costs no more
-// than that.
-constexpr std::size_t kNoteLookAhead = 2000;
-// How many of the last links a new one is checked against for overlap.
-constexpr std::size_t kRecentLinks = 64;
 
 // A heading word, of no rank, takes the top level.
 constexpr int kWordHeading = -1;
@@ -27,7 +23,8 @@ constexpr int kWordHeading = -1;
 struct Line {
   std::size_t offset = 0;
   std::size_t length = 0;  // trailing spaces left out
-  bool heading = false;
+  bool heading = false;        // any heading the record names
+  bool heads_section = false;  // one that begins a section
   HeadingKind kind = HeadingKind::kNone;
   uint8_t level = 0;
   bool kept = false;         // verse, a speaker's name, a list item
@@ -35,6 +32,8 @@ struct Line {
   bool footnote_rule = false;
   bool footnote = false;     // a footnote paragraph: `mark` bytes open it
   uint8_t mark = 0;
+  bool note_number = false;  // a number over a closing note's body
+  bool speaker = false;      // a speaker's name, kept as a line
 };
 
 struct Builder {
@@ -44,6 +43,9 @@ struct Builder {
   std::size_t closing_first_note = 0;    // the first note of that section
   std::size_t footnote_floor = 0;        // the first block a footnote may link to
   bool in_footnotes = false;
+  // In a page's footnotes: the paragraph before was a footnote linked from
+  // its mark (its next lines belong to it), else one left in the text.
+  bool note_linked = false;
 };
 
 const uint8_t* Bytes(const Builder& builder, const Line& line) {
@@ -100,22 +102,6 @@ bool IsNameLine(const uint8_t* bytes, const Line& line) {
   return words >= 2 && bytes[line.length - 1] != '.';
 }
 
-// The length of the note mark that opens the line, or 0.
-std::size_t NoteMarkLength(const uint8_t* b, std::size_t n) {
-  std::size_t i = 0;
-  if (n > 0 && b[0] == '*') {
-    while (i < n && b[i] == '*') ++i;
-    return i <= 4 && i < n ? i : 0;
-  }
-  const bool bracket = n > 0 && (b[0] == '(' || b[0] == '[');
-  if (bracket) ++i;
-  const std::size_t digits = i;
-  while (i < n && i - digits < 3 && IsDigit(b[i])) ++i;
-  if (i == digits || i >= n) return 0;
-  const uint8_t close = bracket && b[0] == '[' ? ']' : ')';
-  return b[i] == close ? i + 1 : 0;
-}
-
 void Need(BookModel& model, bool pushed) {
   if (!pushed) model.no_memory = true;
 }
@@ -144,115 +130,77 @@ void StartSection(Builder& builder, const Line& title) {
 // lines were taken.
 std::size_t TakeEpigraph(Builder& builder, std::size_t first) {
   const BookList<Line>& lines = *builder.lines;
+  // A book of verse keeps its heading as a line, and the empty line after
+  // it ends that line's stanza.
+  const std::size_t skipped =
+      first > 0 && first < lines.Size() && lines[first].length == 0 && lines[first - 1].ends_stanza;
+  first += skipped;
   for (std::size_t k = 1; k <= kMostEpigraphLines && first + k < lines.Size(); ++k) {
     const Line& before = lines[first + k - 1];
     if (before.length == 0 || before.length > kShortLine || before.heading) return 0;
     if (!IsSourceLine(Bytes(builder, lines[first + k]), lines[first + k])) continue;
     for (std::size_t i = 0; i < k; ++i) AddBlock(builder, BlockKind::kEpigraph, first + i);
     AddBlock(builder, BlockKind::kEpigraphSource, first + k);
-    return k + 1;
+    return skipped + k + 1;
   }
   return 0;
 }
 
-const uint8_t* Find(const uint8_t* text, std::size_t length, const uint8_t* mark,
-                    std::size_t mark_length, std::size_t from) {
-  if (mark_length == 0 || from + mark_length > length) return nullptr;
-  const auto* at = std::search(text + from, text + length, mark, mark + mark_length);
-  return at == text + length ? nullptr : at;
+// The next line of the last note: its body goes on to the line's end.
+void ExtendLastNote(BookModel& model, const Line& line) {
+  TextSpan& body = model.notes.Back().body;
+  if (body.length == 0) body.offset = line.offset;
+  body.length = line.offset + line.length - body.offset;
 }
 
-bool Overlaps(const BookModel& model, std::size_t block, std::size_t offset, std::size_t length) {
-  // Notes are linked in the order of the text, page by page: a block's
-  // links are among the last few.
-  const std::size_t first = model.links.Size() > kRecentLinks ? model.links.Size() - kRecentLinks : 0;
-  for (std::size_t i = model.links.Size(); i > first; --i) {
-    const NoteLink& link = model.links[i - 1];
-    if (link.block != block) continue;
-    if (offset < link.offset + link.length && link.offset < offset + length) return true;
-  }
-  return false;
-}
-
-void AddLink(BookModel& model, std::size_t block, std::size_t offset, std::size_t length,
-             std::size_t note) {
-  Need(model, model.links.Push({block, offset, length, note}));
-  model.notes[note].linked = true;
-}
-
-// Links the note to the last free place of its mark after a word, in blocks
-// from `floor`.
-void LinkBackward(BookModel& model, std::size_t note, std::size_t floor) {
-  const TextSpan mark = model.notes[note].mark;
-  const uint8_t* m = SpanBytes(model, mark);
-  const std::size_t blocks = model.blocks.Size();
-  if (blocks - floor > kNoteLookAhead) floor = blocks - kNoteLookAhead;
-  for (std::size_t b = blocks; b > floor; --b) {
-    const BookBlock& block = model.blocks[b - 1];
-    const uint8_t* text = SpanBytes(model, block.text);
-    for (std::size_t at = block.text.length; at-- > 1;) {
-      if (at + mark.length > block.text.length || std::memcmp(text + at, m, mark.length) != 0) {
-        continue;
-      }
-      const uint8_t previous = text[at - 1];
-      const std::size_t end = at + mark.length;
-      const uint8_t next = end < block.text.length ? text[end] : ' ';
-      const bool glued = (m[0] == '*' && (previous == '*' || next == '*')) ||
-                         (IsDigit(m[0]) && IsDigit(previous));
-      if (glued || previous == ' ' || Overlaps(model, b - 1, at, mark.length)) continue;
-      AddLink(model, b - 1, at, mark.length, note);
-      return;
-    }
-  }
-}
-
-void AddNoteLine(Builder& builder, std::size_t line_index, bool from_footnote_line) {
-  BookModel& model = *builder.model;
-  const Line& line = (*builder.lines)[line_index];
+// A note of the line that opens with a mark of `mark` bytes, its body the
+// rest of the line; false when memory is short.
+bool PushNote(Builder& builder, const Line& line, std::size_t mark) {
   const uint8_t* bytes = Bytes(builder, line);
-  const std::size_t mark = line.footnote ? line.mark : NoteMarkLength(bytes, line.length);
-  if (mark == 0 && !model.notes.Empty()) {
-    TextSpan& body = model.notes.Back().body;
-    body.length = line.offset + line.length - body.offset;
-    return;
-  }
   BookNote note;
   note.mark = {line.offset, mark};
   std::size_t start = mark;
   while (start < line.length && bytes[start] == ' ') ++start;
   note.body = {line.offset + start, line.length - start};
-  Need(model, model.notes.Push(note));
-  if (model.no_memory) return;
-  if (from_footnote_line && mark > 0) {
-    LinkBackward(model, model.notes.Size() - 1, builder.footnote_floor);
-  }
+  Need(*builder.model, builder.model->notes.Push(note));
+  return !builder.model->no_memory;
 }
 
-// The notes of a closing section, linked in their order through the text
-// before it.
-void LinkClosingNotes(BookModel& model, std::size_t first_note, std::size_t end_block) {
-  std::size_t block = 0;
-  std::size_t offset = 0;
-  for (std::size_t n = first_note; n < model.notes.Size(); ++n) {
-    const TextSpan mark = model.notes[n].mark;
-    if (mark.length == 0) continue;
-    const uint8_t* m = SpanBytes(model, mark);
-    const std::size_t last = end_block - block > kNoteLookAhead ? block + kNoteLookAhead : end_block;
-    for (std::size_t b = block; b < last; ++b) {
-      const BookBlock& found = model.blocks[b];
-      const uint8_t* text = SpanBytes(model, found.text);
-      const uint8_t* at = Find(text, found.text.length, m, mark.length, b == block ? offset : 0);
-      while (at != nullptr && (at == text || at[-1] == ' ' ||
-                               Overlaps(model, b, static_cast<std::size_t>(at - text), mark.length))) {
-        at = Find(text, found.text.length, m, mark.length, static_cast<std::size_t>(at - text) + 1);
-      }
-      if (at == nullptr) continue;
-      AddLink(model, b, static_cast<std::size_t>(at - text), mark.length, n);
-      block = b;
-      offset = static_cast<std::size_t>(at - text) + mark.length;
-      break;
-    }
+// A line of a page's footnotes: a note linked from its mark, or the next
+// line of one; a footnote no mark reaches, and what follows it, stays a
+// paragraph where the book had it.
+void AddFootnoteLine(Builder& builder, std::size_t line_index) {
+  BookModel& model = *builder.model;
+  const Line& line = (*builder.lines)[line_index];
+  // A star opens a note where the layout recorded one ("* * *" it did not).
+  const uint8_t* bytes = Bytes(builder, line);
+  const std::size_t mark = line.footnote ? line.mark
+                           : bytes[0] == '*' ? 0
+                                             : NoteMarkLength(bytes, line.length);
+  if (mark == 0 && builder.note_linked) {
+    ExtendLastNote(model, line);
+    return;
   }
+  builder.note_linked = false;
+  if (mark > 0) {
+    if (!PushNote(builder, line, mark)) return;
+    builder.note_linked = LinkBackward(model, model.notes.Size() - 1, builder.footnote_floor);
+    if (builder.note_linked) return;
+    model.notes.PopBack();
+  }
+  AddBlock(builder, BlockKind::kParagraph, line_index);
+}
+
+// A line of a closing notes section: a note, or the next line of one.
+void AddNoteLine(Builder& builder, std::size_t line_index) {
+  const Line& line = (*builder.lines)[line_index];
+  const std::size_t mark =
+      line.note_number ? line.length : NoteMarkLength(Bytes(builder, line), line.length);
+  if (mark == 0 && !builder.model->notes.Empty()) {
+    ExtendLastNote(*builder.model, line);
+    return;
+  }
+  PushNote(builder, line, mark);
 }
 
 // The blocks the layout kept as lines; two or more together make a poem,
@@ -284,77 +232,6 @@ void VerseAsKept(Builder& builder) {
       }
       b = end > b ? end : b + 1;
     }
-  }
-}
-
-// A title of digits alone: its number, else -1.
-long TitleNumber(const BookModel& model, const TextSpan& title) {
-  if (title.length == 0 || title.length > 3) return -1;
-  long number = 0;
-  const uint8_t* t = SpanBytes(model, title);
-  for (std::size_t i = 0; i < title.length; ++i) {
-    if (!IsDigit(t[i])) return -1;
-    number = number * 10 + (t[i] - '0');
-  }
-  return number;
-}
-
-// Where the number `mark` stands alone after a word before `end_block`,
-// as a book set its note's mark ("учитель 1,"), searching back to `floor`.
-bool LinkNumberBackward(BookModel& model, std::size_t note, std::size_t floor,
-                        std::size_t end_block) {
-  const TextSpan mark = model.notes[note].mark;
-  const uint8_t* m = SpanBytes(model, mark);
-  if (end_block - floor > kNoteLookAhead) floor = end_block - kNoteLookAhead;
-  for (std::size_t b = end_block; b > floor; --b) {
-    const BookBlock& block = model.blocks[b - 1];
-    const uint8_t* text = SpanBytes(model, block.text);
-    const std::size_t length = block.text.length;
-    for (std::size_t at = length; at-- > 2;) {
-      if (at + mark.length > length || std::memcmp(text + at, m, mark.length) != 0) continue;
-      const std::size_t end = at + mark.length;
-      const bool alone = text[at - 1] == ' ' && !IsDigit(text[at - 2]) && text[at - 2] != ' ' &&
-                         (end == length || text[end] == ',' || text[end] == '.' ||
-                          text[end] == ' ' || text[end] == ';');
-      if (alone && !Overlaps(model, b - 1, at, mark.length)) {
-        AddLink(model, b - 1, at, mark.length, note);
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-// A heading of a number alone that no neighbour continues, over a line or
-// two, is a footnote the cleanup set apart as a heading: made a note when
-// its mark stands in the text before it.
-void FindNumberedNotes(BookModel& model) {
-  std::size_t floor = 0;
-  for (std::size_t s = 1; s < model.sections.Size() && !model.no_memory; ++s) {
-    const BookSection section = model.sections[s];
-    const long number = TitleNumber(model, section.title);
-    const std::size_t count = section.end_block - section.first_block;
-    if (number < 0 || count == 0 || count > 2 ||
-        TitleNumber(model, model.sections[s - 1].title) == number - 1 ||
-        (s + 1 < model.sections.Size() &&
-         TitleNumber(model, model.sections[s + 1].title) == number + 1)) {
-      if (number < 0) floor = section.first_block;
-      continue;
-    }
-    BookNote note;
-    note.mark = section.title;
-    const BookBlock& last = model.blocks[section.end_block - 1];
-    note.body.offset = model.blocks[section.first_block].text.offset;
-    note.body.length = last.text.offset + last.text.length - note.body.offset;
-    Need(model, model.notes.Push(note));
-    if (model.no_memory) return;
-    if (!LinkNumberBackward(model, model.notes.Size() - 1, floor, section.first_block)) {
-      model.notes.PopBack();
-      continue;
-    }
-    // Its lines stay in the list of blocks, in no section.
-    model.sections.Erase(s);
-    --s;
   }
 }
 
@@ -420,14 +297,20 @@ void ReadRecord(const BookRecord& record, BookList<Line>* lines) {
     switch (entry.role) {
       case LineRole::kHeading:
         line.heading = true;
+        line.heads_section = HeadsSection(entry.heading);
         line.kind = entry.heading;
         line.level = entry.level;
+        line.note_number = entry.heading == HeadingKind::kNoteNumber;
         break;
       case LineRole::kVerse:
-      case LineRole::kSpeaker:
-      case LineRole::kListItem:
         line.kept = true;
         line.ends_stanza = entry.ends_stanza;
+        break;
+      case LineRole::kSpeaker:
+      case LineRole::kListItem:
+        // Lines of their own, but no verse: a paragraph each.
+        line.ends_stanza = entry.ends_stanza;
+        line.speaker = entry.role == LineRole::kSpeaker;
         break;
       case LineRole::kFootnoteRule:
         line.footnote_rule = true;
@@ -465,6 +348,24 @@ bool ReadNameAndTitleLine(Builder& builder, const Line& line) {
   return true;
 }
 
+// A title alone on the first line, right over the first heading: a short
+// line from a capital that ends no sentence ("Гранатовый браслет" over "I").
+std::size_t ReadTitleAlone(Builder& builder, std::size_t i) {
+  const BookList<Line>& lines = *builder.lines;
+  const Line& line = lines[i];
+  std::size_t next = i + 1;
+  while (next < lines.Size() && lines[next].length == 0) ++next;
+  if (line.length == 0 || line.length > kShortLine || line.heading || next >= lines.Size() ||
+      !lines[next].heads_section) {
+    return i;
+  }
+  const uint8_t* bytes = Bytes(builder, line);
+  const uint8_t last = bytes[line.length - 1];
+  if (!IsUpper(bytes[0]) || last == '.' || last == ',' || last == ';' || last == ':') return i;
+  builder.model->title = {line.offset, line.length};
+  return i + 1;
+}
+
 // The author's name and the book's title from the opening lines, where
 // they read as them; where the text begins after them.
 std::size_t ReadOpening(Builder& builder, std::size_t i) {
@@ -476,7 +377,7 @@ std::size_t ReadOpening(Builder& builder, std::size_t i) {
   if (t < lines.Size() && lines[t].length == 0) ++t;
   if (t >= lines.Size() || !IsNameLine(Bytes(builder, lines[i]), lines[i]) ||
       lines[t].length == 0 || lines[t].length > kShortLine || lines[t].heading) {
-    return i;
+    return ReadTitleAlone(builder, i);
   }
   model.author = {lines[i].offset, lines[i].length};
   model.title = {lines[t].offset, lines[t].length};
@@ -512,36 +413,38 @@ std::size_t TakeHeading(Builder& builder, std::size_t i) {
 void ReadBody(Builder& builder, std::size_t i) {
   const BookList<Line>& lines = *builder.lines;
   BookModel& model = *builder.model;
-  std::size_t blanks = 2;  // the opening text: a heading needs none before it
   for (; i < lines.Size() && !model.no_memory; ++i) {
     const Line& line = lines[i];
     const uint8_t* bytes = Bytes(builder, line);
     if (line.length == 0) {
-      ++blanks;
       // The next page's text links only to its own footnotes.
       if (builder.in_footnotes) builder.footnote_floor = model.blocks.Size();
       builder.in_footnotes = false;
       continue;
     }
-    const bool heading = blanks >= 2 && line.heading;
-    blanks = 0;
-    if (heading) {
+    if (line.heads_section) {
       builder.in_footnotes = false;
       i = TakeHeading(builder, i);
       continue;
     }
     if (line.footnote_rule) {
       builder.in_footnotes = true;
+      builder.note_linked = false;
       continue;
     }
     const bool in_notes_section = builder.notes_section == model.sections.Size() - 1;
     if (builder.in_footnotes) {
-      AddNoteLine(builder, i, true);
-    } else if (in_notes_section && (NoteMarkLength(bytes, line.length) > 0 ||
+      AddFootnoteLine(builder, i);
+    } else if (in_notes_section && (line.note_number || NoteMarkLength(bytes, line.length) > 0 ||
                                     model.notes.Size() > builder.closing_first_note)) {
-      AddNoteLine(builder, i, false);
+      AddNoteLine(builder, i);
     } else {
-      AddBlock(builder, BlockKind::kParagraph, i);
+      const bool scene_break = line.heading && line.kind == HeadingKind::kSeparator;
+      AddBlock(builder,
+               scene_break    ? BlockKind::kBreak
+               : line.speaker ? BlockKind::kSpeaker
+                              : BlockKind::kParagraph,
+               i);
     }
   }
 }

@@ -33,9 +33,9 @@
 // whole of a section that holds only a few short lines before a deeper one
 // (a part's motto).
 //
-// Verse: the lines whose ends the layout step kept by its marks; two or
-// more of them together make a poem, a new stanza after one whose end the
-// record notes.
+// Verse: the lines the layout step kept as verse; two or more of them
+// together make a poem, a new stanza after one whose end the record notes.
+// A speaker's name and a list item, kept as lines too, are paragraphs.
 //
 // Notes: each footnote paragraph the layout recorded after a footnote rule
 // is a note with its mark, as is a paragraph there that opens with a
@@ -70,6 +70,8 @@ enum class BlockKind : uint8_t {
   kEpigraph,        // a line of an epigraph
   kEpigraphSource,  // the line naming its source
   kVerse,           // a line of a poem
+  kBreak,           // a break between scenes ("* * *"), set in the middle
+  kSpeaker,         // a speaker's name in a play, set apart
 };
 
 struct BookBlock {

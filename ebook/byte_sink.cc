@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "charset/byte_blocks.h"
 #include "charset/cp866.h"
 #include "platform/memory.h"
 #include "text/printable_output.h"
@@ -79,7 +80,17 @@ uint32_t AddToCrc(uint32_t crc, const uint8_t* bytes, std::size_t length) {
   uLong sum = crc;
   // zlib takes a length of 32 bits at a time.
   while (length > 0) {
-    const std::size_t piece = length < (1u << 30) ? length : (1u << 30);
+    std::size_t piece = length < (1u << 30) ? length : (1u << 30);
+    // Blocks by the processor's carry-less product where it has it; what
+    // is left by zlib's tables.
+    uint32_t folded = static_cast<uint32_t>(sum);
+    const auto blocks =
+        static_cast<std::size_t>(AddBlocksToCrc(&folded, bytes, static_cast<int64_t>(piece)));
+    sum = folded;
+    bytes += blocks;
+    length -= blocks;
+    piece -= blocks;
+    if (piece == 0) continue;
     sum = crc32(sum, bytes, static_cast<uInt>(piece));
     bytes += piece;
     length -= piece;
@@ -175,11 +186,21 @@ void PutCp866(ByteSink& sink, const uint8_t* text, std::size_t length) {
     const std::size_t piece = length < kPiece ? length : kPiece;
     if (!HasRoom(sink, piece * kMostForm)) return;
     uint8_t* out = sink.buffer + sink.used;
-    for (std::size_t i = 0; i < piece; ++i) {
-      // Every row copied whole as one word, its length counted: no branch a
-      // byte; what lies past the length is written over by the next row.
-      std::memcpy(out, &kXmlForms.form[text[i]], kMostForm);
-      out += kXmlForms.form[text[i]].length;
+    std::size_t i = 0;
+    while (i < piece) {
+      // Letters and plain signs sixteen bytes at a time, then the byte that
+      // stopped them by the table, or a block's worth where they took none.
+      const BlockRun run = Cp866Utf8Run(text + i, static_cast<int64_t>(piece - i), out);
+      i += static_cast<std::size_t>(run.taken);
+      out += run.written;
+      const std::size_t by_rows = run.taken > 0 ? 1 : kBlockBytes;
+      const std::size_t rows = i + by_rows < piece ? i + by_rows : piece;
+      for (; i < rows; ++i) {
+        // Every row copied whole as one word, its length counted: no branch
+        // a byte; what lies past the length is written over by the next row.
+        std::memcpy(out, &kXmlForms.form[text[i]], kMostForm);
+        out += kXmlForms.form[text[i]].length;
+      }
     }
     sink.used = static_cast<std::size_t>(out - sink.buffer);
     text += piece;

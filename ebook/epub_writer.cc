@@ -18,11 +18,22 @@ constexpr char kContainer[] =
     "media-type=\"application/oebps-package+xml\"/></rootfiles>\n"
     "</container>\n";
 
+// As a printed Russian book sets its text: paragraphs justified and
+// hyphenated by the reader, a first line indented and no gap between them;
+// headings and a break between scenes centred; verse and epigraphs set off.
 constexpr char kStyle[] =
-    "p.verse { margin: 0 0 0 2em; }\n"
+    "body { text-align: justify; hyphens: auto; -epub-hyphens: auto; }\n"
+    "p { margin: 0; text-indent: 1.5em; }\n"
+    "h1, h2, h3, h4, h5, h6 { text-align: center; hyphens: none; -epub-hyphens: none; "
+    "margin: 1.5em 0 1em 0; }\n"
+    "p.break { text-align: center; text-indent: 0; margin: 1em 0; }\n"
+    "p.speaker { text-indent: 0; margin: 0.5em 0 0 0; font-weight: bold; }\n"
+    "p.verse { margin: 0 0 0 2em; text-indent: 0; text-align: left; }\n"
     "div.stanza { margin: 0 0 1em 0; }\n"
     "blockquote.epigraph { margin: 0 0 1em 40%; font-style: italic; }\n"
-    "p.source { text-align: right; }\n";
+    "blockquote.epigraph p { text-indent: 0; text-align: left; }\n"
+    "p.source { text-align: right; }\n"
+    "aside p { text-indent: 0; }\n";
 
 constexpr char kLinkOpen[] = "<a epub:type=\"noteref\" href=\"notes.xhtml#n";
 constexpr char kLinkOpenEnd[] = "\">";
@@ -92,8 +103,11 @@ void PutSectionBody(ByteSink& sink, const BookModel& model, const BookSection& s
     } else if (verse && block.stanza_start) {
       Put(sink, "</div><div class=\"stanza\">\n");
     }
-    Put(sink, verse ? "<p class=\"verse\">"
-                    : block.kind == BlockKind::kEpigraphSource ? "<p class=\"source\">" : "<p>");
+    Put(sink, verse                                       ? "<p class=\"verse\">"
+              : block.kind == BlockKind::kEpigraphSource ? "<p class=\"source\">"
+              : block.kind == BlockKind::kBreak          ? "<p class=\"break\">"
+              : block.kind == BlockKind::kSpeaker        ? "<p class=\"speaker\">"
+                                                         : "<p>");
     PutBlockText(sink, model, b, next_link, kLinkOpen, kLinkOpenEnd, kLinkClose);
     Put(sink, "</p>\n");
   }

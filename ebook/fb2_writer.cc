@@ -89,10 +89,15 @@ void PutBlocks(ByteSink& sink, const BookModel& model, std::size_t b, std::size_
       }
       Put(sink, "<v>");
     } else {
-      Put(sink, "<p>");
+      Put(sink, block.kind == BlockKind::kBreak     ? "<subtitle>"
+                : block.kind == BlockKind::kSpeaker ? "<p><strong>"
+                                                    : "<p>");
     }
     PutText(sink, model, b, next_link);
-    Put(sink, verse ? "</v>\n" : "</p>\n");
+    Put(sink, verse                                  ? "</v>\n"
+              : block.kind == BlockKind::kBreak     ? "</subtitle>\n"
+              : block.kind == BlockKind::kSpeaker ? "</strong></p>\n"
+                                                    : "</p>\n");
   }
   if (in_poem) Put(sink, "</stanza></poem>\n");
 }

@@ -3,6 +3,7 @@
 // points only inside the cleaned text, its links lie inside their blocks in
 // order, the FB2 is UTF-8 with no control byte but the line feed, and the
 // EPUB's archive ends in its end record.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@
 #include "ebook/fb2_writer.h"
 #include "fuzz/fuzz_support.h"
 #include "passes/clean_book.h"
+#include "text/cleaned_text.h"
 
 namespace {
 

@@ -35,7 +35,8 @@ std::string Sections(const Modelled& m) {
 }
 
 // Each section's blocks as letters: P paragraph, E epigraph line, A its
-// source, V a poem's first line, S a stanza's, v any other verse line.
+// source, V a poem's first line, S a stanza's, v any other verse line, * a
+// break between scenes, N a speaker's name.
 std::string Kinds(const Modelled& m) {
   std::string out;
   for (const BookSection& section : m.model.sections) {
@@ -46,6 +47,8 @@ std::string Kinds(const Modelled& m) {
         case BlockKind::kParagraph: out += 'P'; break;
         case BlockKind::kEpigraph: out += 'E'; break;
         case BlockKind::kEpigraphSource: out += 'A'; break;
+        case BlockKind::kBreak: out += '*'; break;
+        case BlockKind::kSpeaker: out += 'N'; break;
         case BlockKind::kVerse:
           out += block.poem_start ? 'V' : block.stanza_start ? 'S' : 'v';
           break;
@@ -109,11 +112,23 @@ TEST(BookModelTest, SectionsNotesAndEpigraphsFromTheCleanedText) {
       {"author and title on one line",
        "Николай Северов. Маяк на отмели\n\n\n@c0 ГЛАВА I\nТекст.\n",
        "Николай Северов|Маяк на отмели", "0:ГЛАВА I", "P", ""},
+      {"a title alone over the first heading", "Маяк на отмели\n\n\n@n0 I\nТекст.\n",
+       "|Маяк на отмели", "0:I", "P", ""},
       {"a first sentence is no author and title",
        "Вечер Тихий. Все спали.\nТекст.\n", "|", "0:", "PP", ""},
-      {"text before the first heading, then a heading word and stars",
+      {"text before the first heading, then a heading word; stars break it, no section",
        "Вступительный абзац, не имя автора.\n\n\n@w0 Пролог\nТекст.\n\n\n@s0 * * *\nЕще.\n",
-       "|", "0: / 0:Пролог / 0:* * *", "P/P/P", ""},
+       "|", "0: / 0:Пролог", "P/P*P", ""},
+      {"a date and a stanza's number head no section",
+       "@c0 Глава 1\nПисьмо.\n\n\n@d0 1833\n\n\n@t0 II\n@~ Мой дядя самых честных правил,\n"
+       "@~ Когда не в шутку занемог,\n",
+       "|", "0:Глава 1", "PPPVv", ""},
+      {"closing notes under their numbers, linked from bracketed marks in order",
+       "Слово[1] и еще[2], снова [1].\n\n\n@N0 Примечания\n@o0 1\nПервое.\n@o0 2\nВторое,\n"
+       "в две строки.\n",
+       "|", "0:", "P",
+       "1=Первое. <- Слово{[1]} и еще[2], снова [1]. / "
+       "2=Второе,\nв две строки. <- Слово[1] и еще{[2]}, снова [1]."},
       {"a footnote linked from its mark",
        "Он сказал слово* и ушел, и другое**.\n@_ ______________\n@* * Первое примечание.\n"
        "@* ** Второе,\nв две строки.\n\nДальше текст.\n",
@@ -130,8 +145,10 @@ TEST(BookModelTest, SectionsNotesAndEpigraphsFromTheCleanedText) {
        "чтобы стать учителем (франц.).\n\n\n@c0 Глава вторая\nТекст.\n",
        "|", "0:Глава первая / 0:Глава вторая", "P/P",
        "1=чтобы стать учителем (франц.). <- Приехал pour etre outchitel {1}, не очень понимая."},
-      {"a footnote whose mark stands nowhere stays unlinked",
-       "Текст без знаков.\n@_ ______________\n@* * Сноска.\n", "|", "0:", "P", "*=Сноска."},
+      {"a footnote whose mark stands nowhere stays in the text, where the book had it",
+       "Текст без знаков.\n@_ ______________\n@* * Сноска.\n", "|", "0:", "PP", ""},
+      {"a scene break the layout took for a footnote is no note",
+       "Слово* в тексте.\n@_ ______________\n* * * Потом он ушел.\n", "|", "0:", "PP", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,6 +177,10 @@ TEST(BookModelTest, VerseIsTheLinesTheLayoutKept) {
        "@~ Он уважать себя заставил\n@~ И лучше выдумать не мог.\n",
        "VvVv"},
       {"a single kept line is no poem", "Проза.\n@~ Одна строка.\nПроза.\n", "PPP"},
+      {"a speaker's name is a paragraph between speeches",
+       "@S ГОЛОС\n@~ Мой дядя самых честных правил,\n@~ Когда не в шутку занемог,\n@S ДРУГОЙ\n"
+       "@~ Он уважать себя заставил\n@~ И лучше выдумать не мог.\n",
+       "NVvNVv"},
       {"a heading among kept lines is a heading",
        "@~ Мой дядя самых честных правил,\n@~ Когда не в шутку занемог,\n\n\n@n0 II\n"
        "@~ Он уважать себя заставил\n@~ И лучше выдумать не мог.\n",

@@ -24,13 +24,19 @@ const char* RoleName(const LineRecord& entry) {
 
 const char* KindName(HeadingKind kind) {
   switch (kind) {
+    case HeadingKind::kVolume: return "volume";
     case HeadingKind::kBook: return "book";
     case HeadingKind::kPart: return "part";
+    case HeadingKind::kAct: return "act";
     case HeadingKind::kChapter: return "chapter";
+    case HeadingKind::kScene: return "scene";
     case HeadingKind::kNumber: return "number";
     case HeadingKind::kSeparator: return "separator";
     case HeadingKind::kTitleWord: return "word";
     case HeadingKind::kNotes: return "notes";
+    case HeadingKind::kDate: return "date";
+    case HeadingKind::kStanzaNumber: return "stanza";
+    case HeadingKind::kNoteNumber: return "note";
     case HeadingKind::kNone: return "none";
   }
   return "?";
@@ -82,7 +88,7 @@ TEST(BookRecordTest, EachStepRecordsWhatItDecides) {
       {"a heading word, a number and a break between scenes",
        "Пролог\n\n     Начало,\nи еще.\n\nI\n\n     Раз,\nи два.\n\n* * *\n\n     Два,\nи три.\n\n"
        "Эпилог\n\n     Конец,\nи все.\n",
-       "heading word0=Пролог / heading number0=I / heading separator1=* * * / "
+       "heading word0=Пролог / heading number0=I / heading separator0=* * * / "
        "heading word0=Эпилог"},
       {"the lines of a poem in prose, the first stanza ended",
        "     Он вышел на берег и запел, глядя на воду, песню, которую\n"
@@ -106,9 +112,20 @@ TEST(BookRecordTest, EachStepRecordsWhatItDecides) {
        "     Он сказал слово* и ушел,\nне оглянувшись**.\n     * Первая сноска.\n"
        "     ** Вторая.\n\f     Дальше текст.\n",
        "rule=______________ / note1=* Первая сноска. / note2=** Вторая."},
+      {"stars that open a scene are no footnote, though the rule line is written",
+       "     Он ушел,\nне оглянувшись.\n     * * * Потом настало утро,\nи все.\n",
+       "rule=______________"},
       {"a heading after many empty lines: the cleanup's lines, not the layout's",
        "     Текст,\nи еще.\n\n\n\n\n\n\n     Еще текст,\nи еще.\n\n\n\n\nГлава 3\n\n     Конец,\nи все.\n",
        "heading chapter0=Глава 3"},
+      {"a play's acts and scenes and a volume, which the text does not set apart",
+       "Том первый\n\nДействие первое\n\nЯвление I\n\n     Комната, утро, входят\nдвое.\n\n"
+       "Глава третия\n\n     Текст,\nи еще.\n",
+       "heading volume0=Том первый / heading act1=Действие первое / heading scene3=Явление I / "
+       "heading chapter2=Глава третия"},
+      {"a year is a date; numbers after the notes' heading head notes",
+       "     Текст[1],\nи еще.\n\n1833\n\nПримечания\n\n1\n\n     Первое,\nи все.\n",
+       "heading date0=1833 / heading notes0=Примечания / heading note0=1"},
       {"no decision: no record", "     Просто абзац\nв две строки.\n", ""},
   };
   for (const auto& c : cases) {

@@ -49,6 +49,50 @@ TEST(ByteSinkTest, TextMadeUtf8AndEscaped) {
   }
 }
 
+std::string Cp866Xml(const std::string& text, bool byte_by_byte) {
+  std::string out;
+  ByteSink sink(Collect, &out);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  for (std::size_t i = 0; byte_by_byte && i < text.size(); ++i) PutCp866(sink, bytes + i, 1);
+  if (!byte_by_byte) PutCp866(sink, bytes, text.size());
+  FlushSink(sink);
+  return out;
+}
+
+// Runs of letters and plain signs go sixteen bytes at a time: every byte
+// set among them, at every place of a block, comes out as it does alone.
+TEST(ByteSinkTest, EveryByteAmongLettersAsAlone) {
+  const std::string letters = Cp866FromUtf8("абвгдеж з ийклмнопрстуфхцчшщъыьэюя АБВ ЯЮ, 09.");
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    for (std::size_t place = 0; place < 18; ++place) {
+      std::string text = letters;
+      text[place] = static_cast<char>(b);
+      EXPECT_EQ(Cp866Xml(text, false), Cp866Xml(text, true));
+    }
+  }
+}
+
+// The checksum folds blocks of 16 bytes where the processor can: every
+// length about the fold's edges, and every start within a block, as zlib
+// sums them a byte at a time.
+TEST(ByteSinkTest, ChecksumAsZlibsAtEveryLengthAndStart) {
+  std::string bytes(5000, '\0');
+  uint32_t seed = 1;
+  for (char& c : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>(seed >> 24);
+  }
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  for (std::size_t start = 0; start < 16; ++start) {
+    for (std::size_t length = 0; length < 300; ++length) {
+      SCOPED_TRACE(std::to_string(start) + " " + std::to_string(length));
+      EXPECT_EQ(ChecksumOf(data + start, length), crc32(0, data + start, length));
+    }
+  }
+  EXPECT_EQ(ChecksumOf(data + 3, 4990), crc32(0, data + 3, 4990));
+}
+
 TEST(ByteSinkTest, ABookLargerThanTheBufferComesWholeWithItsChecksum) {
   // Each piece of text crosses the buffer's end somewhere.
   std::string text;

@@ -238,11 +238,11 @@ TEST_F(CleanupProgramTest, SmallBook) {
 
 TEST_F(CleanupProgramTest, ShortTexts) {
   // Paragraphs are indented, so that the layout pass keeps them apart; it
-  // also spaces ",-" to ", -", which the dash rule then leaves alone.
+  // leaves ",-" before a word to the dash rule, which spaces it.
   const TextCase cases[] = {
       {"cp866, blank lines and trailing spaces trimmed at the end",
        Dos("\r\n\r\n   ПРОЛОГ\r\n   Он сказал,-нет....\r\n\r\n\r\n\r\n"),
-       WithCrLf(Dos("ПРОЛОГ\nОн сказал, -нет...\n"))},
+       WithCrLf(Dos("ПРОЛОГ\nОн сказал, - нет...\n"))},
       {"cp1251 with typographic signs",
        Cp1251FromUtf8("   Текст «Тот ли?» \r\n   Глава вторая\r\n   Так\u2026 Вот, т. е. всё.\r\n"),
        WithCrLf(Dos("Текст \"Тот ли?\"\n\n\nГлава вторая\nТак... Вот, т.е. всё.\n"))},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -270,9 +271,14 @@ void CheckWithReaders(const std::string& name, const std::string& book, bool par
   const std::string out = ReadFileBytes(folder + "/" + name + ".out");
   if (verse) {
     // Nearly every line of a poem is a line of verse; the rest are its
-    // headings and a prose note or two.
+    // headings, its stanzas' numbers and a prose note or two.
     const std::string fb2 = ReadFileBytes(folder + "/" + name + ".fb2");
-    const std::size_t lines = Paragraphs(out, true).size();
+    const std::vector<std::string> all = Paragraphs(out, true);
+    const std::size_t numbers = static_cast<std::size_t>(
+        std::count_if(all.begin(), all.end(), [](const std::string& line) {
+          return !line.empty() && line.find_first_not_of("IVXLCM0123456789.") == std::string::npos;
+        }));
+    const std::size_t lines = all.size() - numbers;
     std::size_t verse_lines = 0;
     for (std::size_t at = 0; (at = fb2.find("<v>", at)) != std::string::npos; ++at) ++verse_lines;
     std::size_t titles = 0;

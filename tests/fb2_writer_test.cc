@@ -58,13 +58,12 @@ TEST(Fb2WriterTest, SectionsPoemsNotesAndEscaping) {
       "<section>\n<title>\n<p>Глава 1</p>",
       "<p>Цена &lt;5&gt; &amp; &quot;дешево&quot;<a l:href=\"#n1\" type=\"note\">*</a>, сказал",
       "<poem><stanza>\n<v>Мой дядя самых честных правил,</v>\n<v>Когда не в шутку занемог,</v>\n"
-      "</stanza></poem>", "</section>\n<section>\n<title>\n<p>Глава 2</p>",
+      "</stanza></poem>",
+      // A footnote no mark links to stays where the book had it, a linked
+      // one is in the notes' body.
+      "<p>** Сноска без знака в тексте.</p>\n</section>\n<section>\n<title>\n<p>Глава 2</p>",
       "</section>\n</section>\n<section>\n<title>\n<p>Часть вторая</p>\n</title>\n"
-      "<p>Только текст.</p>\n</section>\n",
-      // A note no mark links to closes the book's body, a linked one is in
-      // the notes' body.
-      "<section>\n<title><p>Примечания</p></title>\n<p>** Сноска без знака в тексте.</p>\n"
-      "</section>\n</body>",
+      "<p>Только текст.</p>\n</section>\n</body>",
       "<body name=\"notes\">", "<section id=\"n1\">\n<title><p>*</p></title>\n"
       "<p>Сноска &amp; &lt;пояснение&gt;.</p>", "</FictionBook>\n"});
   EXPECT_EQ(fb2.find("id=\"n2\""), std::string::npos);

@@ -105,6 +105,7 @@ TEST(HeadingsTest, EachHeadingHasTheKindItsWordsSay) {
       {"Книга первая", HeadingKind::kBook},  {"Часть II", HeadingKind::kPart},
       {"Раздел третий", HeadingKind::kPart}, {"ГЛАВА 5. Встреча", HeadingKind::kChapter},
       {"Глава первый", HeadingKind::kNone},  {"Он вошел.", HeadingKind::kNone},
+      {"1833", HeadingKind::kDate},          {"1833 год", HeadingKind::kNone},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -113,22 +114,48 @@ TEST(HeadingsTest, EachHeadingHasTheKindItsWordsSay) {
   }
 }
 
+// Headings of the book's structure that the text leaves as they stand.
+TEST(HeadingsTest, StructureHeadingsTheTextDoesNotSetApart) {
+  const struct {
+    const char* line;
+    HeadingKind kind;
+  } cases[] = {
+      {"Том первый", HeadingKind::kVolume},     {"ТОМ II", HeadingKind::kVolume},
+      {"Действие первое", HeadingKind::kAct},   {"Акт 3", HeadingKind::kAct},
+      {"Явление II", HeadingKind::kScene},      {"Картина третья", HeadingKind::kScene},
+      {"Сцена 1", HeadingKind::kScene},         {"Песнь первая", HeadingKind::kChapter},
+      {"Глава третия", HeadingKind::kChapter},  {"Часть осьмая", HeadingKind::kPart},
+      {"Послесловие.", HeadingKind::kTitleWord}, {"Действующие лица", HeadingKind::kTitleWord},
+      {"Комментарии", HeadingKind::kNotes},
+      {"Действие", HeadingKind::kNone},         {"Действие первая", HeadingKind::kNone},
+      {"Сцена у фонтана", HeadingKind::kNone},  {"Том Сойер вошел.", HeadingKind::kNone},
+      {"Глава первая", HeadingKind::kNone},  // the text's own heading: not asked here
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string line = Dos(c.line);
+    EXPECT_EQ(StructureHeadingKindOf(Bytes(line), line.size()), c.kind);
+  }
+}
+
 TEST(HeadingsTest, LevelsCountTheOuterKindsTheBookUses) {
-  // A book of parts and chapters with a scene break and an epilogue: the
-  // parts outermost, the chapters inside them, the break inside those; no
-  // level for a book or a number the book does not use.
-  const HeadingKind kinds[] = {HeadingKind::kPart, HeadingKind::kChapter, HeadingKind::kSeparator,
-                               HeadingKind::kChapter, HeadingKind::kTitleWord};
-  const uint8_t levels[] = {0, 1, 2, 1, 0};
+  // A book of parts and chapters with a numbered section, a scene break and
+  // an epilogue: the parts outermost, the chapters inside them, the number
+  // inside those; no level for a book the book does not use, nor for what
+  // heads no section.
+  const HeadingKind kinds[] = {HeadingKind::kPart,      HeadingKind::kChapter,
+                               HeadingKind::kNumber,    HeadingKind::kSeparator,
+                               HeadingKind::kChapter,   HeadingKind::kTitleWord};
+  const uint8_t levels[] = {0, 1, 2, 0, 1, 0};
   BookRecord record;
-  for (std::size_t i = 0; i < 5; ++i) {
+  for (std::size_t i = 0; i < 6; ++i) {
     LineRecord entry;
     entry.line = static_cast<int64_t>(i);
     entry.heading = kinds[i];
     ASSERT_TRUE(AddLineRecord(record, entry));
   }
-  SetHeadingLevels(record);
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(record.entries[i].level, levels[i]) << i;
+  FinishHeadings(record);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(record.entries[i].level, levels[i]) << i;
 }
 
 struct MatchCase {

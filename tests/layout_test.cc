@@ -70,7 +70,8 @@ std::vector<Example> DocumentedExamples() {
       {"сло^\n\tво", "слово\n"},
       {"сло^\n\n   во", "сло^\n\nво\n"},
       {"a ^ b\n", "a ^ b\n"},
-      {"Привет,мир.Да!-Нет?Так:так;так", "Привет, мир. Да! -Нет? Так: так; так\n"},
+      // "!-" before a word is left to the cleanup's dash rule.
+      {"Привет,мир.Да!-Нет?Так:так;так", "Привет, мир. Да!-Нет? Так: так; так\n"},
       {"Число 3,14 и 2.5", "Число 3,14 и 2.5\n"},
       {"текст\n\n        12\n\fпродолжение", "текст продолжение\n"},
       {"текст 1812\n\fдалее", "текст далее\n"},
@@ -106,11 +107,22 @@ TEST(LayoutTest, DocumentedExamples) {
 TEST(LayoutTest, RuleCorners) {
   const std::string s = kSeparator;
   const Example cases[] = {
-      // Punctuation: a space before a letter or "-" only, also at a line end.
+      // Punctuation: a space before a letter or "-" only, also at a line end;
+      // none before a "-" and a letter after the marks whose dash the
+      // cleanup spaces (",", ".", "!", ":", "?"), one after ";".
       {"конец.", "конец.\n"},
-      {"a,b,-c,1,\"d\"", "a, b, -c,1,\"d\"\n"},
+      {"ж,з,-и,1,\"к\"", "ж, з,-и,1,\"к\"\n"},
+      {"a;-b a!-b a,-1 a,- b a,-", "a; -b a!-b a, -1 a, - b a, -\n"},
+      // After a dot, only before a small letter: "Ж.-Ж." is a name's.
+      {"да.-нет Ж.-Ж. St.-Priest", "да.-нет Ж. -Ж. St. -Priest\n"},
       {"a.\nb", "a. b\n"},
       {"Да?!Нет", "Да?! Нет\n"},
+      // Between Latin letters or digits a dot, a comma or a colon is a file
+      // name's, an address's or code's; Russian typed without blanks, and
+      // a mark after a Latin word before a Russian one, get their space.
+      {"main.rs github.com x.push(a,b) file1.txt http:x",
+       "main.rs github.com x.push(a,b) file1.txt http:x\n"},
+      {"end.Да слово.Next слово,the Text;end a!b", "end. Да слово. Next слово, the Text; end a! b\n"},
       // Blank: nothing at the start or after a line feed; a "^" typed
       // before a blank is no mark and keeps it.
       {"\t\t a", "a\n"},
@@ -522,6 +534,8 @@ std::vector<Example> WholeProgramExamples() {
       // "* * *" is a heading, set apart by two blank lines.
       {"текст\n\n* * *\n\nдалее", "текст\n\n\n* * *\nдалее\n"},
       {"текст\n\n* * *", "текст\n\n\n* * *\n"},
+      // The dash rule spaces the dash after "!".
+      {"Привет,мир.Да!-Нет?Так:так;так", "Привет, мир. Да! - Нет? Так: так; так\n"},
   };
   std::vector<Example> examples = DocumentedExamples();
   for (Example& example : examples) {

@@ -57,6 +57,14 @@ TEST(PrintableOutputTest, SignsAndStrayBytes) {
       {"a tab", "a\tb\n", "a b\n", "a b\n"},
       {"stray bytes go", "a\x1B[0mb\x0B\x7F\x01\n", "a[0mb\n", "a[0mb\n"},
       {"nothing to change", "plain\n", "plain\n", "plain\n"},
+      // Past the first sixteen bytes, on a block's edge and just before
+      // the text's end.
+      {"bytes far into a line", std::string(16, 'a') + "\x1B" + std::string(15, 'b') + "\t" +
+           std::string(30, 'c') + "\x07\n",
+       std::string(16, 'a') + std::string(15, 'b') + " " + std::string(30, 'c') + "\xF9\n",
+       std::string(16, 'a') + std::string(15, 'b') + " " + std::string(30, 'c') + "•\n"},
+      {"a byte after four clean blocks", std::string(70, 'a') + "\x1B" + "b\t\n",
+       std::string(70, 'a') + "b \n", std::string(70, 'a') + "b \n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

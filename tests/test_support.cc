@@ -302,12 +302,15 @@ bool EntryOfTag(const std::string& tag, LineRecord* entry) {
   if (tag == "@~" || tag == "@~/") {
     entry->role = LineRole::kVerse;
     entry->ends_stanza = tag == "@~/";
+  } else if (tag == "@S") {
+    entry->role = LineRole::kSpeaker;
   } else if (tag == "@_") {
     entry->role = LineRole::kFootnoteRule;
   } else if (tag == "@*") {
     entry->role = LineRole::kFootnote;
   } else if (tag.size() == 3 && tag[0] == '@') {
-    static const std::string kKinds = "bpcnswN";
+    // In the order of HeadingKind.
+    static const std::string kKinds = "vbpacenwNsdto";
     const std::size_t kind = kKinds.find(tag[1]);
     EXPECT_NE(kind, std::string::npos) << tag;
     entry->role = LineRole::kHeading;

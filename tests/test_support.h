@@ -86,9 +86,10 @@ double JsonNumberAfter(const std::string& json, const std::string& after, const 
 
 // A cleaned text and the record the steps would leave with it, written
 // with a tag before each line the record names: "@c1 Глава I" a heading
-// (its kind: b book, p part, c chapter, n number, s separator, w title
-// word, N notes; then its level), "@~ " a kept line of verse and "@~/ "
-// one whose stanza ends after it, "@_ " the footnote rule (the rest of the
+// (its kind: v volume, b book, p part, a act, c chapter, e scene, n number,
+// w title word, N notes, s separator, d date, t a stanza's number, o a
+// note's; then its level), "@~ " a kept line of verse and "@~/ "
+// one whose stanza ends after it, "@S " a speaker's name, "@_ " the footnote rule (the rest of the
 // line is the rule's own text), "@* " a footnote paragraph, its mark the
 // "*"s it opens with. The text comes out in cp866, the tags gone.
 void MakeRecordedText(const std::string& tagged_utf8, std::string* cp866, BookRecord* record);

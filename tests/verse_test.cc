@@ -74,6 +74,52 @@ TEST(VerseTest, ShapesOfLines) {
   }
 }
 
+// Which lines are verse, by the shapes alone: a line's end kept is not
+// enough (the prose before a poem, a flush book's replies).
+TEST(VerseTest, VerseIsMarkedApartFromOtherKeptEnds) {
+  const auto line = [](uint16_t size, uint8_t indent, uint8_t bits, bool ends_sentence) {
+    LineShape shape;
+    shape.size = size;
+    shape.indent = indent;
+    shape.bits = bits;
+    shape.ends_sentence = ends_sentence;
+    return shape;
+  };
+  const LineShape prose_then_poem[] = {
+      line(60, 4, kShapeOpens, false), line(30, 0, kShapeLower, true),
+      line(28, 0, kShapeOpens, false), line(26, 0, kShapeOpens, false),
+      line(27, 0, kShapeOpens, true)};
+  const LineShape replies[] = {line(20, 0, kShapeOpens, true), line(22, 0, kShapeOpens, true)};
+  const LineShape flush_poem[] = {line(20, 0, kShapeOpens, false), line(22, 0, kShapeOpens, true)};
+  const struct {
+    const char* name;
+    const LineShape* lines;
+    std::size_t count;
+    bool flush;
+    const char* verse;  // per line: V verse, e a kept end that is no verse, . neither
+  } cases[] = {
+      {"a poem after indented prose", prose_then_poem, 5, false, ".eVVV"},
+      {"a flush book's replies", replies, 2, true, "ee"},
+      {"a flush book's poem", flush_poem, 2, true, "VV"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VerseReading book;
+    book.lines = c.lines;
+    book.count = c.count;
+    book.wrap_width = 64;
+    book.flush = c.flush;
+    LineMarks marks;
+    MarkLines(book, &marks);
+    std::string got;
+    for (std::size_t i = 0; i < c.count; ++i) {
+      const uint8_t mark = marks.At(i);
+      got += (mark & kMarkVerse) ? 'V' : (mark & kMarkEnds) ? 'e' : '.';
+    }
+    EXPECT_EQ(got, c.verse);
+  }
+}
+
 WorkingTexts texts;
 
 std::string Layout(const std::string& utf8) {

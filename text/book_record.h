@@ -13,8 +13,10 @@
 //   speaker's name, a list item), whether an empty line after it ends a
 //   stanza; each footnote rule and each footnote paragraph with the length
 //   of its mark.
-// - The cleanup: each heading it set apart, with its kind; at its end
-//   every heading's level among the kinds the book uses.
+// - The cleanup: each heading it set apart, with its kind, and each line
+//   that only a book's structure makes a heading (an act, a scene, a
+//   volume); at its end the numbers that head no section (a stanza's, a
+//   note's) and every heading's level among the kinds the book uses.
 //
 // Invariants, held by every step: entries are sorted by line; each names a
 // line of the current source text and is about that line's content, so
@@ -43,20 +45,36 @@ enum class LineRole : uint8_t {
   kFootnote,      // a footnote paragraph, opening with its mark
 };
 
-// The kinds of heading, the ranked ones outermost first: a book holds
-// parts, a part chapters, a chapter numbered sections, and those the
-// breaks between scenes.
+// The kinds of heading, the ranked ones outermost first: volumes hold
+// books, books parts, parts (and a play's acts) chapters (and scenes), and
+// those numbered sections. The others hold no rank: a word that titles a
+// part of the book by itself, the notes, and the headings that head no
+// section at all (a break between scenes, a date, a stanza's number, a
+// note's number).
 enum class HeadingKind : uint8_t {
-  kBook,        // "Книга первая"
-  kPart,        // "Часть вторая", "Раздел III"
-  kChapter,     // "Глава I"
-  kNumber,      // a number or a Roman number alone
-  kSeparator,   // "* * *" and its kin: a break between scenes
-  kTitleWord,   // a word that titles a part of the book by itself: "Пролог"
-  kNotes,       // "Примечания": the notes that close the book
-  kNone,        // no heading: never recorded
+  kVolume,        // "Том первый"
+  kBook,          // "Книга первая"
+  kPart,          // "Часть вторая", "Раздел III"
+  kAct,           // "Действие первое", "Акт II"
+  kChapter,       // "Глава I", "Песнь первая", "1. Происшествие"
+  kScene,         // "Явление I", "Сцена 2", "Картина третья"
+  kNumber,        // a number or a Roman number alone
+  kTitleWord,     // a word that titles a part of the book by itself: "Пролог"
+  kNotes,         // "Примечания": the notes that close the book
+  kSeparator,     // "* * *" and its kin: a break between scenes
+  kDate,          // a year alone on its line: a dateline
+  kStanzaNumber,  // a number over a stanza of verse
+  kNoteNumber,    // a number over a note's body, among the closing notes
+  kNone,          // no heading: never recorded
 };
-inline constexpr int kRankedHeadingKinds = 5;  // kBook to kSeparator
+inline constexpr int kRankedHeadingKinds = 7;  // kVolume to kNumber
+
+// Whether a heading of `kind` begins a section of the book.
+constexpr bool HeadsSection(HeadingKind kind) {
+  return kind != HeadingKind::kSeparator && kind != HeadingKind::kDate &&
+         kind != HeadingKind::kStanzaNumber && kind != HeadingKind::kNoteNumber &&
+         kind != HeadingKind::kNone;
+}
 
 struct LineRecord {
   int64_t line = 0;  // while the layout writes: the byte its line begins at
@@ -69,6 +87,10 @@ struct LineRecord {
   uint8_t mark_length = 0;
   // A kept line: the empty line after it ends its stanza.
   bool ends_stanza = false;
+  // A heading: the cleanup set it apart in the text. A heading only the
+  // record knows (a play's act, a volume) stands in the text as a line of
+  // its own without the blank lines.
+  bool set_apart = true;
 };
 
 struct BookRecord {

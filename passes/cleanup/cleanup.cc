@@ -331,8 +331,8 @@ struct CleanupWalk {
 };
 
 // The record's entries about the source line being cleaned, and the
-// heading it may be, at its line in the target.
-void RecordLine(CleanupWalk& walk, bool heading, HeadingKind kind) {
+// heading of `kind` it may be (kNone: none), at its line in the target.
+void RecordLine(CleanupWalk& walk, HeadingKind kind, bool set_apart) {
   const BookRecord& record = walk.texts.Record;
   const int64_t line = walk.target_lines;
   for (; walk.next_entry < record.count && record.entries[walk.next_entry].line <= walk.source_line;
@@ -342,11 +342,12 @@ void RecordLine(CleanupWalk& walk, bool heading, HeadingKind kind) {
     entry.line = line;
     AddLineRecord(walk.renumbered, entry);
   }
-  if (!heading) return;
+  if (kind == HeadingKind::kNone) return;
   LineRecord entry;
   entry.line = line;
   entry.role = LineRole::kHeading;
   entry.heading = kind;
+  entry.set_apart = set_apart;
   AddLineRecord(walk.renumbered, entry);
 }
 
@@ -366,8 +367,11 @@ void CleanLine(CleanupWalk& walk) {
       const HeadingKind kind = HeadingKindOf(lines.LineOut, cleaned);
       const bool heading = kind != HeadingKind::kNone;
       if (heading) walk.target_lines += SetHeadingApart(texts);
+      // A heading of the book's structure alone stays a line of the text.
+      const HeadingKind structure =
+          heading ? kind : StructureHeadingKindOf(lines.LineOut, cleaned);
       if (!texts.MemoryExhausted) {
-        RecordLine(walk, heading, kind);
+        RecordLine(walk, structure, heading);
         if (AppendLine(texts, lines.LineOut, cleaned)) ++walk.target_lines;
       }
     }
@@ -430,5 +434,5 @@ void CleanText(WorkingTexts& texts, CleanupLines& lines) {
   std::swap(texts.Record.entries, walk.renumbered.entries);
   texts.Record.count = walk.renumbered.count;
   texts.Record.failed = walk.renumbered.failed;
-  SetHeadingLevels(texts.Record);
+  FinishHeadings(texts.Record);
 }

@@ -56,6 +56,12 @@ bool IsNumberLine(const uint8_t* line, std::size_t length) {
          (AllOf(line, length, IsDigit) || IsRomanNumber(line, length, RomanCase::kCapitals));
 }
 
+// Four digits from 1000 to 2099, perhaps with a closing ".": a year.
+bool IsYear(const uint8_t* line, std::size_t length) {
+  if (length > 0 && line[length - 1] == '.') --length;
+  return length == 4 && AllOf(line, 4, IsDigit) && (line[0] == '1' || (line[0] == '2' && line[1] == '0'));
+}
+
 constexpr std::size_t LongestKeyword(const Keyword* table) {
   std::size_t longest = 0;
   for (; table->text[0] != 0; ++table) {
@@ -177,16 +183,77 @@ int SectionOf(const uint8_t* line, std::size_t length) {
   return numbered ? section : -1;
 }
 
+// Whether `word` counts: digits, a Roman number, or an ordinal of
+// `gender`, its tens or hundreds.
+bool IsCountWord(const uint8_t* word, std::size_t length, Gender gender) {
+  if (AllOf(word, length, IsDigit) || IsRomanNumber(word, length, RomanCase::kCapitals)) return true;
+  const Keyword* ordinals = gender == Gender::kMasculine ? kMasculineOrdinals
+                            : gender == Gender::kFeminine ? kFeminineOrdinals
+                                                          : kNeuterOrdinals;
+  return FindKeyword(word, length, ordinals) >= 0 || FindKeyword(word, length, kTensWords) >= 0 ||
+         FindKeyword(word, length, kHundredsWords) >= 0 ||
+         FindKeyword(word, length, kOldOrdinals) >= 0;
+}
+
+constexpr FirstBytes MakeStructureFirstBytes() {
+  FirstBytes first = FirstBytesOf(kSectionWords);
+  for (const StructureWord& entry : kStructureWords) {
+    first.begins[Folded(static_cast<uint8_t>(entry.word.text[0]))] = true;
+  }
+  for (const StructureTitle& entry : kStructureTitles) {
+    first.begins[Folded(static_cast<uint8_t>(entry.word.text[0]))] = true;
+  }
+  return first;
+}
+
+// A structure title that is the whole line, a closing "." aside.
+HeadingKind StructureTitleOf(const uint8_t* line, std::size_t length) {
+  if (length > 0 && line[length - 1] == '.') --length;
+  for (const StructureTitle& entry : kStructureTitles) {
+    if (MatchWord(line, length, Bytes(entry.word.text)) == 0) return entry.kind;
+  }
+  return HeadingKind::kNone;
+}
+
+constexpr FirstBytes kStructureFirstBytes = MakeStructureFirstBytes();
+
 }  // namespace
+
+HeadingKind StructureHeadingKindOf(const uint8_t* line, std::size_t length) {
+  std::size_t position = 0;
+  while (position < length && IsWordDelimiter(line[position])) ++position;
+  if (position == length || !kStructureFirstBytes.begins[Folded(line[position])]) {
+    return HeadingKind::kNone;
+  }
+  const HeadingKind title = StructureTitleOf(line, length);
+  if (title != HeadingKind::kNone) return title;
+  const uint8_t* word = nullptr;
+  std::size_t word_length = 0;
+  NextWord(line, length, &position, &word, &word_length);
+  HeadingKind kind = HeadingKind::kNone;
+  Gender gender = Gender::kFeminine;
+  for (const StructureWord& entry : kStructureWords) {
+    if (MatchWord(word, word_length, Bytes(entry.word.text)) != 0) continue;
+    kind = entry.kind;
+    gender = entry.gender;
+  }
+  const int section = kind == HeadingKind::kNone ? FindKeyword(word, word_length, kSectionWords) : -1;
+  if (kind == HeadingKind::kNone && section < 0) return HeadingKind::kNone;
+  if (!NextWord(line, length, &position, &word, &word_length)) return HeadingKind::kNone;
+  // A section word the text did not set apart: its ordinal is an old one.
+  if (section >= 0) {
+    return FindKeyword(word, word_length, kOldOrdinals) >= 0 ? kSectionKinds[section]
+                                                              : HeadingKind::kNone;
+  }
+  return IsCountWord(word, word_length, gender) ? kind : HeadingKind::kNone;
+}
 
 int MatchKeyword(const char* text, const char* keyword) {
   return MatchWord(Bytes(text), std::strlen(text), Bytes(keyword));
 }
 
 HeadingKind HeadingKindOf(const uint8_t* line, std::size_t length) {
-  if (IsNumberLine(line, length)) {
-    return HeadingKind::kNumber;
-  }
+  if (IsNumberLine(line, length)) return IsYear(line, length) ? HeadingKind::kDate : HeadingKind::kNumber;
   const int word = HeadingWordOf(line, length);
   if (word >= 0) return kHeadingWordKinds.kinds[word];
   const int section = SectionOf(line, length);
@@ -205,6 +272,8 @@ int SetHeadingApart(WorkingTexts& texts) {
   return feeds + kFeeds;
 }
 
+namespace {
+
 void SetHeadingLevels(BookRecord& record) {
   bool used[kRankedHeadingKinds] = {};
   const auto rank = [](const LineRecord& entry) { return static_cast<int>(entry.heading); };
@@ -221,4 +290,64 @@ void SetHeadingLevels(BookRecord& record) {
     }
     entry.level = static_cast<uint8_t>(level);
   }
+}
+
+bool IsNumberHeading(const LineRecord& entry) {
+  return entry.role == LineRole::kHeading && entry.heading == HeadingKind::kNumber;
+}
+
+// Whether verse follows the line of entry `i`: on the next line, or after
+// the empty line that ends a stanza where the layout kept the line itself
+// (a book of verse keeps all its lines, the number among them).
+bool VerseFollows(const BookRecord& record, std::size_t i) {
+  const int64_t line = record.entries[i].line;
+  std::size_t first = i;
+  while (first > 0 && record.entries[first - 1].line == line) --first;
+  int64_t next = line + 1;
+  for (std::size_t k = first; k < record.count && record.entries[k].line == line; ++k) {
+    if (record.entries[k].ends_stanza) next = line + 2;
+  }
+  for (std::size_t k = i + 1; k < record.count && record.entries[k].line <= next; ++k) {
+    if (record.entries[k].line == next && record.entries[k].role == LineRole::kVerse) return true;
+  }
+  return false;
+}
+
+void MarkNoteNumbers(BookRecord& record) {
+  bool in_notes = false;
+  for (std::size_t i = 0; i < record.count; ++i) {
+    LineRecord& entry = record.entries[i];
+    if (entry.role != LineRole::kHeading) continue;
+    if (entry.heading == HeadingKind::kNotes) {
+      in_notes = true;
+    } else if (in_notes && entry.heading == HeadingKind::kNumber) {
+      entry.heading = HeadingKind::kNoteNumber;
+    } else if (HeadsSection(entry.heading)) {
+      in_notes = false;
+    }
+  }
+}
+
+void MarkStanzaNumbers(BookRecord& record) {
+  std::size_t numbers = 0;
+  std::size_t over_verse = 0;
+  for (std::size_t i = 0; i < record.count; ++i) {
+    if (!IsNumberHeading(record.entries[i])) continue;
+    ++numbers;
+    over_verse += VerseFollows(record, i) ? 1 : 0;
+  }
+  if (2 * over_verse <= numbers) return;
+  for (std::size_t i = 0; i < record.count; ++i) {
+    if (IsNumberHeading(record.entries[i]) && VerseFollows(record, i)) {
+      record.entries[i].heading = HeadingKind::kStanzaNumber;
+    }
+  }
+}
+
+}  // namespace
+
+void FinishHeadings(BookRecord& record) {
+  MarkNoteNumbers(record);
+  MarkStanzaNumbers(record);
+  SetHeadingLevels(record);
 }

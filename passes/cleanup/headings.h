@@ -164,6 +164,62 @@ inline constexpr Keyword kHundredsWords[] = {
     Cp866(""),           // end
 };
 
+// The ordinals of the neuter words ("действие", "явление"), in the order of
+// the other two tables.
+inline constexpr Keyword kNeuterOrdinals[] = {
+    Cp866("первое"),          Cp866("второе"),          Cp866("третье"),
+    Cp866("четвертое"),       Cp866("пятое"),           Cp866("шестое"),
+    Cp866("седьмое"),         Cp866("восьмое"),         Cp866("девятое"),
+    Cp866("десятое"),         Cp866("одиннадцатое"),    Cp866("двенадцатое"),
+    Cp866("тринадцатое"),     Cp866("четырнадцатое"),   Cp866("пятнадцатое"),
+    Cp866("шестнадцатое"),    Cp866("семнадцатое"),     Cp866("восемнадцатое"),
+    Cp866("девятнадцатое"),   Cp866("двадцатое"),       Cp866("тридцатое"),
+    Cp866("сороковое"),       Cp866("пятидесятое"),     Cp866("шестидесятое"),
+    Cp866("семидесятое"),     Cp866("восьмидесятое"),   Cp866("девяностое"),
+    Cp866("сотое"),           Cp866(""),  // end
+};
+
+// Ordinals as books of the old spelling print them, in any gender.
+inline constexpr Keyword kOldOrdinals[] = {
+    Cp866("третия"), Cp866("третие"), Cp866("осьмой"), Cp866("осьмая"), Cp866("осьмое"),
+    Cp866(""),  // end
+};
+
+enum class Gender : uint8_t { kMasculine, kFeminine, kNeuter };
+
+// Words that open a heading of the book's structure that the text sets
+// apart by nothing: a volume, a play's acts and scenes, a canto. Followed
+// by a number or an ordinal of their gender, such a line heads a section of
+// the e-book; the .out leaves it a line of the text.
+struct StructureWord {
+  Keyword word;
+  HeadingKind kind;
+  Gender gender;
+};
+inline constexpr StructureWord kStructureWords[] = {
+    {Cp866("том"), HeadingKind::kVolume, Gender::kMasculine},
+    {Cp866("действие"), HeadingKind::kAct, Gender::kNeuter},
+    {Cp866("акт"), HeadingKind::kAct, Gender::kMasculine},
+    {Cp866("явление"), HeadingKind::kScene, Gender::kNeuter},
+    {Cp866("картина"), HeadingKind::kScene, Gender::kFeminine},
+    {Cp866("сцена"), HeadingKind::kScene, Gender::kFeminine},
+    {Cp866("песнь"), HeadingKind::kChapter, Gender::kFeminine},
+    {Cp866("песня"), HeadingKind::kChapter, Gender::kFeminine},
+};
+
+// Words that title a part of the book alone on their line, for its
+// structure only (the .out sets apart the heading words above).
+struct StructureTitle {
+  Keyword word;
+  HeadingKind kind;
+};
+inline constexpr StructureTitle kStructureTitles[] = {
+    {Cp866("послесловие"), HeadingKind::kTitleWord},
+    {Cp866("действующие лица"), HeadingKind::kTitleWord},
+    {Cp866("комментарии"), HeadingKind::kNotes},
+    {Cp866("комментарий"), HeadingKind::kNotes},
+};
+
 // 0 when `text` and `keyword` are the same word once leading spaces are
 // skipped and both are folded (case and Latin look-alikes ignored), else not 0.
 // Compares in place: it needs no memory and cannot fail.
@@ -185,8 +241,18 @@ inline bool IsHeadingLine(const uint8_t* line, std::size_t length) {
 // less those taken away.
 int SetHeadingApart(WorkingTexts& texts);
 
-// Every heading of the record gets its level: how many of the ranked kinds
-// the book uses are outer to its own (0 for the unranked kinds).
-void SetHeadingLevels(BookRecord& record);
+// What heading of the book's structure a line that is no heading of the
+// text is (HeadingKindOf gave kNone): a structure title alone (a closing
+// "." aside), a structure word with a number or an ordinal after it, or a
+// section word with an ordinal of the old spelling; kNone for any other
+// line.
+HeadingKind StructureHeadingKindOf(const uint8_t* line, std::size_t length);
+
+// The record's headings once the book is read: numbers after the closing
+// notes' heading head notes (kNoteNumber); in a book whose numbers mostly
+// stand over verse, a number over verse heads a stanza (kStanzaNumber); and
+// every heading gets its level: how many of the ranked kinds the book uses
+// are outer to its own (0 for the unranked kinds).
+void FinishHeadings(BookRecord& record);
 
 #endif  // VERNA_PASSES_CLEANUP_HEADINGS_H_

@@ -2,7 +2,8 @@
 // at a line end. The speller is asked first (the hyphenated form, then the
 // joined one), then the book (the joined form, then the hyphenated one, as
 // whole words in the text written so far or in the rest of the source),
-// and what neither settles is the user's to answer.
+// and what neither settles is the user's to answer; the pass remembers the
+// answer (answer_memory.h).
 #include "passes/dehyphenation/dehyphenation.h"
 
 #include <cstring>
@@ -12,9 +13,11 @@
 #include "charset/cp866.h"
 #include "charset/tables.h"
 #include "containers/large_array.h"
+#include "passes/dehyphenation/answer_memory.h"
 #include "passes/dehyphenation/book_pieces.h"
 #include "passes/dehyphenation/book_word_index.h"
 #include "passes/dehyphenation/find_whole_word.h"
+#include "passes/dehyphenation/mark_kind.h"
 #include "passes/dehyphenation/speller_verdicts.h"
 #include "platform/oem_to_ansi.h"
 #include "spell/spell_engine.h"
@@ -26,20 +29,6 @@ namespace {
 constexpr auto kOneLetterWords = Cp866("авиксоуяАВИКСОУЯ");
 
 // --- Marks and words ---
-
-enum class MarkKind { kBrokenWord, kHyphen, kLeftAsIs };
-
-// What the letters on either side make of a mark: only a word broken within
-// one case is weighed; a capital after a small letter, or a digit after a
-// letter, starts a new part of a compound; anything else is no break.
-MarkKind ClassifyMark(uint8_t left, uint8_t right) {
-  if (!IsLetter(left)) return MarkKind::kLeftAsIs;
-  if (IsLower(left) && IsLower(right)) return MarkKind::kBrokenWord;
-  if (IsUpper(left) && IsUpper(right)) return MarkKind::kBrokenWord;
-  if (IsLower(left) && IsUpper(right)) return MarkKind::kHyphen;
-  if (IsDigit(right)) return MarkKind::kHyphen;
-  return MarkKind::kLeftAsIs;
-}
 
 // The mark at `mark`, not the text's first byte; the byte after the last
 // is the NUL.
@@ -131,6 +120,7 @@ struct PassState {
   Asker& asker;
   Questions questions;
   SpellerVerdicts verdicts;
+  AnswerMemory memory{speller, verdicts};  // teaches the speller the answers
   BookWordIndex index;
   bool scanning = true;  // the book searched by FindWholeWord instead of the index
   // What was known of each word the pass weighs before it began.
@@ -270,16 +260,15 @@ bool InBook(PassState& s, bool hyphenated) {
 }
 
 // What neither the speller nor the book settles is the user's: the word
-// shown as it was broken, with the forms its answer is remembered in.
+// shown as it was broken. The answer is remembered in its cp1251 forms.
 Verdict AskUser(PassState& s, const BrokenWord& word) {
   const std::string_view hyphenated(s.forms.hyphenated,
                                     static_cast<std::size_t>(WordLength(word) + 1));
   const auto left_length = static_cast<std::size_t>(word.left_length);
   const BrokenWordQuestion question{hyphenated.substr(0, left_length),
-                                    hyphenated.substr(left_length + 1), s.forms.hyphenated_win,
-                                    s.forms.joined_win, s.speller};
+                                    hyphenated.substr(left_length + 1)};
   const Answer answer = s.asker.Ask(question);
-  if (answer.speller_learned) s.verdicts.ForgetAll();
+  s.memory.Remember(answer, s.forms.hyphenated_win, s.forms.joined_win);
   return answer.verdict;
 }
 

@@ -1,5 +1,6 @@
 // Dehyphenation: words broken at line ends glued back, or given back their
-// hyphen, by the speller, by the rest of the book, or by the user.
+// hyphen, by the speller, by the rest of the book, or by the user, whose
+// answers the speller then learns.
 #ifndef VERNA_PASSES_DEHYPHENATION_DEHYPHENATION_H_
 #define VERNA_PASSES_DEHYPHENATION_DEHYPHENATION_H_
 
@@ -26,7 +27,8 @@ enum class Questions { kEvery, kPlausible };
 // Decides every "^" of the source into the target: joined, "-", "#" or left
 // as it is (a word longer than kLongestBrokenWord keeps its mark, unasked).
 // `speller` is null when it did not pass its self-test; `asker` answers what
-// neither it nor the book decides, and may teach the speller the answer.
+// neither it nor the book decides, and the pass teaches the speller every
+// answer given but a mark (answer_memory.h).
 void RemoveHyphenation(WorkingTexts& texts, SpellEngine* speller, Asker& asker,
                        BookSearch search = BookSearch::kIndexed,
                        Questions questions = Questions::kEvery);

@@ -15,6 +15,7 @@
 #include "charset/byte_kinds.h"
 #include "charset/glyph_widths.h"
 #include "charset/tables.h"
+#include "passes/dehyphenation/mark_kind.h"
 #include "passes/layout/layout_decision.h"
 #include "passes/layout/pages.h"
 #include "text/book_record.h"
@@ -95,6 +96,17 @@ struct LayoutTables {
   uint8_t space_may_follow[256];  // Blank: a space may come after this byte
   uint8_t mark[256];              // 1 for a punctuation mark
   uint8_t space_after_mark[256];  // Punctuation: next1 that gets a space before it
+  // Punctuation: a mark the cleanup's dash rule spaces itself (",-нет" is
+  // ", - нет" there), so that it gets no space before "-" and a letter;
+  // a dot only before a small letter, as a capital after ".-" is a name's
+  // ("Ж.-Ж. Руссо", "St.-Priest").
+  uint8_t dash_rule_mark[256];
+  uint8_t dash_rule_after[256];  // the letter after the "-": 1 small, 2 capital
+  // Punctuation: a dot, comma or colon between two Latin letters or digits
+  // is a file name's, an address's or code's ("main.rs", "x.push(",
+  // "github.com") and gets no space; both sides must be such a byte.
+  uint8_t inside_latin_mark[256];
+  uint8_t latin_or_digit[256];
 };
 
 constexpr LayoutTables MakeLayoutTables() {
@@ -107,6 +119,10 @@ constexpr LayoutTables MakeLayoutTables() {
     tables.space_may_follow[b] = !IsBlank(byte) && b != '\n';
     tables.mark[b] = IsPunctuationMark(byte);
     tables.space_after_mark[b] = b == '-' || IsLetter(byte);
+    tables.dash_rule_mark[b] = b == ',' || b == '!' || b == ':' || b == '?' ? 3 : b == '.' ? 1 : 0;
+    tables.dash_rule_after[b] = !IsLetter(byte) ? 0 : IsUpper(byte) ? 2 : 1;
+    tables.inside_latin_mark[b] = b == '.' || b == ',' || b == ':';
+    tables.latin_or_digit[b] = b < 0x80 && (IsLetter(byte) || IsDigit(byte));
   }
   return tables;
 }
@@ -118,7 +134,8 @@ constexpr LayoutTables kLayout = MakeLayoutTables();
 // reads in[16] for the last. A byte is written as it stands unless it is a
 // line feed, a form feed, "*" or the soft hyphen (another rule's), a tab
 // (written as a space), a space after a blank (dropped), or a punctuation
-// mark before a letter or "-" (a space added).
+// mark before a letter or "-" (a space added, or left to the cleanup's
+// dash rule: those go byte by byte).
 uint32_t NotAsTheyStand(const uint8_t* in) {
   const uint32_t other = BytesEqualTo(in, '\n', '\f', '*', '\t', kSoftHyphenMark);
   const uint32_t dropped = BytesEqualTo(in, ' ') & BytesEqualTo(in - 1, ' ', '\t');
@@ -145,9 +162,13 @@ void CopyPlainBytes(WorkingTexts& t) {
     if (kLayout.other_rule[b]) break;
     out[written] = kLayout.image[b];
     written += kLayout.written_always[b] | kLayout.space_may_follow[before];
-    // The space after a mark; next1 is there, as the source ends with a NUL.
+    // The space after a mark; next1 is there, as the source ends with a NUL,
+    // and so is next2 after a "-".
     out[written] = ' ';
-    written += kLayout.mark[b] & kLayout.space_after_mark[in[i + 1]];
+    written += kLayout.mark[b] & kLayout.space_after_mark[in[i + 1]] &
+               !(in[i + 1] == '-' && (kLayout.dash_rule_mark[b] & kLayout.dash_rule_after[in[i + 2]])) &
+               !(kLayout.inside_latin_mark[b] & kLayout.latin_or_digit[before] &
+                 kLayout.latin_or_digit[in[i + 1]]);
     before = b;
     ++i;
     // A block writes all sixteen bytes: there is room, as no byte before it
@@ -205,6 +226,15 @@ uint8_t FootnoteMarkLength(const WorkingTexts& t) {
   return static_cast<uint8_t>(end - t.Cursor);
 }
 
+// Whether the "*"s at the cursor are followed by a blank and another "*".
+bool OpensSceneBreak(const WorkingTexts& t) {
+  int64_t i = t.Cursor;
+  while (i < t.SourceLength && t.SourceText[i] == '*') ++i;
+  if (i >= t.SourceLength || !IsBlank(t.SourceText[i])) return false;
+  while (i < t.SourceLength && IsBlank(t.SourceText[i])) ++i;
+  return i < t.SourceLength && t.SourceText[i] == '*';
+}
+
 // Footnote, for the "*" at the cursor before it is copied: a paragraph that
 // begins with "*" and has a letter on its line is a footnote, and the first
 // of a page gets the rule line.
@@ -222,18 +252,16 @@ void HandleFootnote(WorkingTexts& t, LayoutState& state) {
     for (std::size_t i = 0; i < kFootnoteRuleLength; ++i) Append(t, kFootnoteRuleByte);
     Append(t, '\n');
   }
-  RecordAt(t, t.TargetLength, LineRole::kFootnote, FootnoteMarkLength(t));
+  // "* * * Потом" opens a scene, not a note, though the rule line is written.
+  if (!OpensSceneBreak(t)) RecordAt(t, t.TargetLength, LineRole::kFootnote, FootnoteMarkLength(t));
   state.footnotes_open = true;
 }
 
 // Whether dehyphenation leaves a mark after the letter `left` and before
-// `right` as it is: no word broken within one case, no capital or digit
-// after a small letter. Not known before a page's end or a line end.
+// `right` as it is. Not known before a page's end or a line end.
 bool MarkStaysUndecided(uint8_t left, uint8_t right) {
   if (right == '\f' || right == '\n' || right == 0) return false;
-  if (IsLower(left) && (IsLower(right) || IsUpper(right))) return false;
-  if (IsUpper(left) && IsUpper(right)) return false;
-  return !IsDigit(right);
+  return ClassifyMark(left, right) == MarkKind::kLeftAsIs;
 }
 
 // The line-break decision, shared by Line break and Page break, with next1
@@ -369,7 +397,12 @@ bool EndsFlushParagraph(const WorkingTexts& t, const LayoutState& state) {
   // before it was full with the hyphen that pdftotext took away.
   int64_t length = Measure(in + start, in + end, glyphs);
   const int64_t joined_line = width - (glyphs ? kGlyphWidth['-'] : 0);
-  while (width > 0 && length > width + width / 10) length -= joined_line;
+  // Taken away at once: a line joined many times, or a width no wider than
+  // a hyphen, costs no loop.
+  const int64_t longest = width + width / 10;
+  if (joined_line > 0 && length > longest) {
+    length -= (length - longest + joined_line - 1) / joined_line * joined_line;
+  }
   if (!ends_sentence && 4 * length > 3 * width) return false;
   const int64_t room = width - length - space;
   int64_t word = 0;
@@ -437,10 +470,10 @@ bool ContinueAfterSoftHyphen(WorkingTexts& t) {
 
 // The line just ended at the last line feed written, its end kept by the
 // line's `mark`, from a source line of `source_length` bytes: recorded as
-// verse, a speaker's name or a list item. A line longer than its source
-// line (the lines of a paragraph joined: prose ended before a poem) or
-// than a line of verse ever is, is a paragraph, and is not recorded; nor
-// is a line without a letter.
+// verse, a speaker's name or a list item. A line whose end was kept for
+// another reason (the prose before a poem), a line longer than its source
+// line (the lines of a paragraph joined) or than a line of verse ever is,
+// is a paragraph, and is not recorded; nor is a line without a letter.
 void RecordKeptLine(WorkingTexts& t, LayoutState& state, uint8_t mark, int64_t source_length) {
   const int64_t longest = source_length < kLongestKeptLine ? source_length : kLongestKeptLine;
   const int64_t end = t.TargetLength - 1;
@@ -451,6 +484,7 @@ void RecordKeptLine(WorkingTexts& t, LayoutState& state, uint8_t mark, int64_t s
   bool letters = false;
   for (int64_t i = start; i < end && !letters; ++i) letters = IsLetter(t.TargetText[i]);
   if (!letters) return;
+  if (!(mark & (kMarkSpeaker | kMarkListItem | kMarkVerse))) return;
   const LineRole role = (mark & kMarkSpeaker)    ? LineRole::kSpeaker
                         : (mark & kMarkListItem) ? LineRole::kListItem
                                                  : LineRole::kVerse;

@@ -106,6 +106,9 @@ inline void CountLine(const uint8_t* line, const uint8_t* line_end, bool* after_
   shape.size = static_cast<uint16_t>(content < 65535 ? content : 65535);
   shape.indent = static_cast<uint8_t>(indent < 255 ? indent : 255);
   shape.bits = ShapeBits(first, end - 1);
+  const uint8_t* last = end;
+  while (last > first && IsAnyClosingQuoteOrBracket(last[-1])) --last;
+  shape.ends_sentence = last > first && IsSentenceEnd(last[-1]);
   AddShape(counts, shape);
 }
 

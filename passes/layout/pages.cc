@@ -54,24 +54,30 @@ struct Line {
   int64_t end = -1;
 };
 
+// The line feed that ends the line from `line` (or the page's `end`).
+int64_t LineStop(const uint8_t* text, int64_t line, int64_t end) {
+  const void* feed = std::memchr(text + line, '\n', static_cast<std::size_t>(end - line));
+  return feed != nullptr ? static_cast<const uint8_t*>(feed) - text : end;
+}
+
 // The first two and the last line of the page [start, end) that are not
-// blank.
+// blank. The first two are looked for from the top and the last from the
+// foot, so that the lines between are never read.
 void PageEdges(const uint8_t* text, int64_t start, int64_t end, Line edges[3]) {
   edges[0] = edges[1] = edges[2] = Line{};
   int64_t line = start;
-  while (line < end) {
-    int64_t stop = line;
-    while (stop < end && text[stop] != '\n') ++stop;
-    if (!IsBlankLine(text, line, stop)) {
-      if (edges[0].start < 0) {
-        edges[0] = Line{line, stop};
-      } else if (edges[1].start < 0) {
-        edges[1] = Line{line, stop};
-      }
-      edges[2] = Line{line, stop};
-    }
+  while (line < end && edges[1].start < 0) {
+    const int64_t stop = LineStop(text, line, end);
+    if (!IsBlankLine(text, line, stop)) edges[edges[0].start < 0 ? 0 : 1] = Line{line, stop};
     line = stop + 1;
   }
+  if (edges[0].start < 0) return;
+  // The last byte that is neither blank nor a line feed is on the last line.
+  int64_t last = end - 1;
+  while (IsBlank(text[last]) || text[last] == '\n') --last;
+  int64_t first = last;
+  while (first > start && text[first - 1] != '\n') --first;
+  edges[2] = Line{first, LineStop(text, last, end)};
 }
 
 // Repeated heads with numbers that show how the numbers follow the pages

@@ -46,7 +46,9 @@ constexpr bool OpensBefore(uint8_t b) {
 }
 
 bool IsSpeaker(const uint8_t* first, const uint8_t* last) {
-  if (last - first + 1 > kLongestSpeaker) return false;
+  // Most short lines are a paragraph's last, which opens with a small
+  // letter: told before the line is read.
+  if (last - first + 1 > kLongestSpeaker || !IsUpper(*first)) return false;
   if (*last == '.') --last;
   int letters = 0;
   bool all_upper = true;
@@ -56,12 +58,12 @@ bool IsSpeaker(const uint8_t* first, const uint8_t* last) {
       ++letters;
       all_upper = all_upper && IsUpper(*p);
       if (p > first && IsLetter(p[-1])) set_apart = false;
+      if (!all_upper && !set_apart) return false;
     } else if (!IsBlank(*p) && *p != '-' && *p != '.') {
       return false;
     }
   }
-  if (letters < kFewestSpeakerLetters || !IsUpper(*first)) return false;
-  return all_upper || set_apart;
+  return letters >= kFewestSpeakerLetters;
 }
 
 // "(1)", "[1]", "1.", "1)" before a blank; "-" or "*" before a letter.
@@ -191,7 +193,16 @@ void MarkVerseStretches(const VerseReading& book, LineMarks* marks) {
       ++end;
     }
     if (end - i >= kFewestVerseLines && broken * kMostBrokenVerseLines < end - i) {
-      for (std::size_t line = i; line < end; ++line) EndAt(book, line, marks);
+      // In a flush book short lines that each end a sentence are replies,
+      // whose ends the flush rule keeps anyway: lines, but no verse.
+      bool replies = book.flush;
+      for (std::size_t line = i; line < end && replies; ++line) {
+        replies = book.lines[line].ends_sentence;
+      }
+      for (std::size_t line = i; line < end; ++line) {
+        EndAt(book, line, marks);
+        if (!replies) marks->Set(line, kMarkVerse);
+      }
       // A poem set flush inside indented prose: the prose before it ends
       // there (a flush book tells that by its own rule).
       if (!book.flush && !StartsParagraph(book, i)) EndBefore(book, i, marks);
@@ -256,7 +267,10 @@ void MarkLines(const VerseReading& book, LineMarks* marks) {
   if (!marks->Reset(book.count)) return;
   for (std::size_t i = 0; i < book.count; ++i) {
     const LineShape& line = book.lines[i];
-    if (book.lines_kept) EndAt(book, i, marks);
+    if (book.lines_kept) {
+      EndAt(book, i, marks);
+      if (!Has(line, kShapeBlank)) marks->Set(i, kMarkVerse);
+    }
     // A speaker's name stands before the speech, apart from the one before.
     if (Has(line, kShapeSpeaker) && !Has(line, kShapeHyphen) && line.size <= kLongestSpeaker) {
       EndBefore(book, i, marks);

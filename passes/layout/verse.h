@@ -26,6 +26,8 @@ struct LineShape {
   uint16_t size = 0;    // bytes from the first non-blank to the last, at most 65535
   uint8_t indent = 0;   // leading blanks, at most 255
   uint8_t bits = 0;     // LineShapeBit
+  // Its last sign before closing quotes and brackets ends a sentence.
+  bool ends_sentence = false;
 };
 
 // The shape of the line from `first` (its first non-blank byte) to `last`
@@ -40,6 +42,7 @@ enum LineMarkBit : uint8_t {
   kMarkStarHeading = 4,   // a heading between asterisks, not a footnote
   kMarkSpeaker = 8,       // a speaker's name, kept as a line
   kMarkListItem = 16,     // an item of a list, kept as a line
+  kMarkVerse = 32,        // a line of verse, kept as a line
 };
 
 // One mark a line, owned; no marks at all when memory was short, which
