@@ -219,6 +219,19 @@ void RecordAt(WorkingTexts& t, int64_t offset, LineRole role, uint8_t mark_lengt
   AddLineRecord(t.Record, entry);
 }
 
+// After a trim of what was written: the entries of lines taken back go,
+// and so does a footnote rule whose line feed went with them, as its line
+// goes on with what comes next.
+void ForgetTakenBack(WorkingTexts& t) {
+  ForgetRecordsFrom(t.Record, t.TargetLength);
+  BookRecord& record = t.Record;
+  if (record.count > 0 && record.entries[record.count - 1].role == LineRole::kFootnoteRule &&
+      record.entries[record.count - 1].line + static_cast<int64_t>(kFootnoteRuleLength) >=
+          t.TargetLength) {
+    --record.count;
+  }
+}
+
 // The "*"s that open the footnote at the cursor: its mark.
 uint8_t FootnoteMarkLength(const WorkingTexts& t) {
   int64_t end = t.Cursor;
@@ -532,7 +545,7 @@ void HandlePageBreak(WorkingTexts& t, LayoutState& state) {
   state.page_ends_paragraph = false;
   if (NothingWritten(t)) return;
   while (!NothingWritten(t) && IsFooterByte(t.TargetText[t.TargetLength - 1])) --t.TargetLength;
-  ForgetRecordsFrom(t.Record, t.TargetLength);
+  ForgetTakenBack(t);
   if (ContinueAfterSoftHyphen(t)) return;
   if (!state.footnotes_open) {
     DecideLineBreakAsLaidOut(t, state, state.book->paragraph_a_line || page_ends_paragraph);
