@@ -115,11 +115,18 @@ bool HasOnlyCapitalsAndHyphens(const std::string& word) {
 }
 
 bool IsUserWord(const Lexicon& lexicon, const std::string& word) {
-  if (lexicon.user_word_count == 0) return false;
-  const std::string lowered = Cp1251Lowered(word);
+  // An empty list (the user's, before any answer) holds nothing to look for:
+  // the word is lowered only for the first list that holds words.
+  std::string lowered;
+  bool lowered_made = false;
   for (int i = 0; i < lexicon.user_word_count; ++i) {
     const UserWords& words = *lexicon.user_words[i];
+    if (words.empty()) continue;
     if (words.count(word) > 0) return true;
+    if (!lowered_made) {
+      lowered = Cp1251Lowered(word);
+      lowered_made = true;
+    }
     // A word listed in lower case is also correct capitalised or in capitals.
     if (lowered != word && words.count(lowered) > 0 &&
         (HasOnlyCapitalsAndHyphens(word) || Cp1251Lowered(word.substr(1)) == word.substr(1))) {
