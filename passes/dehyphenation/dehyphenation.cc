@@ -175,11 +175,10 @@ void MakeSpellerForms(const PassState& s, const BrokenWord& word, SpellerForms* 
   forms->hyphenated_win[nl] = '-';
   std::memcpy(forms->hyphenated_win + nl + 1, right, nr);
   forms->hyphenated_win[nl + nr + 1] = 0;
-  std::memcpy(forms->joined_win, left, nl);
-  std::memcpy(forms->joined_win + nl, right, nr);
-  forms->joined_win[nl + nr] = 0;
+  // Converted once: the hyphen is the same byte in both code pages.
   OemToAnsiInPlace(forms->hyphenated_win, nl + nr + 1);
-  OemToAnsiInPlace(forms->joined_win, nl + nr);
+  std::memcpy(forms->joined_win, forms->hyphenated_win, nl);
+  std::memcpy(forms->joined_win + nl, forms->hyphenated_win + nl + 1, nr + 1);
   forms->hyphenated_hash = SpellerVerdicts::HashOf(forms->hyphenated_win, nl + nr + 1);
   forms->joined_hash = SpellerVerdicts::HashOf(forms->joined_win, nl + nr);
   s.verdicts.FetchAhead(forms->hyphenated_hash);
