@@ -1,6 +1,7 @@
 // Sixteen bytes at a time: which bytes of a block are of a kind, as the
 // bits of a number, the cp1251 letters of a block made cp866, the cp866
-// letters of an e-book's text made UTF-8, and the zip entries' CRC-32.
+// letters of an e-book's text made UTF-8 (the zip entries' CRC-32 by
+// carry-less products is in crc_blocks.h).
 //
 // The steps that copy most of a book as it stands (the code-page step,
 // layout, cleanup, dehyphenation's scan of the book) ask of every byte
@@ -10,10 +11,11 @@
 // the time on a book of 2 MB. Where the processor also has SSSE3 (asked
 // once at run time), its byte shuffle packs a block without the bytes a
 // step drops (CR and NUL, the lead bytes of UTF-8 letters), so that those
-// no longer end a block. This file is the only place such
-// instructions are written; where they are missing, or the build asks for
-// it (VERNA_SCALAR_ONLY, as the sanitizer build of the tests does), the
-// steps take their bytes one at a time by their own tables instead.
+// no longer end a block. This file and crc_blocks.h are the only places
+// such instructions are written; where they are missing, or the build
+// asks for it (VERNA_SCALAR_ONLY, as the sanitizer build of the tests
+// does), the steps take their bytes one at a time by their own tables
+// instead.
 //
 // Every block function reads exactly the sixteen bytes from `bytes` (the
 // callers make sure they are there; ConvertUtf8Letters reads one more) and
@@ -607,76 +609,6 @@ inline BlockRun Cp866Utf8Run(const uint8_t* in, int64_t length, uint8_t* out) {
   (void)length;
   (void)out;
   return BlockRun{0, 0};
-}
-
-#if defined(VERNA_BYTE_BLOCKS_SSSE3)
-
-namespace byte_blocks_clmul {
-
-// The CRC-32 of zip (the reflected polynomial 0xEDB88320) folded 64 bytes
-// at a time by carry-less products: the constants are x^k mod P for the
-// distances folded (512 +- 32, 128 +- 32, 64), then P and its Barrett
-// inverse. `crc` is the register as it stands (inverted), and `length` a
-// multiple of 16, at least 64.
-__attribute__((target("pclmul,sse2"))) inline uint32_t FoldCrc(uint32_t crc, const uint8_t* bytes,
-                                                              int64_t length) {
-  using byte_blocks_sse2::Load;
-  const __m128i by_four = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
-  const __m128i by_one = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
-  __m128i x[4] = {_mm_xor_si128(Load(bytes), _mm_cvtsi32_si128(static_cast<int>(crc))),
-                  Load(bytes + 16), Load(bytes + 32), Load(bytes + 48)};
-  int64_t at = 64;
-  for (; length - at >= 64; at += 64) {
-    for (int k = 0; k < 4; ++k) {
-      x[k] = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x[k], by_four, 0x00),
-                                         _mm_clmulepi64_si128(x[k], by_four, 0x11)),
-                           Load(bytes + at + 16 * k));
-    }
-  }
-  __m128i sum = x[0];
-  for (int k = 1; k < 4; ++k) {
-    sum = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(sum, by_one, 0x00),
-                                      _mm_clmulepi64_si128(sum, by_one, 0x11)),
-                        x[k]);
-  }
-  for (; length - at >= 16; at += 16) {
-    sum = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(sum, by_one, 0x00),
-                                      _mm_clmulepi64_si128(sum, by_one, 0x11)),
-                        Load(bytes + at));
-  }
-  // 128 bits to 64, then Barrett's reduction to 32.
-  const __m128i low32 = _mm_setr_epi32(-1, 0, -1, 0);
-  sum = _mm_xor_si128(_mm_srli_si128(sum, 8), _mm_clmulepi64_si128(sum, by_one, 0x10));
-  sum = _mm_xor_si128(_mm_srli_si128(sum, 4),
-                      _mm_clmulepi64_si128(_mm_and_si128(sum, low32),
-                                           _mm_set_epi64x(0, 0x0163cd6124), 0x00));
-  const __m128i poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);
-  __m128i reduce = _mm_clmulepi64_si128(_mm_and_si128(sum, low32), poly, 0x10);
-  reduce = _mm_clmulepi64_si128(_mm_and_si128(reduce, low32), poly, 0x00);
-  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(_mm_xor_si128(sum, reduce), 4)));
-}
-
-}  // namespace byte_blocks_clmul
-
-#endif
-
-// The CRC-32 (zip's) of the first bytes of `length`, 64 or more and a
-// multiple of 16, added to `*crc`, where the processor has the carry-less
-// product; returns how many bytes that was (0 where it has not, or for
-// fewer than 64 bytes), the rest for the caller's table.
-inline int64_t AddBlocksToCrc(uint32_t* crc, const uint8_t* bytes, int64_t length) {
-#if defined(VERNA_BYTE_BLOCKS_SSSE3)
-  static const bool has_product = __builtin_cpu_supports("pclmul") != 0;
-  if (!has_product || length < 64) return 0;
-  const int64_t taken = length & ~int64_t{15};
-  *crc = ~byte_blocks_clmul::FoldCrc(~*crc, bytes, taken);
-  return taken;
-#else
-  (void)crc;
-  (void)bytes;
-  (void)length;
-  return 0;
-#endif
 }
 
 #endif  // VERNA_CHARSET_BYTE_BLOCKS_H_

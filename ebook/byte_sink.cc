@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "charset/byte_blocks.h"
+#include "charset/crc_blocks.h"
 #include "charset/cp866.h"
 #include "platform/memory.h"
 #include "text/printable_output.h"

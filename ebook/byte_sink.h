@@ -11,7 +11,9 @@
 #include <cstring>
 #include <string>
 
-constexpr std::size_t kSinkBuffer = std::size_t{1} << 18;
+// One large page, which the buffer takes whole anyway: a write a
+// megabyte or two long costs the system less than eight of a quarter.
+constexpr std::size_t kSinkBuffer = std::size_t{1} << 21;
 
 // Takes `length` bytes; false when they could not be written.
 using SinkWriter = bool (*)(void* context, const uint8_t* bytes, std::size_t length);

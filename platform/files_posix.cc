@@ -18,6 +18,8 @@ struct OutputFile {
   std::string folder;     // the name's folder with its "/", or "" for a bare name
   std::string name;
   std::string temporary;  // the new file's own name; empty while it has none
+  uint64_t written = 0;      // bytes written so far
+  uint64_t written_back = 0;  // bytes whose way to the disk has begun
 };
 
 namespace {
@@ -54,6 +56,26 @@ bool WriteAll(int descriptor, const char* bytes, std::size_t length) {
     bytes += written;
     length -= static_cast<std::size_t>(written);
   }
+  return true;
+}
+
+// Every few megabytes written, their way to the disk is begun, so that
+// the disk takes them while the rest is made and the flush at the end
+// waits for the last few only (on a big e-book, most of the flush).
+constexpr uint64_t kWriteBackStep = uint64_t{4} << 20;
+
+bool WriteToOutput(OutputFile* output, const char* bytes, std::size_t length) {
+  if (!WriteAll(output->descriptor, bytes, length)) return false;
+  output->written += length;
+#ifdef SYNC_FILE_RANGE_WRITE
+  const uint64_t pending = output->written - output->written_back;
+  if (pending >= kWriteBackStep) {
+    // Only a start: a failure shows at the flush.
+    sync_file_range(output->descriptor, static_cast<off_t>(output->written_back),
+                    static_cast<off_t>(pending), SYNC_FILE_RANGE_WRITE);
+    output->written_back = output->written;
+  }
+#endif
   return true;
 }
 
@@ -153,7 +175,7 @@ bool WriteOutputText(OutputFile* output, const uint8_t* text, std::size_t length
   std::size_t used = 0;
   const auto flush = [&]() {
     errno = 0;
-    const bool written = WriteAll(output->descriptor, block, used);
+    const bool written = WriteToOutput(output, block, used);
     // A write that took nothing and said nothing: the disk had no room.
     if (!written) Tell(problem, errno == 0 ? FileProblem::kNoRoom : ProblemOfErrno(errno));
     used = 0;
@@ -181,7 +203,7 @@ bool WriteOutputText(OutputFile* output, const uint8_t* text, std::size_t length
 bool WriteOutputBytes(OutputFile* output, const uint8_t* bytes, std::size_t length,
                       FileProblem* problem) {
   errno = 0;
-  if (WriteAll(output->descriptor, reinterpret_cast<const char*>(bytes), length)) return true;
+  if (WriteToOutput(output, reinterpret_cast<const char*>(bytes), length)) return true;
   Tell(problem, errno == 0 ? FileProblem::kNoRoom : ProblemOfErrno(errno));
   return false;
 }

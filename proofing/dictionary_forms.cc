@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "containers/fnv1a.h"
+#include "containers/large_array.h"
 #include "proofing/cp1251_text.h"
 
 namespace {
@@ -28,6 +29,8 @@ bool Holds(const DictionaryForms& forms, const std::string& word, bool capitals_
   const uint32_t bucket = Fnv1a(word.data(), word.size()) & (forms.bucket_count - 1);
   const char* entry = entries + NumberAt(index + 4 * std::size_t{bucket});
   const char* end = entries + NumberAt(index + 4 * (std::size_t{bucket} + 1));
+  // A bucket across two lines of memory: both asked for at once.
+  if (end - entry >= 2) PrefetchForRead(end - 1);
   // A damaged entry's length could reach past its bucket: never read there.
   while (end - entry >= 2 && end - entry >= 2 + static_cast<uint8_t>(entry[0])) {
     const auto length = static_cast<uint8_t>(entry[0]);
@@ -41,6 +44,16 @@ bool Holds(const DictionaryForms& forms, const std::string& word, bool capitals_
 }
 
 }  // namespace
+
+void FetchFormsAhead(const DictionaryForms& forms, const char* word, std::size_t length) {
+  if (forms.bucket_count == 0) return;
+  uint32_t hash = kFnv1aStart;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (word[i] != '-') hash = Fnv1aStep(hash, static_cast<uint8_t>(word[i]));
+  }
+  const std::size_t bucket = hash & (forms.bucket_count - 1);
+  PrefetchForRead(forms.bytes + kHeaderLength + 4 * bucket);
+}
 
 Capitals CapitalsOf(const std::string& word) {
   std::size_t capitals = 0;

@@ -62,6 +62,11 @@ bool UseDictionaryForms(const char* bytes, std::size_t size, DictionaryForms* fo
 
 void CloseDictionaryForms(DictionaryForms* forms);
 
+// Asks for the table's index of the word with its hyphens left out (as
+// written, or the word its parts make) ahead of the looks a check makes,
+// so that the wait for memory overlaps the check's other work. Only a hint.
+void FetchFormsAhead(const DictionaryForms& forms, const char* word, std::size_t length);
+
 enum class FormVerdict { kKnown, kUnknown, kUndecided };
 
 // What Hunspell over the same dictionary would answer for `word`, as the

@@ -306,6 +306,9 @@ VERNA_EXPORT uint16_t SpellCheck(uint32_t speller_id, uint16_t command, CheckReq
   }
   if (lexicon.dictionary == nullptr) return kFailed;
 
+  if (request->Word != nullptr) {
+    FetchFormsAhead(lexicon.dictionary->forms, request->Word, request->Length);
+  }
   const std::string word = request->Word != nullptr ? std::string(request->Word, request->Length) : "";
   const bool correct = IsCorrectWordOnce(speller, lexicon, word);
   result->Status = correct ? kSucceeded : kUnknownWord;

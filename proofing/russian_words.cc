@@ -115,11 +115,18 @@ bool HasOnlyCapitalsAndHyphens(const std::string& word) {
 }
 
 bool IsUserWord(const Lexicon& lexicon, const std::string& word) {
-  if (lexicon.user_word_count == 0) return false;
-  const std::string lowered = Cp1251Lowered(word);
+  // An empty list (the user's, before any answer) holds nothing to look for:
+  // the word is lowered only for the first list that holds words.
+  std::string lowered;
+  bool lowered_made = false;
   for (int i = 0; i < lexicon.user_word_count; ++i) {
     const UserWords& words = *lexicon.user_words[i];
+    if (words.empty()) continue;
     if (words.count(word) > 0) return true;
+    if (!lowered_made) {
+      lowered = Cp1251Lowered(word);
+      lowered_made = true;
+    }
     // A word listed in lower case is also correct capitalised or in capitals.
     if (lowered != word && words.count(lowered) > 0 &&
         (HasOnlyCapitalsAndHyphens(word) || Cp1251Lowered(word.substr(1)) == word.substr(1))) {
@@ -511,31 +518,32 @@ bool IsHyphenatedWord(const Lexicon& lexicon, const std::string& word) {
   const Tables& tables = GetTables();
   const std::string key = ListKey(word);
   if (tables.hyphenated_words.count(key) > 0) return true;
-  std::vector<std::string> lower;
-  lower.reserve(parts.size());
-  for (const std::string& part : parts) lower.push_back(Cp1251Lowered(part));
-  // A list word with its last part inflected: кают-компанию.
+  // A list word with its last part inflected: кают-компанию. The last part
+  // is read in place in the key.
   const std::size_t last_hyphen = key.rfind(kHyphen);
-  const std::string last_key = key.substr(last_hyphen + 1);
+  const std::size_t last_key_size = key.size() - last_hyphen - 1;
   const auto listed = tables.list_last_parts.equal_range(key.substr(0, last_hyphen));
   for (auto entry = listed.first; entry != listed.second; ++entry) {
     const std::string& listed_last = entry->second;
     const std::size_t shared = std::max<std::size_t>(3, listed_last.size() > 3 ? listed_last.size() - 3 : 0);
-    if (last_key.size() >= shared && listed_last.compare(0, shared, last_key, 0, shared) == 0 &&
+    if (last_key_size >= shared &&
+        listed_last.compare(0, shared, key, last_hyphen + 1, shared) == 0 &&
         IsPlainWord(lexicon, parts.back())) {
       return true;
     }
   }
   // Stammering: п-п-подличают.
   std::size_t stammer = 0;
-  while (stammer + 1 < parts.size() && lower[stammer].size() == 1 &&
-         lower[stammer][0] == lower[stammer + 1][0]) {
+  while (stammer + 1 < parts.size() && parts[stammer].size() == 1 &&
+         Cp1251Lower(static_cast<uint8_t>(parts[stammer][0])) ==
+             Cp1251Lower(static_cast<uint8_t>(parts[stammer + 1][0]))) {
     ++stammer;
   }
   if (stammer > 0) {
     return IsWordByDictionaryOrRule(lexicon, JoinParts(parts, stammer));
   }
   std::string joined;
+  joined.reserve(word.size());
   for (const std::string& part : parts) joined += part;
   if (IsPlainWord(lexicon, joined)) {
     // A word spoken syllable by syllable: ми-ло-сти-вый, и-на-че. A break at
@@ -544,6 +552,11 @@ bool IsHyphenatedWord(const Lexicon& lexicon, const std::string& word) {
     // по-шёл.
     return parts.size() >= 3;
   }
+  // The parts in lower case only for the rules: most words are settled
+  // before them.
+  std::vector<std::string> lower;
+  lower.reserve(parts.size());
+  for (const std::string& part : parts) lower.push_back(Cp1251Lowered(part));
   return IsHyphenatedByRule(lexicon, word, parts, lower);
 }
 

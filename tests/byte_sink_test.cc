@@ -90,6 +90,10 @@ TEST(ByteSinkTest, ChecksumAsZlibsAtEveryLengthAndStart) {
       EXPECT_EQ(ChecksumOf(data + start, length), crc32(0, data + start, length));
     }
   }
+  // Several blocks of 256 bytes, with every tail of 16-byte blocks and bytes.
+  for (std::size_t length = 500; length < 1300; length += 7) {
+    EXPECT_EQ(ChecksumOf(data + 5, length), crc32(0, data + 5, length)) << length;
+  }
   EXPECT_EQ(ChecksumOf(data + 3, 4990), crc32(0, data + 3, 4990));
 }
 

@@ -149,14 +149,54 @@ void ForEachWeighedWord(const WorkingTexts& t, Visit visit) {
   }
 }
 
+// A weighed word's two cp1251 forms, made a few words before the speller's
+// verdicts on them are looked up, so that the table's slots for them are
+// fetched from memory meanwhile.
+struct SpellerForms {
+  BrokenWord word;
+  std::size_t joined_length;  // the hyphenated form is one byte longer
+  uint32_t hyphenated_hash;
+  uint32_t joined_hash;
+  char hyphenated_win[WordForms::kRoom];
+  char joined_win[WordForms::kRoom];
+};
+
+// How many words ahead of their looks the forms are made.
+constexpr std::size_t kFormsMadeAhead = 8;
+
+void MakeSpellerForms(const PassState& s, const BrokenWord& word, SpellerForms* forms) {
+  const char* left = reinterpret_cast<const char*>(s.texts.SourceText + word.left_start);
+  const char* right = reinterpret_cast<const char*>(s.texts.SourceText + word.right_start);
+  const auto nl = static_cast<std::size_t>(word.left_length);
+  const auto nr = static_cast<std::size_t>(word.right_length);
+  forms->word = word;
+  forms->joined_length = nl + nr;
+  std::memcpy(forms->hyphenated_win, left, nl);
+  forms->hyphenated_win[nl] = '-';
+  std::memcpy(forms->hyphenated_win + nl + 1, right, nr);
+  forms->hyphenated_win[nl + nr + 1] = 0;
+  // Converted once: the hyphen is the same byte in both code pages.
+  OemToAnsiInPlace(forms->hyphenated_win, nl + nr + 1);
+  std::memcpy(forms->joined_win, forms->hyphenated_win, nl);
+  std::memcpy(forms->joined_win + nl, forms->hyphenated_win + nl + 1, nr + 1);
+  forms->hyphenated_hash = SpellerVerdicts::HashOf(forms->hyphenated_win, nl + nr + 1);
+  forms->joined_hash = SpellerVerdicts::HashOf(forms->joined_win, nl + nr);
+  s.verdicts.FetchAhead(forms->hyphenated_hash);
+  s.verdicts.FetchAhead(forms->joined_hash);
+}
+
 // What the speller makes of the word, as Decide asks it first: kept,
 // joined, or nothing when it settles neither form. A word it settles never
 // reaches the book while the speller stays as it is.
-Known SpellersOutcome(PassState& s, const BrokenWord& word) {
+Known SpellersOutcome(PassState& s, const SpellerForms& forms) {
   if (s.speller == nullptr) return Known::kNothing;
-  BuildForms(s.texts.SourceText, word, &s.forms);
-  if (s.verdicts.Settles(*s.speller, s.forms.hyphenated_win)) return Known::kKeptBySpeller;
-  if (s.verdicts.Settles(*s.speller, s.forms.joined_win)) return Known::kJoinedBySpeller;
+  if (s.verdicts.Settles(*s.speller, forms.hyphenated_win, forms.joined_length + 1,
+                         forms.hyphenated_hash)) {
+    return Known::kKeptBySpeller;
+  }
+  if (s.verdicts.Settles(*s.speller, forms.joined_win, forms.joined_length, forms.joined_hash)) {
+    return Known::kJoinedBySpeller;
+  }
   return Known::kNothing;
 }
 
@@ -189,8 +229,7 @@ bool BuildIndex(PassState& s) {
   std::size_t in_batch = 0;
   uint32_t indexed = 0;
   bool added = true;
-  ForEachWeighedWord(t, [&](const BrokenWord& word) {
-    const Known outcome = SpellersOutcome(s, word);
+  const auto weigh = [&](const BrokenWord& word, Known outcome) {
     if (outcome != Known::kNothing) {
       s.known[s.weighed_words++] = MakeKnownWord(outcome, 0);
       return;
@@ -201,7 +240,27 @@ bool BuildIndex(PassState& s) {
       added = added && s.index.AddWords(t.SourceText, batch, in_batch);
       in_batch = 0;
     }
-  });
+  };
+  if (s.speller == nullptr) {
+    ForEachWeighedWord(t, [&](const BrokenWord& word) { weigh(word, Known::kNothing); });
+  } else {
+    // The speller's verdicts are looked up kFormsMadeAhead words behind
+    // the words whose forms are made.
+    SpellerForms ahead[kFormsMadeAhead];
+    std::size_t made = 0;
+    ForEachWeighedWord(t, [&](const BrokenWord& word) {
+      if (made >= kFormsMadeAhead) {
+        const SpellerForms& due = ahead[made % kFormsMadeAhead];
+        weigh(due.word, SpellersOutcome(s, due));
+      }
+      MakeSpellerForms(s, word, &ahead[made % kFormsMadeAhead]);
+      ++made;
+    });
+    for (std::size_t n = made > kFormsMadeAhead ? made - kFormsMadeAhead : 0; n < made; ++n) {
+      const SpellerForms& due = ahead[n % kFormsMadeAhead];
+      weigh(due.word, SpellersOutcome(s, due));
+    }
+  }
   added = added && s.index.AddWords(t.SourceText, batch, in_batch);
   return added && s.index.ReadSource(t.SourceText, t.SourceLength);
 }

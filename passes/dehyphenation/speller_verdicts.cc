@@ -22,9 +22,17 @@ bool SpellerVerdicts::Verdict::Matches(const Key& key) const {
           std::memcmp(key.store + tail, key.form + in_head, key.length - in_head) == 0);
 }
 
+uint32_t SpellerVerdicts::HashOf(const char* form, std::size_t length) {
+  return Fnv1a(form, length);
+}
+
 bool SpellerVerdicts::Settles(SpellEngine& speller, const char* form) {
   const std::size_t length = std::strlen(form);
-  const uint32_t hash = Fnv1a(form, length);
+  return Settles(speller, form, length, HashOf(form, length));
+}
+
+bool SpellerVerdicts::Settles(SpellEngine& speller, const char* form, std::size_t length,
+                              uint32_t hash) {
   Verdict* kept = verdicts_.Find(Key{form, length, hash, store_.Data()});
   if (kept != nullptr) {
     if (kept->generation != generation_) {

@@ -21,6 +21,14 @@ class SpellerVerdicts {
   // Whether the speller settles the cp1251 form: it accepts the form and
   // offers exactly it, case included, as its first suggestion.
   bool Settles(SpellEngine& speller, const char* form);
+  // The same for a form of `length` bytes whose HashOf is `hash`.
+  bool Settles(SpellEngine& speller, const char* form, std::size_t length, uint32_t hash);
+
+  // What a form is looked up by.
+  static uint32_t HashOf(const char* form, std::size_t length);
+  // Asks for the slot of the form of `hash` ahead of its look, so that the
+  // looks of a batch of words wait for memory side by side.
+  void FetchAhead(uint32_t hash) const { verdicts_.FetchAhead(hash); }
 
   // Room for the verdicts of `forms` forms, made at once when their number
   // is known roughly: a table grown step by step is copied each time, and
