@@ -68,6 +68,8 @@ TEST(CodePageTest, VerdictAndConversion) {
       {"em dash before a tab", kWin + "\x97\tx", kWinConsole, kWinDos + " -\tx"},
       {"signs spelled out", kWin + "\x85\x99\xA9\xAE\xB1", kWinConsole, kWinDos + "...TM(C)(R)+-"},
       {"soft hyphen becomes its own mark", kWin + "\xAD", kWinConsole, kWinDos + "\x1F"},
+      {"the not sign ends a line as the soft hyphen", kWin + "\xAC\r\nx\xAC \fy\xAC\tz\xAC",
+       kWinConsole, kWinDos + "\x1F\nx\x1F \fy\xBF\tz\x1F"},
       {"quotes, dash and no-break space", kWin + "\xAB\xBB\x84\x93\x94\x96\xA0", kWinConsole,
        kWinDos + "\"\"\"\"\"-\xFF"},
       {"yo and numero", kWin + "\xA8\xB8\xB9", kWinConsole, kWinDos + "\xF0\xF1\xFC"},
@@ -147,6 +149,8 @@ TEST(CodePageTest, EveryByteConvertedByItsRule) {
       expected = "(R)";
     } else if (b == 0xB1) {
       expected = "+-";
+    } else if (b == 0xAC) {
+      expected = "\xBF";  // the not sign inside a line
     } else if (b >= 0x80) {
       expected = std::string(1, static_cast<char>(kCp1251ToDos[b - 0x80]));
     }

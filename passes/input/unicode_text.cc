@@ -156,10 +156,10 @@ void ComposeWithLast(WorkingTexts& texts, uint8_t mark) {
 }
 
 // Appends what a character becomes; `blank_follows` is asked only of an em
-// dash.
-template <typename BlankFollows>
+// dash, `line_ends` only of the not sign.
+template <typename BlankFollows, typename LineEnds>
 void AppendImage(WorkingTexts& texts, CharImage image, BlankFollows blank_follows,
-                 int64_t* unknown) {
+                 LineEnds line_ends, int64_t* unknown) {
   switch (image.kind) {
     case kDropped:
       break;
@@ -167,7 +167,8 @@ void AppendImage(WorkingTexts& texts, CharImage image, BlankFollows blank_follow
       AppendToTarget(texts, image.image);
       break;
     case kSign:
-      AppendCp1251Sign(texts, image.image, image.image == kCp1251EmDash && blank_follows());
+      AppendCp1251Sign(texts, image.image, image.image == kCp1251EmDash && blank_follows(),
+                       image.image == kCp1251NotSign && line_ends());
       break;
     case kBreve:
     case kDiaeresis:
@@ -336,7 +337,18 @@ int64_t ConvertUtf16(WorkingTexts& texts) {
       const DecodedCharacter after = DecodeUtf16<kBigEndian>(text, next, texts.SourceLength);
       return after.valid && IsBlankCharacter(after.code);
     };
-    AppendImage(texts, c.valid ? ImageOf(c.code) : CharImage{}, blank_follows, &unknown);
+    const auto line_ends = [text, next, &texts] {
+      int64_t at = next;
+      while (at + 1 < texts.SourceLength &&
+             IsBlankBeforeLineEnd(static_cast<int>(Utf16Unit<kBigEndian>(text, at)))) {
+        at += 2;
+      }
+      if (at + 1 >= texts.SourceLength) return true;
+      const char32_t unit = Utf16Unit<kBigEndian>(text, at);
+      return unit == '\n' || unit == '\f';
+    };
+    AppendImage(texts, c.valid ? ImageOf(c.code) : CharImage{}, blank_follows, line_ends,
+                &unknown);
     texts.Cursor = next;
   }
   return unknown;
@@ -460,7 +472,11 @@ int64_t ConvertUtf8Text(WorkingTexts& texts) {
       const DecodedCharacter after = DecodeUtf8(texts.SourceText, next, texts.SourceLength);
       return after.valid && IsBlankCharacter(after.code);
     };
-    AppendImage(texts, c.valid ? ImageOf(c.code) : CharImage{}, blank_follows, &unknown);
+    const auto line_ends = [&texts, next] {
+      return LineEndsFrom(texts.SourceText, next, texts.SourceLength);
+    };
+    AppendImage(texts, c.valid ? ImageOf(c.code) : CharImage{}, blank_follows, line_ends,
+                &unknown);
     texts.Cursor = next;
   }
   return unknown;
