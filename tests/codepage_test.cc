@@ -76,6 +76,8 @@ TEST(CodePageTest, VerdictAndConversion) {
       {"UTF-8", "Вѣра и міръ\r\n", kUtfConsole, Dos("Вера и миръ\n")},
       {"UTF-8 with unknown characters", "\xEF\xBB\xBF日本 и \xFF",
        kUtfConsole + "\nЗаменено на \"?\" символов: 3", Dos("?? и ?")},
+      {"UTF-8 cut inside its last letter", "Да, мир\xD1", kUtfConsole + "\nЗаменено на \"?\" символов: 1",
+       Dos("Да, мир?")},
       {"UTF-16 little-endian", "\xFF\xFE" + Utf16FromUtf8("Да\r\n", false), kUtfConsole,
        Dos("Да\n")},
       {"UTF-16 big-endian", "\xFE\xFF" + Utf16FromUtf8("Да", true), kUtfConsole, Dos("Да")},
