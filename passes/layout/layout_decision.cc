@@ -206,6 +206,8 @@ void MarkTheLines(const LineCounts& counts, BookLayout* layout) {
   reading.lines_kept = LinesAreNotWrapped(counts.shapes.Data(), counts.shape_count);
   if (reading.lines_kept) layout->flush = false;
   reading.flush = layout->flush;
+  reading.paragraphs_marked = !reading.lines_kept && !layout->flush &&
+                              counts.non_blank >= kFewestLinesForALayout;
   reading.wrap_width = layout->flush ? layout->wrap_width : WrapWidth(counts);
   layout->lines_kept = reading.lines_kept;
   MarkLines(reading, &layout->marks);

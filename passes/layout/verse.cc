@@ -177,8 +177,31 @@ void EndBefore(const VerseReading& book, std::size_t i, LineMarks* marks) {
   if (i > 0) EndAt(book, i - 1, marks);
 }
 
+// Whether a line stands at the depth at which the book's paragraphs go on
+// (the margin's, or none), where the book's indentation continues it.
+bool AtContinuingDepth(const VerseReading& book, const LineShape& line) {
+  return book.margin > 0 ? line.indent == book.margin : line.indent < 2;
+}
+
+// Whether the run of short lines [first, end) is set apart from the prose
+// around it as verse is: by a blank line before or after it, or by a left
+// edge of its own. In a book that marks its paragraphs, short lines at the
+// depth its paragraphs go on at are a paragraph's lines (a reply and the
+// words after it); a flush book tells verse by its own rule, and a short
+// text has no paragraph mark to tell by.
+bool SetApartAsVerse(const VerseReading& book, std::size_t first, std::size_t end) {
+  if (!book.paragraphs_marked) return true;
+  if (first == 0 || Has(book.lines[first - 1], kShapeBlank)) return true;
+  if (end >= book.count || Has(book.lines[end], kShapeBlank)) return true;
+  for (std::size_t line = first; line < end; ++line) {
+    if (AtContinuingDepth(book, book.lines[line])) return false;
+  }
+  return true;
+}
+
 // Stretches of verse in a hard-wrapped book: runs of short lines that open
-// with a capital, each after the first going on without a paragraph mark.
+// with a capital, each after the first going on without a paragraph mark,
+// set apart from the prose.
 void MarkVerseStretches(const VerseReading& book, LineMarks* marks) {
   std::size_t i = 0;
   while (i < book.count) {
@@ -192,7 +215,8 @@ void MarkVerseStretches(const VerseReading& book, LineMarks* marks) {
       broken += Has(book.lines[end], kShapeHyphen);
       ++end;
     }
-    if (end - i >= kFewestVerseLines && broken * kMostBrokenVerseLines < end - i) {
+    if (end - i >= kFewestVerseLines && broken * kMostBrokenVerseLines < end - i &&
+        SetApartAsVerse(book, i, end)) {
       // In a flush book short lines that each end a sentence are replies,
       // whose ends the flush rule keeps anyway: lines, but no verse.
       bool replies = book.flush;

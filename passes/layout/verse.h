@@ -74,6 +74,9 @@ struct VerseReading {
   int margin = 0;           // the book's margin, read away
   int wrap_width = 0;       // the width its lines were wrapped at
   bool flush = false;       // hard-wrapped with no paragraph marks
+  // Hard-wrapped, long enough to tell, its paragraphs marked by an indent
+  // or a blank line: a line at the depth its paragraphs go on at goes on.
+  bool paragraphs_marked = false;
   bool lines_kept = false;  // not hard-wrapped: every line stays a line
 };
 
