@@ -33,6 +33,13 @@ constexpr int64_t kPagedLongLinePercentile = 90;
 // indents or sets apart its paragraphs starts one every few lines, a flush
 // book only at a heading set apart here and there.
 constexpr int64_t kFlushParagraphStartsPercent = 2;
+// A hard-wrapped book with no indent whose blank lines set apart its
+// headings and parts, not its paragraphs: the flush rule finds at least
+// this many times as many paragraph ends between lines with no blank line
+// between them as the book has blank lines. Where blank lines are the
+// paragraph mark, a paragraph's end before its last line is seldom one the
+// flush rule would find: the wrapping filled the line.
+constexpr int64_t kFlushEndsPerBlankLine = 2;
 
 // A paged flush book's full lines are as wide as the line at this
 // percentile of the widths of its lines of more than kShortestMeasuredLine
@@ -57,6 +64,8 @@ struct LineCounts {
   // two blanks or more or begin with "__": where the rules alone start a
   // paragraph.
   int64_t rule_paragraph_starts = 0;
+  // Of those, the ones an indent or "__" starts, not a blank line.
+  int64_t indent_paragraph_starts = 0;
   int64_t form_feeds = 0;
   // The shape of every line, blank ones too; null when memory was short.
   LargeArray<LineShape> shapes;
@@ -97,6 +106,7 @@ inline void CountLine(const uint8_t* line, const uint8_t* line_end, bool* after_
                                 (indent == 0 && first + 1 < line_end && first[0] == '_' &&
                                  first[1] == '_');
   counts->rule_paragraph_starts += counts->non_blank > 0 && starts_paragraph;
+  counts->indent_paragraph_starts += counts->non_blank > 0 && starts_paragraph && !*after_blank_line;
   ++counts->non_blank;
   ++counts->of_indent[indent < kIndentsCounted ? indent : kIndentsCounted];
   ++counts->of_length[size < kLengthsCounted ? size : kLengthsCounted];
@@ -109,6 +119,9 @@ inline void CountLine(const uint8_t* line, const uint8_t* line_end, bool* after_
   const uint8_t* last = end;
   while (last > first && IsAnyClosingQuoteOrBracket(last[-1])) --last;
   shape.ends_sentence = last > first && IsSentenceEnd(last[-1]);
+  const uint8_t* word_end = first;
+  while (word_end < end && !IsBlank(*word_end) && word_end - first < 255) ++word_end;
+  shape.first_word = static_cast<uint8_t>(word_end - first);
   AddShape(counts, shape);
 }
 
@@ -176,6 +189,31 @@ int Margin(const LineCounts& counts) {
 
 namespace {
 
+// Whether the flush rule would end the paragraph at `line`, wrapped at
+// `width`, with `next` after it: the next line's first word would have
+// fitted, and the line ends a sentence or is a short one.
+bool FlushRuleEnds(const LineShape& line, const LineShape& next, int width) {
+  if (line.bits & (kShapeBlank | kShapeHyphen)) return false;
+  if (!line.ends_sentence && 4 * line.size > 3 * width) return false;
+  return line.size + 1 + next.first_word <= width;
+}
+
+// A hard-wrapped book with no indent and a few blank lines: they set apart
+// its headings and parts, and the flush rule finds far more paragraphs.
+bool BlankLinesSetApartHeadings(const LineCounts& counts, int width) {
+  if (counts.shapes_lost) return false;
+  if (counts.indent_paragraph_starts * 100 >= kFlushParagraphStartsPercent * counts.non_blank) {
+    return false;
+  }
+  const int64_t blank_starts = counts.rule_paragraph_starts - counts.indent_paragraph_starts;
+  int64_t flush_ends = 0;
+  const LineShape* lines = counts.shapes.Data();
+  for (std::size_t i = 0; i + 1 < counts.shape_count; ++i) {
+    flush_ends += !(lines[i + 1].bits & kShapeBlank) && FlushRuleEnds(lines[i], lines[i + 1], width);
+  }
+  return flush_ends >= kFlushEndsPerBlankLine * blank_starts;
+}
+
 // The layout told by the counts of the lines alone.
 BookLayout LayoutOfLines(const LineCounts& counts) {
   BookLayout layout;
@@ -187,10 +225,12 @@ BookLayout LayoutOfLines(const LineCounts& counts) {
     return layout;
   }
   layout.margin = Margin(counts);
-  if (layout.margin == 0 &&
-      counts.rule_paragraph_starts * 100 < kFlushParagraphStartsPercent * counts.non_blank) {
+  if (layout.margin != 0) return layout;
+  const int wrap_width = WrapWidth(counts);
+  if (counts.rule_paragraph_starts * 100 < kFlushParagraphStartsPercent * counts.non_blank ||
+      BlankLinesSetApartHeadings(counts, wrap_width)) {
     layout.flush = true;
-    layout.wrap_width = WrapWidth(counts);
+    layout.wrap_width = wrap_width;
   }
   return layout;
 }

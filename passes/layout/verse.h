@@ -28,6 +28,7 @@ struct LineShape {
   uint8_t bits = 0;     // LineShapeBit
   // Its last sign before closing quotes and brackets ends a sentence.
   bool ends_sentence = false;
+  uint8_t first_word = 0;  // bytes of its first word, at most 255
 };
 
 // The shape of the line from `first` (its first non-blank byte) to `last`
