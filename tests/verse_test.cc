@@ -227,6 +227,18 @@ TEST(VerseTest, LinesKeptOrJoined) {
       {"a stanza between blank lines in a book of indented paragraphs",
        kWrappedProse + kWrappedProse + kWrappedProse + "\n" + stanza + "\n" + kWrappedProse,
        "вечером.\nНад полем тихо ходит ветер,\nТрава склоняется к реке;\n"},
+      {"a table's rows cut by runs of blanks",
+       kWrappedProse + "1865      6600,6      5835,8\n1866      6568,4      8804,1\n"
+                       "1867      9302,2      4910,5\n" + kWrappedProse,
+       "вечером.\n1865 6600,6 5835,8\n1866 6568,4 8804,1\n1867 9302,2 4910,5\nДорога"},
+      {"short lines of numbers", kWrappedProse + "1865 6600,6\n1866 6568,4\n" + kWrappedProse,
+       "вечером.\n1865 6600,6\n1866 6568,4\nДорога"},
+      {"justified prose, three blanks at other columns",
+       "     Дорога   шла через лес, и мы ехали молча, глядя на тёмные\n"
+       "ели по сторонам,   на снег, лежавший на их ветвях, и на небо,\n"
+       "которое понемногу   светлело над вершинами деревьев.\n",
+       "Дорога шла через лес, и мы ехали молча, глядя на тёмные ели по сторонам, на снег, "
+       "лежавший на их ветвях, и на небо, которое понемногу светлело"},
       {"a heading between asterisks", kWrappedProse + "\n* ЧАСТЬ ПЕРВАЯ *\n\n" + kWrappedProse,
        "вечером.\n* ЧАСТЬ ПЕРВАЯ *\n"},
       {"a footnote is still one", kWrappedProse + "\n*Примечание автора.\n",

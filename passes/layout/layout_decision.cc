@@ -122,6 +122,7 @@ inline void CountLine(const uint8_t* line, const uint8_t* line_end, bool* after_
   const uint8_t* word_end = first;
   while (word_end < end && !IsBlank(*word_end) && word_end - first < 255) ++word_end;
   shape.first_word = static_cast<uint8_t>(word_end - first);
+  FindCells(start, first, end, &shape);
   AddShape(counts, shape);
 }
 

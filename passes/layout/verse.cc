@@ -39,6 +39,8 @@ constexpr std::size_t kFewestListItems = 2;
 // letters: a word in capitals or letters set apart, not an initial.
 constexpr int kLongestSpeaker = 40;
 constexpr int kFewestSpeakerLetters = 3;
+// Table cells are apart by at least this many blanks.
+constexpr int kFewestCellBlanks = 3;
 
 // Before the capital that opens a line: a dash, a quote, a bracket, blanks.
 constexpr bool OpensBefore(uint8_t b) {
@@ -106,6 +108,28 @@ uint8_t ShapeBits(const uint8_t* first, const uint8_t* last) {
   if (IsStarHeading(first, last)) bits |= kShapeStarHeading;
   if (first < last && first[0] == '_' && first[1] == '_') bits |= kShapeRuleLine;
   return bits;
+}
+
+void FindCells(const uint8_t* start, const uint8_t* first, const uint8_t* end, LineShape* shape) {
+  shape->cell_column = 0;
+  int groups = 0;
+  bool numbers_only = true;
+  int blanks = 0;
+  for (const uint8_t* p = first; p < end; ++p) {
+    const uint8_t b = *p;
+    if (IsBlank(b)) {
+      ++blanks;
+      continue;
+    }
+    if (blanks >= kFewestCellBlanks && shape->cell_column == 0 && p - start < 256) {
+      shape->cell_column = static_cast<uint8_t>(p - start);
+    }
+    if (IsDigit(b) && (p == first || blanks > 0)) ++groups;
+    numbers_only = numbers_only && (IsDigit(b) || b == ',' || b == '.' || b == '-' ||
+                                    b == '%' || b == ':');
+    blanks = 0;
+  }
+  shape->numbers = numbers_only && groups >= 2;
 }
 
 LineMarks& LineMarks::operator=(const LineMarks& other) {
@@ -256,6 +280,33 @@ void MarkLists(const VerseReading& book, LineMarks* marks) {
   }
 }
 
+// A row of a table beside another: cells at the same column as the line's
+// before or after, or numbers alone beside a line of cells or numbers.
+// Justified prose may part two words by three blanks, but not at one
+// column on lines running.
+bool IsTableRow(const VerseReading& book, std::size_t i) {
+  const LineShape& line = book.lines[i];
+  if (Has(line, kShapeBlank) || (line.cell_column == 0 && !line.numbers)) return false;
+  const auto fits = [&](std::size_t other) {
+    if (other >= book.count || Has(book.lines[other], kShapeBlank)) return false;
+    const LineShape& beside = book.lines[other];
+    if (line.cell_column != 0 && beside.cell_column == line.cell_column) return true;
+    return (line.numbers || beside.numbers) && (beside.numbers || beside.cell_column != 0);
+  };
+  return (i > 0 && fits(i - 1)) || fits(i + 1);
+}
+
+// The rows of tables keep their line ends, and the text before a table
+// ends there.
+void MarkTables(const VerseReading& book, LineMarks* marks) {
+  for (std::size_t i = 0; i < book.count; ++i) {
+    if (!IsTableRow(book, i)) continue;
+    if (i == 0 || !(marks->At(i - 1) & kMarkTableRow)) EndBefore(book, i, marks);
+    EndAt(book, i, marks);
+    marks->Set(i, kMarkTableRow);
+  }
+}
+
 // A line of verse that ends, in a stanza: in a book that keeps its lines
 // any such line is one; in a hard-wrapped book only one of two lines or
 // more (`next` is the line beside it within the stanza), since there a
@@ -310,6 +361,7 @@ void MarkLines(const VerseReading& book, LineMarks* marks) {
   if (!book.lines_kept) {
     MarkVerseStretches(book, marks);
     MarkLists(book, marks);
+    MarkTables(book, marks);
   }
   MarkStanzas(book, marks);
 }

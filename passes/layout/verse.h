@@ -29,7 +29,16 @@ struct LineShape {
   // Its last sign before closing quotes and brackets ends a sentence.
   bool ends_sentence = false;
   uint8_t first_word = 0;  // bytes of its first word, at most 255
+  // A table's row: the column (from the line's start) where the text after
+  // its first run of three blanks or more begins, 0 for none, at most 255;
+  // and whether the line is numbers alone, two or more.
+  uint8_t cell_column = 0;
+  bool numbers = false;
 };
+
+// The cells of the line from `start` (its first byte, blanks included) to
+// `end` (after its last non-blank), whose first non-blank is at `first`.
+void FindCells(const uint8_t* start, const uint8_t* first, const uint8_t* end, LineShape* shape);
 
 // The shape of the line from `first` (its first non-blank byte) to `last`
 // (its last non-blank byte), both within the line.
@@ -44,6 +53,7 @@ enum LineMarkBit : uint8_t {
   kMarkSpeaker = 8,       // a speaker's name, kept as a line
   kMarkListItem = 16,     // an item of a list, kept as a line
   kMarkVerse = 32,        // a line of verse, kept as a line
+  kMarkTableRow = 64,     // a row of a table, kept as a line
 };
 
 // One mark a line, owned; no marks at all when memory was short, which
