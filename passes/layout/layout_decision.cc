@@ -83,10 +83,22 @@ void AddShape(LineCounts* counts, const LineShape& shape) {
   counts->shapes[counts->shape_count++] = shape;
 }
 
+// The bytes of the first word of [first, end), at most 255: most words
+// end within a block.
+uint8_t FirstWordLength(const uint8_t* first, const uint8_t* end) {
+  if (end - first >= kBlockBytes) {
+    const uint32_t blanks = BytesEqualTo(first, ' ', '\t');
+    if (blanks != 0) return static_cast<uint8_t>(LowestSetBit(blanks));
+  }
+  const uint8_t* word_end = first;
+  while (word_end < end && !IsBlank(*word_end) && word_end - first < 255) ++word_end;
+  return static_cast<uint8_t>(word_end - first);
+}
+
 // Counts the line from `line` to `line_end` (its line feed, or the end of
 // the text).
-inline void CountLine(const uint8_t* line, const uint8_t* line_end, bool* after_blank_line,
-                      LineCounts* counts) {
+inline void CountLine(const uint8_t* line, const uint8_t* line_end, const uint8_t* blank_run,
+                      bool* after_blank_line, LineCounts* counts) {
   const uint8_t* start = line;
   while (start < line_end && *start == '\f') ++start;
   counts->form_feeds += start - line;
@@ -119,34 +131,59 @@ inline void CountLine(const uint8_t* line, const uint8_t* line_end, bool* after_
   const uint8_t* last = end;
   while (last > first && IsAnyClosingQuoteOrBracket(last[-1])) --last;
   shape.ends_sentence = last > first && IsSentenceEnd(last[-1]);
-  const uint8_t* word_end = first;
-  while (word_end < end && !IsBlank(*word_end) && word_end - first < 255) ++word_end;
-  shape.first_word = static_cast<uint8_t>(word_end - first);
-  FindCells(start, first, end, &shape);
+  shape.first_word = FirstWordLength(first, end);
+  FindCells(start, first, end, blank_run, &shape);
   AddShape(counts, shape);
+}
+
+// The bits of `ends` at or after `line` in the block at `block`.
+uint32_t BitsFrom(uint32_t ends, const uint8_t* block, const uint8_t* line) {
+  if (line <= block) return ends;
+  const int64_t skip = line - block;
+  return skip >= kBlockBytes ? 0 : ends & ~((uint32_t{1} << skip) - 1);
 }
 
 // The line feeds are found sixteen bytes at a time: most lines are short,
 // and a search started afresh at each costs more than the lines' counting.
+// So are the runs of three blanks (a table's cells), by the blank that
+// ends each, with the two blanks before a block from the block before: a
+// run never spans a line feed, so each belongs to the line of its end.
 LineCounts CountLines(const uint8_t* text, int64_t length) {
+  static_assert(kFewestCellBlanks == 3, "the blocks look for runs of three blanks");
   LineCounts counts;
   const uint8_t* const end = text + length;
   const uint8_t* line = text;
   bool after_blank_line = false;
+  const uint8_t* run = nullptr;  // the end of the line's first run, if seen
+  uint32_t blanks_before = 0;
   const uint8_t* block = text;
   for (; end - block >= kBlockBytes; block += kBlockBytes) {
+    const uint32_t blanks = BytesEqualTo(block, ' ', '\t');
+    const uint32_t run_ends = blanks & ((blanks << 1) | (blanks_before >> (kBlockBytes - 1))) &
+                              ((blanks << 2) | (blanks_before >> (kBlockBytes - 2)));
+    blanks_before = blanks;
     for (uint32_t feeds = BytesEqualTo(block, '\n'); feeds != 0; feeds &= feeds - 1) {
-      const uint8_t* const feed = block + LowestSetBit(feeds);
-      CountLine(line, feed, &after_blank_line, &counts);
-      line = feed + 1;
+      const int at = LowestSetBit(feeds);
+      const uint32_t in_line = BitsFrom(run_ends, block, line) & ((uint32_t{1} << at) - 1);
+      if (run == nullptr && in_line != 0) run = block + LowestSetBit(in_line);
+      CountLine(line, block + at, run, &after_blank_line, &counts);
+      line = block + at + 1;
+      run = nullptr;
     }
+    const uint32_t rest = BitsFrom(run_ends, block, line);
+    if (run == nullptr && rest != 0) run = block + LowestSetBit(rest);
   }
   for (; block < end; ++block) {
+    if (run == nullptr && block - line >= 2 && IsBlank(block[0]) && IsBlank(block[-1]) &&
+        IsBlank(block[-2])) {
+      run = block;
+    }
     if (*block != '\n') continue;
-    CountLine(line, block, &after_blank_line, &counts);
+    CountLine(line, block, run, &after_blank_line, &counts);
     line = block + 1;
+    run = nullptr;
   }
-  if (line < end) CountLine(line, end, &after_blank_line, &counts);
+  if (line < end) CountLine(line, end, run, &after_blank_line, &counts);
   return counts;
 }
 

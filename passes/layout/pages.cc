@@ -204,10 +204,17 @@ constexpr std::size_t kFewestLooseHeadPages = 3;
 bool FindLooseHead(const uint8_t* text, Line line, Line beside, Head* head) {
   *head = Head{};
   head->beside = beside;
-  if (line.start < 0 || IsPageNumberLine(text, line.start, line.end)) return false;
+  if (line.start < 0) return false;
   int64_t start = line.start;
   int64_t end = line.end;
   TrimBlanks(text, &start, &end);
+  // Most lines at a page's edge are text: the cheap tests first.
+  if (end - start > kLongestHead + kLongestPageNumber + 1 || end == start) return false;
+  const uint8_t last = text[end - 1];
+  if (last == '.' || last == '!' || last == '?' || last == '-' || last == kHyphenMark) return false;
+  bool letter = false;
+  for (int64_t i = start; i < end && !letter; ++i) letter = IsLetter(text[i]);
+  if (!letter || IsPageNumberLine(text, line.start, line.end)) return false;
   int64_t digits = start;
   while (digits < end && IsDigit(text[digits])) ++digits;
   if (digits > start && digits - start <= kLongestPageNumber && digits < end &&
@@ -225,11 +232,8 @@ bool FindLooseHead(const uint8_t* text, Line line, Line beside, Head* head) {
   }
   TrimBlanks(text, &start, &end);
   if (end - start > kLongestHead || end == start) return false;
-  const uint8_t last = text[end - 1];
-  if (last == '.' || last == '!' || last == '?' || last == '-' || last == kHyphenMark) return false;
-  bool letter = false;
-  for (int64_t i = start; i < end && !letter; ++i) letter = IsLetter(text[i]);
-  if (!letter) return false;
+  const uint8_t key_last = text[end - 1];
+  if (key_last == '.' || key_last == '!' || key_last == '?') return false;
   head->lines[0] = line;
   head->key_start = start;
   head->key_end = end;
@@ -259,6 +263,12 @@ void UnglueFootNumber(uint8_t* text, int64_t length, Line foot, int64_t page_end
 // The order of two heads' texts, a run of blanks as one blank (a head
 // centred on the line has its words apart by more blanks on some pages).
 int CompareKeys(const uint8_t* text, const Head& a, const Head& b) {
+  // Most heads compared are one head's text on two pages, byte for byte.
+  if (a.key_end - a.key_start == b.key_end - b.key_start &&
+      std::memcmp(text + a.key_start, text + b.key_start,
+                  static_cast<std::size_t>(a.key_end - a.key_start)) == 0) {
+    return 0;
+  }
   int64_t i = a.key_start;
   int64_t j = b.key_start;
   while (i < a.key_end && j < b.key_end) {
@@ -402,22 +412,40 @@ void CopyBack(uint8_t* text, int64_t* written, int64_t* read, int64_t stop) {
   }
 }
 
-// The heads a page may have: at its top, and at its foot. A line both may
-// take counts for its page once.
-void NoteHeadsOfPage(const uint8_t* text, const Line edges[4], int64_t page, PagesFound& found) {
+// The line above `line` on the page from `page_start` that is not blank,
+// or none.
+Line LineAbove(const uint8_t* text, int64_t page_start, Line line) {
+  int64_t last = line.start - 1;
+  while (last >= page_start && (IsBlank(text[last]) || text[last] == '\n')) --last;
+  if (last < page_start) return Line{};
+  int64_t first = last;
+  while (first > page_start && text[first - 1] != '\n') --first;
+  return Line{first, LineStop(text, last, line.start)};
+}
+
+// The heads a page from `page_start` may have: at its top, and at its
+// foot. A line both may take counts for its page once. At the foot the
+// line over the page's number may be its last line of text, and a
+// footnote may stand there: a head there is told as one by its text alone
+// is, and is none that begins with "*".
+void NoteHeadsOfPage(const uint8_t* text, int64_t page_start, const Line edges[4], int64_t page,
+                     PagesFound& found) {
   const auto add = [&](Line edge, Line paired, Line beside, bool at_foot) {
     Head& head = found.heads[found.head_count];
-    if (FindHead(text, edge, paired, &head) || FindLooseHead(text, edge, beside, &head)) {
-      head.page = page;
-      head.at_foot = at_foot;
-      ++found.head_count;
-    }
+    if (!FindHead(text, edge, paired, &head) && !FindLooseHead(text, edge, beside, &head)) return;
+    if (at_foot && text[head.key_start] == '*') return;
+    head.page = page;
+    head.at_foot = at_foot;
+    head.loose = head.loose || at_foot;
+    head.beside = beside;
+    ++found.head_count;
   };
   add(edges[0], edges[1], edges[1], false);
   if (edges[2].start < 0 || edges[2].start == edges[0].start) return;
   // At the foot a number stands below its head's text, not above it.
   const bool foot_number = IsPageNumberLine(text, edges[2].start, edges[2].end);
-  add(edges[2], foot_number ? edges[3] : Line{}, edges[3], true);
+  add(edges[2], foot_number ? edges[3] : Line{},
+      foot_number && edges[3].start >= 0 ? LineAbove(text, page_start, edges[3]) : edges[3], true);
 }
 
 }  // namespace
@@ -448,7 +476,7 @@ int64_t DropPageNumbers(uint8_t* text, int64_t length) {
     if (places[1].start >= 0 && !IsPageNumberLine(text, places[1].start, places[1].end)) {
       UnglueFootNumber(text, length, places[1], end);
     }
-    NoteHeadsOfPage(text, edges, static_cast<int64_t>(found.pages), found);
+    NoteHeadsOfPage(text, start, edges, static_cast<int64_t>(found.pages), found);
     written_pages += edges[0].start >= 0;
     ++found.pages;
     start = end + 1;

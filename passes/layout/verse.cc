@@ -39,8 +39,6 @@ constexpr std::size_t kFewestListItems = 2;
 // letters: a word in capitals or letters set apart, not an initial.
 constexpr int kLongestSpeaker = 40;
 constexpr int kFewestSpeakerLetters = 3;
-// Table cells are apart by at least this many blanks.
-constexpr int kFewestCellBlanks = 3;
 
 // Before the capital that opens a line: a dash, a quote, a bracket, blanks.
 constexpr bool OpensBefore(uint8_t b) {
@@ -110,26 +108,30 @@ uint8_t ShapeBits(const uint8_t* first, const uint8_t* last) {
   return bits;
 }
 
-void FindCells(const uint8_t* start, const uint8_t* first, const uint8_t* end, LineShape* shape) {
-  shape->cell_column = 0;
+namespace {
+
+// Numbers alone, two or more: digits and their signs, blanks between.
+bool IsNumbersLine(const uint8_t* first, const uint8_t* end) {
   int groups = 0;
-  bool numbers_only = true;
-  int blanks = 0;
   for (const uint8_t* p = first; p < end; ++p) {
     const uint8_t b = *p;
-    if (IsBlank(b)) {
-      ++blanks;
-      continue;
-    }
-    if (blanks >= kFewestCellBlanks && shape->cell_column == 0 && p - start < 256) {
-      shape->cell_column = static_cast<uint8_t>(p - start);
-    }
-    if (IsDigit(b) && (p == first || blanks > 0)) ++groups;
-    numbers_only = numbers_only && (IsDigit(b) || b == ',' || b == '.' || b == '-' ||
-                                    b == '%' || b == ':');
-    blanks = 0;
+    if (IsBlank(b)) continue;
+    if (!IsDigit(b) && b != ',' && b != '.' && b != '-' && b != '%' && b != ':') return false;
+    groups += IsDigit(b) && (p == first || IsBlank(p[-1]));
   }
-  shape->numbers = numbers_only && groups >= 2;
+  return groups >= 2;
+}
+
+}  // namespace
+
+void FindCells(const uint8_t* start, const uint8_t* first, const uint8_t* end,
+               const uint8_t* blank_run, LineShape* shape) {
+  shape->cell_column = 0;
+  shape->numbers = IsDigit(*first) && IsNumbersLine(first, end);
+  if (blank_run == nullptr || blank_run < first) return;
+  const uint8_t* cell = blank_run;
+  while (cell < end && IsBlank(*cell)) ++cell;
+  if (cell < end && cell - start < 256) shape->cell_column = static_cast<uint8_t>(cell - start);
 }
 
 LineMarks& LineMarks::operator=(const LineMarks& other) {

@@ -36,9 +36,15 @@ struct LineShape {
   bool numbers = false;
 };
 
+// Table cells are apart by at least this many blanks.
+inline constexpr int kFewestCellBlanks = 3;
+
 // The cells of the line from `start` (its first byte, blanks included) to
-// `end` (after its last non-blank), whose first non-blank is at `first`.
-void FindCells(const uint8_t* start, const uint8_t* first, const uint8_t* end, LineShape* shape);
+// `end` (after its last non-blank), whose first non-blank is at `first`;
+// `blank_run` is the last blank of its first run of kFewestCellBlanks, or
+// null when it has none.
+void FindCells(const uint8_t* start, const uint8_t* first, const uint8_t* end,
+               const uint8_t* blank_run, LineShape* shape);
 
 // The shape of the line from `first` (its first non-blank byte) to `last`
 // (its last non-blank byte), both within the line.
