@@ -1,6 +1,6 @@
 // Lines that keep their ends whatever the book's layout joins: verse,
-// a play's speakers, lists, headings between asterisks, and every line of
-// a book that is not hard-wrapped at all. Told from the shapes of the
+// a play's speakers, lists, headings between asterisks, a table's rows, and
+// every line of a book that is not hard-wrapped at all. Told from the shapes of the
 // book's lines, gathered in the layout decision's one read of it.
 #ifndef VERNA_PASSES_LAYOUT_VERSE_H_
 #define VERNA_PASSES_LAYOUT_VERSE_H_
