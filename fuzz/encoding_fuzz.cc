@@ -85,6 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   Require(IsUtf8WithCyrillic(data, static_cast<int64_t>(size)) == (valid && cyrillic),
           "the fast UTF-8 test agrees with the decoder");
+  Require(!(valid && cyrillic) || IsUtf8WithFewFlaws(data, static_cast<int64_t>(size)),
+          "UTF-8 without a flaw has few flaws");
 
   std::string cp1251;
   std::string utf8;

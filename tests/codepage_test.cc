@@ -68,12 +68,16 @@ TEST(CodePageTest, VerdictAndConversion) {
       {"em dash before a tab", kWin + "\x97\tx", kWinConsole, kWinDos + " -\tx"},
       {"signs spelled out", kWin + "\x85\x99\xA9\xAE\xB1", kWinConsole, kWinDos + "...TM(C)(R)+-"},
       {"soft hyphen becomes its own mark", kWin + "\xAD", kWinConsole, kWinDos + "\x1F"},
+      {"the not sign ends a line as the soft hyphen", kWin + "\xAC\r\nx\xAC \fy\xAC\tz\xAC",
+       kWinConsole, kWinDos + "\x1F\nx\x1F \fy\xBF\tz\x1F"},
       {"quotes, dash and no-break space", kWin + "\xAB\xBB\x84\x93\x94\x96\xA0", kWinConsole,
        kWinDos + "\"\"\"\"\"-\xFF"},
       {"yo and numero", kWin + "\xA8\xB8\xB9", kWinConsole, kWinDos + "\xF0\xF1\xFC"},
       {"UTF-8", "Вѣра и міръ\r\n", kUtfConsole, Dos("Вера и миръ\n")},
       {"UTF-8 with unknown characters", "\xEF\xBB\xBF日本 и \xFF",
        kUtfConsole + "\nЗаменено на \"?\" символов: 3", Dos("?? и ?")},
+      {"UTF-8 cut inside its last letter", "Да, мир\xD1", kUtfConsole + "\nЗаменено на \"?\" символов: 1",
+       Dos("Да, мир?")},
       {"UTF-16 little-endian", "\xFF\xFE" + Utf16FromUtf8("Да\r\n", false), kUtfConsole,
        Dos("Да\n")},
       {"UTF-16 big-endian", "\xFE\xFF" + Utf16FromUtf8("Да", true), kUtfConsole, Dos("Да")},
@@ -147,6 +151,8 @@ TEST(CodePageTest, EveryByteConvertedByItsRule) {
       expected = "(R)";
     } else if (b == 0xB1) {
       expected = "+-";
+    } else if (b == 0xAC) {
+      expected = "\xBF";  // the not sign inside a line
     } else if (b >= 0x80) {
       expected = std::string(1, static_cast<char>(kCp1251ToDos[b - 0x80]));
     }

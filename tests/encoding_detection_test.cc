@@ -49,6 +49,12 @@ struct DetectionCase {
 
 TEST(EncodingDetectionTest, Verdicts) {
   const std::string paragraph = RussianParagraph();
+  std::string book;
+  while (book.size() < 20000) book += paragraph + "\n";
+  std::string with_many_flaws;
+  for (int part = 0; part < 12; ++part) with_many_flaws += book.substr(0, 5000) + "\xFF";
+  std::string latin;
+  while (latin.size() < 40000) latin += "The quick brown fox jumps over the lazy dog.\n";
   const DetectionCase cases[] = {
       {"UTF-8 mark", "\xEF\xBB\xBF" + paragraph, TextEncoding::kUtf8},
       {"UTF-8 mark alone", "\xEF\xBB\xBF", TextEncoding::kUtf8},
@@ -72,9 +78,19 @@ TEST(EncodingDetectionTest, Verdicts) {
       {"UTF-8 of Latin letters", "caf\xC3\xA9", TextEncoding::kUndecided},
       {"cp866 that reads as a Samaritan letter", Cp866FromUtf8("раб"), TextEncoding::kCp866},
       {"cp1251 that reads as a cedilla", Cp1251FromUtf8("Вё"), TextEncoding::kCp1251},
-      // One broken byte anywhere: not UTF-8.
+      // A broken byte in a short text: not UTF-8; but a download cut inside
+      // the last letter is.
       {"UTF-8 with a byte of cp1251 at its end", "Привет\xFF", TextEncoding::kCp1251},
-      {"UTF-8 cut inside its last letter", std::string("Привет").substr(0, 11), TextEncoding::kCp1251},
+      {"UTF-8 cut inside its last letter", std::string("Привет").substr(0, 11), TextEncoding::kUtf8},
+      {"UTF-8 cut inside a three-byte sign", "Привет\xE2\x80", TextEncoding::kUtf8},
+      // A book's worth of UTF-8: a few stray bytes, fewer than one in ten
+      // thousand, leave it UTF-8; more do not, nor letters of a code page
+      // among Latin text with no Cyrillic of UTF-8.
+      {"UTF-8 book with three stray bytes", book + "\xFF" + book + "\xC0\x80" + book,
+       TextEncoding::kUtf8},
+      {"UTF-8 book with a stray byte every few thousand", with_many_flaws, TextEncoding::kCp1251},
+      {"Latin text with a cp1251 word", latin + Cp1251FromUtf8("Привет") + latin,
+       TextEncoding::kCp1251},
       {"plain ASCII", "abc\r\n", TextEncoding::kUndecided},
       {"cp1251", Cp1251FromUtf8("Привет, мир\r\n"), TextEncoding::kCp1251},
       {"cp1251 capitals", Cp1251FromUtf8("ЭЮЯЭЮЯЭЮЯ"), TextEncoding::kCp1251},

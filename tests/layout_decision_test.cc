@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -329,13 +331,74 @@ TEST(LayoutOfBooksTest, FlushBooksEndParagraphsAtShortLines) {
   }
 }
 
+// Chapters of flush paragraphs, each paragraph full lines and a short last
+// one; `apart` between the heading and the text and, with `between`, the
+// paragraphs.
+std::string Chapters(int chapters, int paragraphs, const std::string& apart,
+                     const std::string& between) {
+  std::string book;
+  for (int chapter = 1; chapter <= chapters; ++chapter) {
+    book += apart + "Глава " + std::to_string(chapter) + "\n" + apart;
+    for (int paragraph = 0; paragraph < paragraphs; ++paragraph) {
+      book += (paragraph > 0 ? between : "") + FullLines(3) + "Он ушёл.\n";
+    }
+  }
+  return book;
+}
+
+struct HeadedCase {
+  const char* what;
+  std::string book;  // UTF-8
+  bool flush;
+  std::string shows;  // a part of the output, UTF-8
+};
+
+// Blank lines around the headings alone leave the paragraphs to the flush
+// rule; blank lines between the paragraphs are their mark.
+TEST(LayoutOfBooksTest, FlushBooksWithBlankLinesAroundHeadings) {
+  const std::vector<HeadedCase> cases = {
+      {"blank lines around the headings", Chapters(4, 5, "\n", ""), true,
+       "слово Он ушёл.\nслово слово"},
+      {"the headings stay lines of their own", Chapters(4, 5, "\n", ""), true,
+       "Он ушёл.\nГлава 3\nслово"},
+      {"blank lines between the paragraphs too", Chapters(4, 5, "\n", "\n"), false,
+       "слово Он ушёл.\nслово слово"},
+  };
+  for (const HeadedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string book = Dos(c.book);
+    EXPECT_EQ(Decide(book).flush, c.flush);
+    const std::string out = Utf8FromCp866(Layout(book));
+    EXPECT_NE(out.find(c.shows), std::string::npos) << out;
+  }
+}
+
 // --- Books the shared quality tools make -----------------------------------
 
 struct QualityCase {
   const char* book;     // in the shared corpus
   const char* profile;  // of mkbook.py
   double least_f1;      // paragraph starts
+  // With a chapter heading of its own put in after every this many of the
+  // book's paragraphs, as a book of short chapters has them (0: none).
+  int chapter_every = 0;
 };
+
+// The corpus book at `from` with a line "Глава N" after every `every`
+// paragraphs (non-empty lines), written to `to`.
+bool WriteWithChapters(const std::string& from, const std::string& to, int every) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary);
+  std::string line;
+  int paragraphs = 0;
+  int chapters = 0;
+  while (std::getline(in, line)) {
+    out << line << "\n";
+    if (line.find_first_not_of(" \r") == std::string::npos) continue;
+    if (++paragraphs % every == 0) out << "Глава " << ++chapters << "\n";
+  }
+  return static_cast<bool>(out) && chapters > 0;
+}
 
 // The whole program, with the built speller where there is one, on corpus
 // books made hard-wrapped in each of the three layouts: paragraphs found,
@@ -358,12 +421,25 @@ TEST(LayoutOfBooksTest, QualityToolProfiles) {
       {"10_kuprin_granatovyi_braslet.txt", "shallow-margin", 0.99},
       {"08_pushkin_kapitanskaya_dochka.txt", "flush", 0.97},
       {"10_kuprin_granatovyi_braslet.txt", "flush", 0.97},
+      // Flush, blank lines around the headings alone, and short chapters:
+      // the flush rule still finds the paragraphs.
+      {"08_pushkin_kapitanskaya_dochka.txt", "flush-headed", 0.97},
+      {"10_kuprin_granatovyi_braslet.txt", "flush-headed", 0.97, 12},
+      // An OCR export: "¬" at every syllable break, a form feed a page.
+      {"14_gorky_mat.txt", "ocr-export", 0.95},
   };
   for (const QualityCase& c : cases) {
-    const std::string stem = std::string(c.book).substr(0, 2) + "-" + c.profile;
+    const std::string stem = std::string(c.book).substr(0, 2) + "-" + c.profile +
+                             (c.chapter_every > 0 ? "-chapters" : "");
     SCOPED_TRACE(stem);
+    std::string source = VERNA_SHARED "/corpus/" + std::string(c.book);
+    if (c.chapter_every > 0) {
+      const std::string chaptered = folder + "/" + stem + ".source.txt";
+      ASSERT_TRUE(WriteWithChapters(source, chaptered, c.chapter_every));
+      source = chaptered;
+    }
     const ChildResult made = RunProgram(
-        "/usr/bin/python3", {tools + "/mkbook.py", VERNA_SHARED "/corpus/" + std::string(c.book),
+        "/usr/bin/python3", {tools + "/mkbook.py", source,
                              "--profile", c.profile, "--max-bytes", "120000", "--out", folder,
                              "--name", stem},
         folder);

@@ -71,6 +71,24 @@ TEST(PagesTest, PageNumberLinesFoundAcrossTheBook) {
        "\fPart   7\nq6\n\f8  Book\nq7\n\fYear   1812\nq8\n",
        "T\n\fq1\n\fq2\n\fq3\n\fq4\n\fq5\n\fq6\n\fq7\n\fYear   1812\nq8\n"},
       {"a number one blank from the text: kept", "1 a\nq2\n\f1 a\nq3\n", "1 a\nq2\n\f1 a\nq3\n"},
+      // Heads told by their text coming back at the top or the foot of
+      // three pages or more, with other text beside them.
+      {"the book's title alone at every top",
+       "Книга\nq1\n7\n\fКнига\nq2\n8\n\fКнига\nq3\n9\n", "q1\n\fq2\n\fq3\n"},
+      {"the chapter's title and the number at the foot, one blank apart",
+       "q1\nГлава первая 7\n\fq2\nГлава первая 8\n\fq3\n9 Глава первая\n", "q1\n\fq2\n\fq3\n"},
+      {"the chapter's title over the number at the foot",
+       "q1\nГлава первая\n7\n\fq2\nГлава первая\n8\n\fq3\nГлава первая\n9\n",
+       "q1\n\fq2\n\fq3\n"},
+      {"the author on even pages, the title on odd ones, centred apart",
+       "Автор\nq1\n\f  Книга   стихов\nq2\n\fАвтор\nq3\n\fКнига стихов\nq4\n\f Автор\nq5\n"
+       "\fКнига стихов\nq6\n",
+       "q1\n\fq2\n\fq3\n\fq4\n\fq5\n\fq6\n"},
+      {"a line on two tops only: kept", "Да\nраз\n\fДа\nдва\n\fтри\n", "Да\nраз\n\fДа\nдва\n\fтри\n"},
+      {"a sentence at three tops: kept", "- Да.\nq1\n\f- Да.\nq2\n\f- Да.\nq3\n",
+       "- Да.\nq1\n\f- Да.\nq2\n\f- Да.\nq3\n"},
+      {"pages that repeat more than a line: kept", "Да\nq\n\fДа\nq\n\fДа\nq\n",
+       "Да\nq\n\fДа\nq\n\fДа\nq\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -99,6 +117,9 @@ TEST(PagesTest, TextGoesOnAcrossThePage) {
       {"number glued to a word broken at the foot",
        "    Там, говорят,\nвсегда проез20\n\fжающие стоят.\n\n21\n\fДальше.\n",
        "Там, говорят, всегда проез^жающие стоят. Дальше.\n"},
+      {"a sentence over pages with the book's title at their tops",
+       "Книга\n    Он снял одну\n1\n\fКнига\nперчатку и сел.\n2\n\fКнига\n    Дальше.\n3\n",
+       "Он снял одну перчатку и сел.\nДальше.\n"},
       {"a page that starts a paragraph",
        "    Конец абзаца.\n- 1 -\n\f    Новый абзац\nидёт.\n- 2 -\n\f",
        "Конец абзаца.\nНовый абзац идёт.\n"},

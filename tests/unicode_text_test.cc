@@ -51,6 +51,11 @@ TEST(UnicodeTextTest, Utf8Characters) {
       {"cp866's own signs and box drawing", "√■∙═║░", "\xFB\xFE\xF9\xCD\xBA\xB0", 0},
       {"cp1251's signs by its rules", "… ™ © ® ±", "... TM (C) (R) +-", 0},
       {"soft hyphen, no-break space, numero, degree", "а\u00ADб\u00A0№°", Dos("а\x1Fб") + "\xFF\xFC\xF8", 0},
+      // An OCR export's "¬" at a line's end is the soft hyphen; elsewhere the
+      // box sign cp1251's table gives it.
+      {"the not sign at a line end", "пре¬\nкрасный вы¬ \r\nход фа¬\fза ко¬",
+       Dos("пре\x1F\nкрасный вы\x1F \nход фа\x1F\fза ко\x1F"), 0},
+      {"the not sign inside a line", "a ¬b¬ c", "a \xBF" "b\xBF c", 0},
       {"cp1251's quotes and dash", "„а“ «б» ‘в’ г–д", Dos("\"а\" \"б\" `в' г-д"), 0},
       {"reversed quotes", "‟а‛", Dos("\"а'"), 0},
       {"em dash between letters", "а—б", Dos("а - б"), 0},
@@ -105,6 +110,8 @@ TEST(UnicodeTextTest, Utf16Units) {
       {"an odd last byte", std::string("a\0z", 3), "a?", 1},
       {"an odd byte alone", "z", "?", 1},
       {"NUL and CR", std::string("a\0\0\0\r\0\n\0", 8), "a\n", 0},
+      {"the not sign at a line end and inside one", Utf16FromUtf8("а¬ \r\nб¬в¬", false),
+       Dos("а\x1F \nб") + "\xBF" + Dos("в\x1F"), 0},
   };
   for (const Utf16Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -91,16 +91,45 @@ TEST(VerseTest, VerseIsMarkedApartFromOtherKeptEnds) {
       line(27, 0, kShapeOpens, true)};
   const LineShape replies[] = {line(20, 0, kShapeOpens, true), line(22, 0, kShapeOpens, true)};
   const LineShape flush_poem[] = {line(20, 0, kShapeOpens, false), line(22, 0, kShapeOpens, true)};
+  // A reply whose first line stops short before a long word, the words
+  // after it on the next line: a paragraph the indent gives, at no margin
+  // and at a margin of 4.
+  const LineShape reply_in_prose[] = {
+      line(60, 4, kShapeOpens, false), line(40, 0, kShapeLower, true),
+      line(48, 4, kShapeOpens, false), line(34, 0, kShapeOpens, true),
+      line(60, 4, kShapeOpens, false), line(50, 0, kShapeLower, true)};
+  const LineShape reply_at_margin[] = {
+      line(60, 8, kShapeOpens, false), line(40, 4, kShapeLower, true),
+      line(48, 8, kShapeOpens, false), line(34, 4, kShapeOpens, true),
+      line(60, 8, kShapeOpens, false), line(50, 4, kShapeLower, true)};
+  // Verse keeps its own left edge at a margin, or its blank lines.
+  const LineShape poem_off_margin[] = {
+      line(60, 8, kShapeOpens, false), line(40, 4, kShapeLower, true),
+      line(28, 0, kShapeOpens, false), line(26, 0, kShapeOpens, true),
+      line(60, 8, kShapeOpens, false), line(50, 4, kShapeLower, true)};
+  LineShape blank;
+  blank.bits = kShapeBlank;
+  const LineShape poem_apart[] = {
+      line(60, 4, kShapeOpens, false), line(40, 0, kShapeLower, true), blank,
+      line(28, 0, kShapeOpens, false), line(26, 0, kShapeOpens, true), blank,
+      line(60, 4, kShapeOpens, false), line(50, 0, kShapeLower, true)};
   const struct {
     const char* name;
     const LineShape* lines;
     std::size_t count;
     bool flush;
+    bool marked;  // paragraphs marked by the book's indent or blank lines
+    int margin;
     const char* verse;  // per line: V verse, e a kept end that is no verse, . neither
   } cases[] = {
-      {"a poem after indented prose", prose_then_poem, 5, false, ".eVVV"},
-      {"a flush book's replies", replies, 2, true, "ee"},
-      {"a flush book's poem", flush_poem, 2, true, "VV"},
+      {"a poem after indented prose, too short to tell", prose_then_poem, 5, false, false, 0,
+       ".eVVV"},
+      {"a flush book's replies", replies, 2, true, false, 0, "ee"},
+      {"a flush book's poem", flush_poem, 2, true, false, 0, "VV"},
+      {"a reply in indented prose", reply_in_prose, 6, false, true, 0, "......"},
+      {"a reply in prose at a margin", reply_at_margin, 6, false, true, 4, "......"},
+      {"a poem off the margin", poem_off_margin, 6, false, true, 4, ".eVV.."},
+      {"a poem between blank lines", poem_apart, 8, false, true, 0, "...VV..."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,6 +138,8 @@ TEST(VerseTest, VerseIsMarkedApartFromOtherKeptEnds) {
     book.count = c.count;
     book.wrap_width = 64;
     book.flush = c.flush;
+    book.paragraphs_marked = c.marked;
+    book.margin = c.margin;
     LineMarks marks;
     MarkLines(book, &marks);
     std::string got;
@@ -188,6 +219,26 @@ TEST(VerseTest, LinesKeptOrJoined) {
        "  (1) турнюр\n  (2) красавица, что ходила в нём\n  (3) дорожная шуба\n" +
            kFlushProse,
        "таковы, их несколько:\n(1) турнюр\n(2) красавица, что ходила в нём\n(3) дорожная шуба\n"},
+      {"a reply and the words after it in a book of indented paragraphs",
+       kWrappedProse + kWrappedProse + kWrappedProse +
+           "     - И будто у вас нет других друзей, кроме Алексея? - спросила\n"
+           "Крутицкая, - может ли это быть?\n" + kWrappedProse,
+       "спросила Крутицкая, - может ли это быть?\nДорога"},
+      {"a stanza between blank lines in a book of indented paragraphs",
+       kWrappedProse + kWrappedProse + kWrappedProse + "\n" + stanza + "\n" + kWrappedProse,
+       "вечером.\nНад полем тихо ходит ветер,\nТрава склоняется к реке;\n"},
+      {"a table's rows cut by runs of blanks",
+       kWrappedProse + "1865      6600,6      5835,8\n1866      6568,4      8804,1\n"
+                       "1867      9302,2      4910,5\n" + kWrappedProse,
+       "вечером.\n1865 6600,6 5835,8\n1866 6568,4 8804,1\n1867 9302,2 4910,5\nДорога"},
+      {"short lines of numbers", kWrappedProse + "1865 6600,6\n1866 6568,4\n" + kWrappedProse,
+       "вечером.\n1865 6600,6\n1866 6568,4\nДорога"},
+      {"justified prose, three blanks at other columns",
+       "     Дорога   шла через лес, и мы ехали молча, глядя на тёмные\n"
+       "ели по сторонам,   на снег, лежавший на их ветвях, и на небо,\n"
+       "которое понемногу   светлело над вершинами деревьев.\n",
+       "Дорога шла через лес, и мы ехали молча, глядя на тёмные ели по сторонам, на снег, "
+       "лежавший на их ветвях, и на небо, которое понемногу светлело"},
       {"a heading between asterisks", kWrappedProse + "\n* ЧАСТЬ ПЕРВАЯ *\n\n" + kWrappedProse,
        "вечером.\n* ЧАСТЬ ПЕРВАЯ *\n"},
       {"a footnote is still one", kWrappedProse + "\n*Примечание автора.\n",

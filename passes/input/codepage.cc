@@ -97,8 +97,10 @@ void CopyByTables(WorkingTexts& texts, const ByteTables& tables,
 
 // A cp1251 sign spelled out in what cp866 can show.
 void ConvertSign(WorkingTexts& texts, uint8_t b) {
-  const bool last = texts.Cursor + 1 >= texts.SourceLength;
-  AppendCp1251Sign(texts, b, last || IsBlankAfterDash(texts.SourceText[texts.Cursor + 1]));
+  const int64_t next = texts.Cursor + 1;
+  const bool last = next >= texts.SourceLength;
+  AppendCp1251Sign(texts, b, last || IsBlankAfterDash(texts.SourceText[next]),
+                   b == kCp1251NotSign && LineEndsFrom(texts.SourceText, next, texts.SourceLength));
 }
 
 void Convert(WorkingTexts& texts, const ByteTables& tables,

@@ -1,5 +1,8 @@
 #include "passes/input/cp1251_signs.h"
 
+#include "charset/cp1251.h"
+#include "charset/tables.h"
+
 namespace {
 
 void AppendText(WorkingTexts& texts, const char* text) {
@@ -8,7 +11,12 @@ void AppendText(WorkingTexts& texts, const char* text) {
 
 }  // namespace
 
-void AppendCp1251Sign(WorkingTexts& texts, uint8_t sign, bool blank_follows) {
+bool LineEndsFrom(const uint8_t* text, int64_t at, int64_t length) {
+  while (at < length && IsBlankBeforeLineEnd(text[at])) ++at;
+  return at >= length || text[at] == '\n' || text[at] == '\f';
+}
+
+void AppendCp1251Sign(WorkingTexts& texts, uint8_t sign, bool blank_follows, bool line_ends) {
   switch (sign) {
     case 0x85:  // ellipsis
       AppendText(texts, "...");
@@ -29,6 +37,9 @@ void AppendCp1251Sign(WorkingTexts& texts, uint8_t sign, bool blank_follows) {
       break;
     case 0xB1:  // plus-minus sign
       AppendText(texts, "+-");
+      break;
+    case kCp1251NotSign:
+      AppendToTarget(texts, line_ends ? kSoftHyphenMark : kCp1251ToDos[kCp1251NotSign - 0x80]);
       break;
   }
 }

@@ -89,7 +89,9 @@ TextEncoding DetectTextEncoding(const WorkingTexts& texts) {
   // UTF-16 saved without its mark: told by where its NULs stand.
   const TextEncoding utf16 = Utf16ByNulPattern(text, length);
   if (utf16 != TextEncoding::kUndecided) return utf16;
-  if (IsUtf8WithCyrillic(text, length)) return TextEncoding::kUtf8;
+  if (IsUtf8WithCyrillic(text, length) || IsUtf8WithFewFlaws(text, length)) {
+    return TextEncoding::kUtf8;
+  }
   const ByteCounts counts = CountBytes(text, length);
   const TextEncoding code_page = CodePageOfCounts(counts);
   return code_page == TextEncoding::kCp1251 && ReadsAsKoi8r(counts) ? TextEncoding::kKoi8r

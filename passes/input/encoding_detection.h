@@ -23,7 +23,8 @@ inline constexpr int kTextEncodingCount = 7;
 // The source's encoding, in this order: a byte-order mark decides (EF BB BF
 // UTF-8, FF FE and FE FF UTF-16); else UTF-16 without its mark is told by
 // the places of its NULs; else a text that is UTF-8 from start to
-// end and holds a Cyrillic letter is UTF-8; else the count of the bytes
+// end and holds a Cyrillic letter is UTF-8, and so is one that is but for a
+// few broken bytes (IsUtf8WithFewFlaws); else the count of the bytes
 // typical of each code page decides, and a text it takes for cp1251 whose
 // letters read as KOI8-R is KOI8-R. Prints nothing.
 TextEncoding DetectTextEncoding(const WorkingTexts& texts);

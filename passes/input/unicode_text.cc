@@ -156,10 +156,10 @@ void ComposeWithLast(WorkingTexts& texts, uint8_t mark) {
 }
 
 // Appends what a character becomes; `blank_follows` is asked only of an em
-// dash.
-template <typename BlankFollows>
+// dash, `line_ends` only of the not sign.
+template <typename BlankFollows, typename LineEnds>
 void AppendImage(WorkingTexts& texts, CharImage image, BlankFollows blank_follows,
-                 int64_t* unknown) {
+                 LineEnds line_ends, int64_t* unknown) {
   switch (image.kind) {
     case kDropped:
       break;
@@ -167,7 +167,8 @@ void AppendImage(WorkingTexts& texts, CharImage image, BlankFollows blank_follow
       AppendToTarget(texts, image.image);
       break;
     case kSign:
-      AppendCp1251Sign(texts, image.image, image.image == kCp1251EmDash && blank_follows());
+      AppendCp1251Sign(texts, image.image, image.image == kCp1251EmDash && blank_follows(),
+                       image.image == kCp1251NotSign && line_ends());
       break;
     case kBreve:
     case kDiaeresis:
@@ -336,7 +337,18 @@ int64_t ConvertUtf16(WorkingTexts& texts) {
       const DecodedCharacter after = DecodeUtf16<kBigEndian>(text, next, texts.SourceLength);
       return after.valid && IsBlankCharacter(after.code);
     };
-    AppendImage(texts, c.valid ? ImageOf(c.code) : CharImage{}, blank_follows, &unknown);
+    const auto line_ends = [text, next, &texts] {
+      int64_t at = next;
+      while (at + 1 < texts.SourceLength &&
+             IsBlankBeforeLineEnd(static_cast<int>(Utf16Unit<kBigEndian>(text, at)))) {
+        at += 2;
+      }
+      if (at + 1 >= texts.SourceLength) return true;
+      const char32_t unit = Utf16Unit<kBigEndian>(text, at);
+      return unit == '\n' || unit == '\f';
+    };
+    AppendImage(texts, c.valid ? ImageOf(c.code) : CharImage{}, blank_follows, line_ends,
+                &unknown);
     texts.Cursor = next;
   }
   return unknown;
@@ -395,7 +407,12 @@ bool HasCyrillicLead(const uint8_t* text, int64_t length) {
 
 }  // namespace
 
-bool IsUtf8WithCyrillic(const uint8_t* text, int64_t length) {
+namespace {
+
+// The length of the valid UTF-8 that `text` begins with: up to the first
+// broken sequence, or the whole `length`. A lead byte last in the text is
+// cut short, and is where the valid text ends.
+int64_t ValidUtf8Prefix(const uint8_t* text, int64_t length) {
   uint32_t row = 0;
   int64_t i = 0;
   while (i < length) {
@@ -437,13 +454,48 @@ bool IsUtf8WithCyrillic(const uint8_t* text, int64_t length) {
     i -= row != 0;
     row = 0;
     const DecodedCharacter c = DecodeUtf8(text, i, length);
-    if (!c.valid) return false;
+    if (!c.valid) return i;
     i += c.length;
   }
-  // A lead byte last in the text is cut short. In valid UTF-8 a D0 or D1
-  // byte is the lead of a Cyrillic letter, and a Russian book has one in
-  // its first words: looked for apart, it costs a text without one a scan.
-  return row == 0 && HasCyrillicLead(text, length);
+  return i - (row != 0);
+}
+
+// The D0 and D1 bytes of [from, to): in valid UTF-8 the leads of Cyrillic
+// letters.
+int64_t CyrillicLeads(const uint8_t* from, const uint8_t* to) {
+  int64_t leads = 0;
+  for (; from < to; ++from) leads += (*from & 0xFE) == 0xD0;
+  return leads;
+}
+
+}  // namespace
+
+bool IsUtf8WithCyrillic(const uint8_t* text, int64_t length) {
+  // In valid UTF-8 a D0 or D1 byte is the lead of a Cyrillic letter, and a
+  // Russian book has one in its first words: looked for apart, it costs a
+  // text without one a scan.
+  return ValidUtf8Prefix(text, length) == length && HasCyrillicLead(text, length);
+}
+
+bool IsUtf8WithFewFlaws(const uint8_t* text, int64_t length) {
+  // Past the flaws a text may have a bad byte's stretch ends the read: a
+  // text in a code page has a broken sequence at nearly every letter.
+  const int64_t most_flaws = (length - 1) / kBytesPerFlaw;
+  int64_t flaws = 0;
+  int64_t cyrillic = 0;
+  int64_t at = 0;
+  while (at < length) {
+    const int64_t valid = ValidUtf8Prefix(text + at, length - at);
+    cyrillic += CyrillicLeads(text + at, text + at + valid);
+    at += valid;
+    if (at >= length) break;
+    const DecodedCharacter c = DecodeUtf8(text, at, length);
+    // A character cut by the text's end is a download cut short, no flaw.
+    if (at + c.length >= length && text[at] >= 0xC2 && text[at] <= 0xF4) break;
+    at += c.length;
+    if (++flaws > most_flaws) return false;
+  }
+  return cyrillic > 0 && cyrillic >= kCyrillicPerFlaw * flaws;
 }
 
 int64_t ConvertUtf8Text(WorkingTexts& texts) {
@@ -460,7 +512,11 @@ int64_t ConvertUtf8Text(WorkingTexts& texts) {
       const DecodedCharacter after = DecodeUtf8(texts.SourceText, next, texts.SourceLength);
       return after.valid && IsBlankCharacter(after.code);
     };
-    AppendImage(texts, c.valid ? ImageOf(c.code) : CharImage{}, blank_follows, &unknown);
+    const auto line_ends = [&texts, next] {
+      return LineEndsFrom(texts.SourceText, next, texts.SourceLength);
+    };
+    AppendImage(texts, c.valid ? ImageOf(c.code) : CharImage{}, blank_follows, line_ends,
+                &unknown);
     texts.Cursor = next;
   }
   return unknown;

@@ -32,6 +32,17 @@ DecodedCharacter DecodeUtf8(const uint8_t* text, int64_t at, int64_t length);
 // bytes' look.
 bool IsUtf8WithCyrillic(const uint8_t* text, int64_t length);
 
+// A valid UTF-8 text may have a few flaws: fewer broken sequences than one
+// in this many bytes, each among at least this many Cyrillic letters.
+inline constexpr int64_t kBytesPerFlaw = 10000;
+inline constexpr int64_t kCyrillicPerFlaw = 100;
+
+// True when the text is UTF-8 with Cyrillic letters but for a few flaws: a
+// download cut inside its last character, a few stray bytes (see
+// kBytesPerFlaw). Reads a text in a code page only up to its first few
+// letters, which break the UTF-8 rules.
+bool IsUtf8WithFewFlaws(const uint8_t* text, int64_t length);
+
 // The source, UTF-8 (a leading byte-order mark passed over), into the target
 // as cp866 from TargetLength 0, CR and NUL dropped. Returns how many
 // characters became "?", broken UTF-8 among them.

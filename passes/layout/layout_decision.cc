@@ -33,6 +33,13 @@ constexpr int64_t kPagedLongLinePercentile = 90;
 // indents or sets apart its paragraphs starts one every few lines, a flush
 // book only at a heading set apart here and there.
 constexpr int64_t kFlushParagraphStartsPercent = 2;
+// A hard-wrapped book with no indent whose blank lines set apart its
+// headings and parts, not its paragraphs: the flush rule finds at least
+// this many times as many paragraph ends between lines with no blank line
+// between them as the book has blank lines. Where blank lines are the
+// paragraph mark, a paragraph's end before its last line is seldom one the
+// flush rule would find: the wrapping filled the line.
+constexpr int64_t kFlushEndsPerBlankLine = 2;
 
 // A paged flush book's full lines are as wide as the line at this
 // percentile of the widths of its lines of more than kShortestMeasuredLine
@@ -57,6 +64,8 @@ struct LineCounts {
   // two blanks or more or begin with "__": where the rules alone start a
   // paragraph.
   int64_t rule_paragraph_starts = 0;
+  // Of those, the ones an indent or "__" starts, not a blank line.
+  int64_t indent_paragraph_starts = 0;
   int64_t form_feeds = 0;
   // The shape of every line, blank ones too; null when memory was short.
   LargeArray<LineShape> shapes;
@@ -74,10 +83,22 @@ void AddShape(LineCounts* counts, const LineShape& shape) {
   counts->shapes[counts->shape_count++] = shape;
 }
 
+// The bytes of the first word of [first, end), at most 255: most words
+// end within a block.
+uint8_t FirstWordLength(const uint8_t* first, const uint8_t* end) {
+  if (end - first >= kBlockBytes) {
+    const uint32_t blanks = BytesEqualTo(first, ' ', '\t');
+    if (blanks != 0) return static_cast<uint8_t>(LowestSetBit(blanks));
+  }
+  const uint8_t* word_end = first;
+  while (word_end < end && !IsBlank(*word_end) && word_end - first < 255) ++word_end;
+  return static_cast<uint8_t>(word_end - first);
+}
+
 // Counts the line from `line` to `line_end` (its line feed, or the end of
 // the text).
-inline void CountLine(const uint8_t* line, const uint8_t* line_end, bool* after_blank_line,
-                      LineCounts* counts) {
+inline void CountLine(const uint8_t* line, const uint8_t* line_end, const uint8_t* blank_run,
+                      bool* after_blank_line, LineCounts* counts) {
   const uint8_t* start = line;
   while (start < line_end && *start == '\f') ++start;
   counts->form_feeds += start - line;
@@ -97,6 +118,7 @@ inline void CountLine(const uint8_t* line, const uint8_t* line_end, bool* after_
                                 (indent == 0 && first + 1 < line_end && first[0] == '_' &&
                                  first[1] == '_');
   counts->rule_paragraph_starts += counts->non_blank > 0 && starts_paragraph;
+  counts->indent_paragraph_starts += counts->non_blank > 0 && starts_paragraph && !*after_blank_line;
   ++counts->non_blank;
   ++counts->of_indent[indent < kIndentsCounted ? indent : kIndentsCounted];
   ++counts->of_length[size < kLengthsCounted ? size : kLengthsCounted];
@@ -109,30 +131,59 @@ inline void CountLine(const uint8_t* line, const uint8_t* line_end, bool* after_
   const uint8_t* last = end;
   while (last > first && IsAnyClosingQuoteOrBracket(last[-1])) --last;
   shape.ends_sentence = last > first && IsSentenceEnd(last[-1]);
+  shape.first_word = FirstWordLength(first, end);
+  FindCells(start, first, end, blank_run, &shape);
   AddShape(counts, shape);
+}
+
+// The bits of `ends` at or after `line` in the block at `block`.
+uint32_t BitsFrom(uint32_t ends, const uint8_t* block, const uint8_t* line) {
+  if (line <= block) return ends;
+  const int64_t skip = line - block;
+  return skip >= kBlockBytes ? 0 : ends & ~((uint32_t{1} << skip) - 1);
 }
 
 // The line feeds are found sixteen bytes at a time: most lines are short,
 // and a search started afresh at each costs more than the lines' counting.
+// So are the runs of three blanks (a table's cells), by the blank that
+// ends each, with the two blanks before a block from the block before: a
+// run never spans a line feed, so each belongs to the line of its end.
 LineCounts CountLines(const uint8_t* text, int64_t length) {
+  static_assert(kFewestCellBlanks == 3, "the blocks look for runs of three blanks");
   LineCounts counts;
   const uint8_t* const end = text + length;
   const uint8_t* line = text;
   bool after_blank_line = false;
+  const uint8_t* run = nullptr;  // the end of the line's first run, if seen
+  uint32_t blanks_before = 0;
   const uint8_t* block = text;
   for (; end - block >= kBlockBytes; block += kBlockBytes) {
+    const uint32_t blanks = BytesEqualTo(block, ' ', '\t');
+    const uint32_t run_ends = blanks & ((blanks << 1) | (blanks_before >> (kBlockBytes - 1))) &
+                              ((blanks << 2) | (blanks_before >> (kBlockBytes - 2)));
+    blanks_before = blanks;
     for (uint32_t feeds = BytesEqualTo(block, '\n'); feeds != 0; feeds &= feeds - 1) {
-      const uint8_t* const feed = block + LowestSetBit(feeds);
-      CountLine(line, feed, &after_blank_line, &counts);
-      line = feed + 1;
+      const int at = LowestSetBit(feeds);
+      const uint32_t in_line = BitsFrom(run_ends, block, line) & ((uint32_t{1} << at) - 1);
+      if (run == nullptr && in_line != 0) run = block + LowestSetBit(in_line);
+      CountLine(line, block + at, run, &after_blank_line, &counts);
+      line = block + at + 1;
+      run = nullptr;
     }
+    const uint32_t rest = BitsFrom(run_ends, block, line);
+    if (run == nullptr && rest != 0) run = block + LowestSetBit(rest);
   }
   for (; block < end; ++block) {
+    if (run == nullptr && block - line >= 2 && IsBlank(block[0]) && IsBlank(block[-1]) &&
+        IsBlank(block[-2])) {
+      run = block;
+    }
     if (*block != '\n') continue;
-    CountLine(line, block, &after_blank_line, &counts);
+    CountLine(line, block, run, &after_blank_line, &counts);
     line = block + 1;
+    run = nullptr;
   }
-  if (line < end) CountLine(line, end, &after_blank_line, &counts);
+  if (line < end) CountLine(line, end, run, &after_blank_line, &counts);
   return counts;
 }
 
@@ -176,6 +227,31 @@ int Margin(const LineCounts& counts) {
 
 namespace {
 
+// Whether the flush rule would end the paragraph at `line`, wrapped at
+// `width`, with `next` after it: the next line's first word would have
+// fitted, and the line ends a sentence or is a short one.
+bool FlushRuleEnds(const LineShape& line, const LineShape& next, int width) {
+  if (line.bits & (kShapeBlank | kShapeHyphen)) return false;
+  if (!line.ends_sentence && 4 * line.size > 3 * width) return false;
+  return line.size + 1 + next.first_word <= width;
+}
+
+// A hard-wrapped book with no indent and a few blank lines: they set apart
+// its headings and parts, and the flush rule finds far more paragraphs.
+bool BlankLinesSetApartHeadings(const LineCounts& counts, int width) {
+  if (counts.shapes_lost) return false;
+  if (counts.indent_paragraph_starts * 100 >= kFlushParagraphStartsPercent * counts.non_blank) {
+    return false;
+  }
+  const int64_t blank_starts = counts.rule_paragraph_starts - counts.indent_paragraph_starts;
+  int64_t flush_ends = 0;
+  const LineShape* lines = counts.shapes.Data();
+  for (std::size_t i = 0; i + 1 < counts.shape_count; ++i) {
+    flush_ends += !(lines[i + 1].bits & kShapeBlank) && FlushRuleEnds(lines[i], lines[i + 1], width);
+  }
+  return flush_ends >= kFlushEndsPerBlankLine * blank_starts;
+}
+
 // The layout told by the counts of the lines alone.
 BookLayout LayoutOfLines(const LineCounts& counts) {
   BookLayout layout;
@@ -187,10 +263,12 @@ BookLayout LayoutOfLines(const LineCounts& counts) {
     return layout;
   }
   layout.margin = Margin(counts);
-  if (layout.margin == 0 &&
-      counts.rule_paragraph_starts * 100 < kFlushParagraphStartsPercent * counts.non_blank) {
+  if (layout.margin != 0) return layout;
+  const int wrap_width = WrapWidth(counts);
+  if (counts.rule_paragraph_starts * 100 < kFlushParagraphStartsPercent * counts.non_blank ||
+      BlankLinesSetApartHeadings(counts, wrap_width)) {
     layout.flush = true;
-    layout.wrap_width = WrapWidth(counts);
+    layout.wrap_width = wrap_width;
   }
   return layout;
 }
@@ -206,6 +284,8 @@ void MarkTheLines(const LineCounts& counts, BookLayout* layout) {
   reading.lines_kept = LinesAreNotWrapped(counts.shapes.Data(), counts.shape_count);
   if (reading.lines_kept) layout->flush = false;
   reading.flush = layout->flush;
+  reading.paragraphs_marked = !reading.lines_kept && !layout->flush &&
+                              counts.non_blank >= kFewestLinesForALayout;
   reading.wrap_width = layout->flush ? layout->wrap_width : WrapWidth(counts);
   layout->lines_kept = reading.lines_kept;
   MarkLines(reading, &layout->marks);

@@ -2,7 +2,7 @@
 // layout pass writes its first byte: whether every line carries a common
 // left margin, whether the lines are paragraphs already, and whether a
 // hard-wrapped book marks its paragraphs by nothing at all (no indent, no
-// blank line). A book laid out as the line rules expect is none of these,
+// blank line but around its headings). A book laid out as the line rules expect is none of these,
 // and the rules read it as they always have.
 #ifndef VERNA_PASSES_LAYOUT_LAYOUT_DECISION_H_
 #define VERNA_PASSES_LAYOUT_LAYOUT_DECISION_H_
@@ -19,8 +19,9 @@ struct BookLayout {
   // The lines are not hard-wrapped: every line break ends a paragraph.
   bool paragraph_a_line = false;
   // Hard-wrapped, with no indented line and no blank line between
-  // paragraphs: a line that ends a sentence and stops short of the wrap
-  // width by more than the next line's first word ends its paragraph.
+  // paragraphs (blank lines, if any, set apart headings and parts, and stay
+  // breaks): a line that ends a sentence and stops short of the wrap width
+  // by more than the next line's first word ends its paragraph.
   bool flush = false;
   // The width a flush book's lines were wrapped at, in bytes.
   int wrap_width = 0;

@@ -60,11 +60,12 @@ int64_t LineStop(const uint8_t* text, int64_t line, int64_t end) {
   return feed != nullptr ? static_cast<const uint8_t*>(feed) - text : end;
 }
 
-// The first two and the last line of the page [start, end) that are not
-// blank. The first two are looked for from the top and the last from the
-// foot, so that the lines between are never read.
-void PageEdges(const uint8_t* text, int64_t start, int64_t end, Line edges[3]) {
-  edges[0] = edges[1] = edges[2] = Line{};
+// The first two and the last two lines of the page [start, end) that are
+// not blank: top, second, foot, above the foot. The first two are looked
+// for from the top and the last two from the foot, so that the lines
+// between are never read.
+void PageEdges(const uint8_t* text, int64_t start, int64_t end, Line edges[4]) {
+  edges[0] = edges[1] = edges[2] = edges[3] = Line{};
   int64_t line = start;
   while (line < end && edges[1].start < 0) {
     const int64_t stop = LineStop(text, line, end);
@@ -74,10 +75,14 @@ void PageEdges(const uint8_t* text, int64_t start, int64_t end, Line edges[3]) {
   if (edges[0].start < 0) return;
   // The last byte that is neither blank nor a line feed is on the last line.
   int64_t last = end - 1;
-  while (IsBlank(text[last]) || text[last] == '\n') --last;
-  int64_t first = last;
-  while (first > start && text[first - 1] != '\n') --first;
-  edges[2] = Line{first, LineStop(text, last, end)};
+  for (int place = 2; place < 4 && last >= start; ++place) {
+    while (last >= start && (IsBlank(text[last]) || text[last] == '\n')) --last;
+    if (last < start) return;
+    int64_t first = last;
+    while (first > start && text[first - 1] != '\n') --first;
+    edges[place] = Line{first, LineStop(text, last, end)};
+    last = first - 1;
+  }
 }
 
 // Repeated heads with numbers that show how the numbers follow the pages
@@ -97,6 +102,13 @@ struct Head {
   // gives none), and the page's place in the book from 0.
   int64_t number = -1;
   int64_t page = 0;
+  // Found by its text alone, a number at its edge or none: it goes only
+  // where its text comes back on more pages, over text that does not.
+  bool loose = false;
+  Line beside;  // the line below it at the top, above it at the foot
+  // At the foot: the line over a page number there may be the page's
+  // last line of text, so only its coming back makes it a head.
+  bool at_foot = false;
 };
 
 // The Arabic number at either edge of the line, between dashes or not; -1
@@ -148,8 +160,9 @@ bool SplitNumberedHead(const uint8_t* text, Line line, int64_t* key_start, int64
 }
 
 // The running head at the top of a page whose first two lines not blank
-// are `top` and `second`: a number with its text on one line, or a number
-// and a text on two.
+// are `top` and `second`, or at its foot (`top` the last line, `second` the
+// one above): a number with its text on one line, or a number and a text
+// on two.
 bool FindHead(const uint8_t* text, Line top, Line second, Head* head) {
   *head = Head{};
   if (top.start < 0) return false;
@@ -182,6 +195,52 @@ bool FindHead(const uint8_t* text, Line top, Line second, Head* head) {
   return head->key_end > head->key_start && head->key_end - head->key_start <= kLongestHead;
 }
 
+// A head found by its text alone comes back on at least this many pages.
+constexpr std::size_t kFewestLooseHeadPages = 3;
+
+// The line at a page's top or foot as a head told by its text alone: the
+// text without a number at its edge (one blank apart or more), with a
+// letter, not ending a sentence, as a title or an author's name does not.
+bool FindLooseHead(const uint8_t* text, Line line, Line beside, Head* head) {
+  *head = Head{};
+  head->beside = beside;
+  if (line.start < 0) return false;
+  int64_t start = line.start;
+  int64_t end = line.end;
+  TrimBlanks(text, &start, &end);
+  // Most lines at a page's edge are text: the cheap tests first.
+  if (end - start > kLongestHead + kLongestPageNumber + 1 || end == start) return false;
+  const uint8_t last = text[end - 1];
+  if (last == '.' || last == '!' || last == '?' || last == '-' || last == kHyphenMark) return false;
+  bool letter = false;
+  for (int64_t i = start; i < end && !letter; ++i) letter = IsLetter(text[i]);
+  if (!letter || IsPageNumberLine(text, line.start, line.end)) return false;
+  int64_t digits = start;
+  while (digits < end && IsDigit(text[digits])) ++digits;
+  if (digits > start && digits - start <= kLongestPageNumber && digits < end &&
+      IsBlank(text[digits])) {
+    head->number = NumberAtEdge(text, line);
+    start = digits;
+  } else {
+    digits = end;
+    while (digits > start && IsDigit(text[digits - 1])) --digits;
+    if (digits < end && end - digits <= kLongestPageNumber && digits > start &&
+        IsBlank(text[digits - 1])) {
+      head->number = NumberAtEdge(text, line);
+      end = digits;
+    }
+  }
+  TrimBlanks(text, &start, &end);
+  if (end - start > kLongestHead || end == start) return false;
+  const uint8_t key_last = text[end - 1];
+  if (key_last == '.' || key_last == '!' || key_last == '?') return false;
+  head->lines[0] = line;
+  head->key_start = start;
+  head->key_end = end;
+  head->loose = true;
+  return true;
+}
+
 // A page number glued to the first piece of a word broken at the page's
 // foot, the rest of it in small letters on the next page ("проез20" and
 // "жающие"): the number becomes the hyphen it stood for, and blanks.
@@ -201,13 +260,30 @@ void UnglueFootNumber(uint8_t* text, int64_t length, Line foot, int64_t page_end
   for (int64_t i = digits + 1; i < end; ++i) text[i] = ' ';
 }
 
+// The order of two heads' texts, a run of blanks as one blank (a head
+// centred on the line has its words apart by more blanks on some pages).
 int CompareKeys(const uint8_t* text, const Head& a, const Head& b) {
-  const int64_t la = a.key_end - a.key_start;
-  const int64_t lb = b.key_end - b.key_start;
-  const int order = std::memcmp(text + a.key_start, text + b.key_start,
-                                static_cast<std::size_t>(la < lb ? la : lb));
-  if (order != 0) return order;
-  return la < lb ? -1 : (la > lb ? 1 : 0);
+  // Most heads compared are one head's text on two pages, byte for byte.
+  if (a.key_end - a.key_start == b.key_end - b.key_start &&
+      std::memcmp(text + a.key_start, text + b.key_start,
+                  static_cast<std::size_t>(a.key_end - a.key_start)) == 0) {
+    return 0;
+  }
+  int64_t i = a.key_start;
+  int64_t j = b.key_start;
+  while (i < a.key_end && j < b.key_end) {
+    const uint8_t x = IsBlank(text[i]) ? ' ' : text[i];
+    const uint8_t y = IsBlank(text[j]) ? ' ' : text[j];
+    if (x != y) return x < y ? -1 : 1;
+    if (x == ' ') {
+      while (i < a.key_end && IsBlank(text[i])) ++i;
+      while (j < b.key_end && IsBlank(text[j])) ++j;
+    } else {
+      ++i;
+      ++j;
+    }
+  }
+  return i < a.key_end ? 1 : (j < b.key_end ? -1 : 0);
 }
 
 // What one read of the pages found, each array grown as pages come.
@@ -239,22 +315,59 @@ std::size_t GroupEnd(const uint8_t* text, const Head* heads, std::size_t count, 
   return end;
 }
 
-// Every head whose text stands at the top of two pages or more goes, and
-// so does a head seen once (a chapter's title on its one page after the
-// chapter's first) whose number follows the pages as the repeated heads'
-// numbers do.
+// Whether the lines `a` and `b` hold the same text, blanks at their edges
+// aside.
+bool SameText(const uint8_t* text, Line a, Line b) {
+  TrimBlanks(text, &a.start, &a.end);
+  TrimBlanks(text, &b.start, &b.end);
+  return a.end - a.start == b.end - b.start &&
+         std::memcmp(text + a.start, text + b.start, static_cast<std::size_t>(a.end - a.start)) == 0;
+}
+
+// Whether the heads of one text, sorted by their pages, that were found
+// as `loose` ones or not are running heads: those with a number as a
+// head's (FindHead) on two pages or more, those found by their text alone
+// on kFewestLooseHeadPages or more with text beside them, not the same on
+// all (pages that repeat more than a line are no heads). A chapter's heading
+// on its first page, the text of the heads after it, is neither.
+bool IsRunningHead(const uint8_t* text, const Head* heads, std::size_t first, std::size_t end,
+                   bool loose) {
+  std::size_t pages = 0;
+  int64_t last_page = -1;
+  const Head* one = nullptr;
+  bool varied = false;
+  for (std::size_t k = first; k < end; ++k) {
+    // A line alone on its page heads no text.
+    if (heads[k].loose != loose || (loose && heads[k].beside.start < 0)) continue;
+    pages += heads[k].page != last_page;
+    last_page = heads[k].page;
+    if (one == nullptr) one = &heads[k];
+    varied = varied || !SameText(text, heads[k].beside, one->beside);
+  }
+  return loose ? pages >= kFewestLooseHeadPages && varied : pages >= 2;
+}
+
+// Every head whose text stands at the top or the foot of two pages or more
+// goes (of three when told by its text alone), and so does a head seen
+// once (a chapter's title on its one page after the chapter's first) whose
+// number follows the pages as the repeated heads' numbers do.
 bool NoteRepeatedHeads(const uint8_t* text, PagesFound& found) {
   Head* heads = found.heads.Data();
-  std::sort(heads, heads + found.head_count,
-            [text](const Head& a, const Head& b) { return CompareKeys(text, a, b) < 0; });
+  std::sort(heads, heads + found.head_count, [text](const Head& a, const Head& b) {
+    const int order = CompareKeys(text, a, b);
+    return order != 0 ? order < 0 : a.page < b.page;
+  });
   int64_t offset = 0;        // a repeated head's number less its page's place
   int64_t numbered = 0;      // repeated heads with a number
   int64_t offset_seen = 0;   // of which with `offset`
   for (std::size_t i = 0; i < found.head_count;) {
     const std::size_t j = GroupEnd(text, heads, found.head_count, i);
-    for (std::size_t k = i; j - i >= 2 && k < j; ++k) {
+    const bool running[2] = {IsRunningHead(text, heads, i, j, false),
+                             IsRunningHead(text, heads, i, j, true)};
+    for (std::size_t k = i; k < j; ++k) {
+      if (!running[heads[k].loose]) continue;
       if (!NoteHead(found, heads[k])) return false;
-      if (heads[k].number < 0) continue;
+      if (heads[k].number < 0 || heads[k].loose) continue;
       if (numbered++ == 0) offset = heads[k].number - heads[k].page;
       offset_seen += heads[k].number - heads[k].page == offset;
     }
@@ -266,8 +379,8 @@ bool NoteRepeatedHeads(const uint8_t* text, PagesFound& found) {
   if (numbered < kFewestNumberedHeads || 2 * offset_seen < numbered) return true;
   for (std::size_t i = 0; i < found.head_count;) {
     const std::size_t j = GroupEnd(text, heads, found.head_count, i);
-    if (j - i == 1 && heads[i].number >= 0 && heads[i].number - heads[i].page == offset &&
-        !NoteHead(found, heads[i])) {
+    if (j - i == 1 && !heads[i].loose && !heads[i].at_foot && heads[i].number >= 0 &&
+        heads[i].number - heads[i].page == offset && !NoteHead(found, heads[i])) {
       return false;
     }
     i = j;
@@ -299,6 +412,42 @@ void CopyBack(uint8_t* text, int64_t* written, int64_t* read, int64_t stop) {
   }
 }
 
+// The line above `line` on the page from `page_start` that is not blank,
+// or none.
+Line LineAbove(const uint8_t* text, int64_t page_start, Line line) {
+  int64_t last = line.start - 1;
+  while (last >= page_start && (IsBlank(text[last]) || text[last] == '\n')) --last;
+  if (last < page_start) return Line{};
+  int64_t first = last;
+  while (first > page_start && text[first - 1] != '\n') --first;
+  return Line{first, LineStop(text, last, line.start)};
+}
+
+// The heads a page from `page_start` may have: at its top, and at its
+// foot. A line both may take counts for its page once. At the foot the
+// line over the page's number may be its last line of text, and a
+// footnote may stand there: a head there is told as one by its text alone
+// is, and is none that begins with "*".
+void NoteHeadsOfPage(const uint8_t* text, int64_t page_start, const Line edges[4], int64_t page,
+                     PagesFound& found) {
+  const auto add = [&](Line edge, Line paired, Line beside, bool at_foot) {
+    Head& head = found.heads[found.head_count];
+    if (!FindHead(text, edge, paired, &head) && !FindLooseHead(text, edge, beside, &head)) return;
+    if (at_foot && text[head.key_start] == '*') return;
+    head.page = page;
+    head.at_foot = at_foot;
+    head.loose = head.loose || at_foot;
+    head.beside = beside;
+    ++found.head_count;
+  };
+  add(edges[0], edges[1], edges[1], false);
+  if (edges[2].start < 0 || edges[2].start == edges[0].start) return;
+  // At the foot a number stands below its head's text, not above it.
+  const bool foot_number = IsPageNumberLine(text, edges[2].start, edges[2].end);
+  add(edges[2], foot_number ? edges[3] : Line{},
+      foot_number && edges[3].start >= 0 ? LineAbove(text, page_start, edges[3]) : edges[3], true);
+}
+
 }  // namespace
 
 int64_t DropPageNumbers(uint8_t* text, int64_t length) {
@@ -311,10 +460,10 @@ int64_t DropPageNumbers(uint8_t* text, int64_t length) {
   for (int64_t start = 0; start <= length;) {
     const void* feed = start < length ? std::memchr(text + start, '\f', length - start) : nullptr;
     const int64_t end = feed != nullptr ? static_cast<const uint8_t*>(feed) - text : length;
-    if (!found.numbers.Reserve(2 * found.pages + 2) || !found.heads.Reserve(found.head_count + 1)) {
+    if (!found.numbers.Reserve(2 * found.pages + 2) || !found.heads.Reserve(found.head_count + 2)) {
       return length;
     }
-    Line edges[3];
+    Line edges[4];
     PageEdges(text, start, end, edges);
     // A page of one line is its top, not its foot too.
     const Line places[2] = {edges[0], edges[2].start == edges[0].start ? Line{} : edges[2]};
@@ -327,9 +476,7 @@ int64_t DropPageNumbers(uint8_t* text, int64_t length) {
     if (places[1].start >= 0 && !IsPageNumberLine(text, places[1].start, places[1].end)) {
       UnglueFootNumber(text, length, places[1], end);
     }
-    if (FindHead(text, edges[0], edges[1], &found.heads[found.head_count])) {
-      found.heads[found.head_count++].page = static_cast<int64_t>(found.pages);
-    }
+    NoteHeadsOfPage(text, start, edges, static_cast<int64_t>(found.pages), found);
     written_pages += edges[0].start >= 0;
     ++found.pages;
     start = end + 1;

@@ -1,9 +1,10 @@
 // The pages of a book whose pages end in form feeds, read before its
 // layout is decided: the page number alone on a line at the top or the foot
 // of a page (Arabic or Roman, bare or between dashes), found there on many
-// pages, is taken out, so that a page's text goes on with the paragraph the
-// page before left open and a word broken at a page's last line meets its
-// rest.
+// pages, is taken out, and so are the running heads at either edge (a text
+// that comes back there with the page's number, or by itself on many
+// pages), so that a page's text goes on with the paragraph the page before
+// left open and a word broken at a page's last line meets its rest.
 #ifndef VERNA_PASSES_LAYOUT_PAGES_H_
 #define VERNA_PASSES_LAYOUT_PAGES_H_
 

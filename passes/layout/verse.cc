@@ -108,6 +108,32 @@ uint8_t ShapeBits(const uint8_t* first, const uint8_t* last) {
   return bits;
 }
 
+namespace {
+
+// Numbers alone, two or more: digits and their signs, blanks between.
+bool IsNumbersLine(const uint8_t* first, const uint8_t* end) {
+  int groups = 0;
+  for (const uint8_t* p = first; p < end; ++p) {
+    const uint8_t b = *p;
+    if (IsBlank(b)) continue;
+    if (!IsDigit(b) && b != ',' && b != '.' && b != '-' && b != '%' && b != ':') return false;
+    groups += IsDigit(b) && (p == first || IsBlank(p[-1]));
+  }
+  return groups >= 2;
+}
+
+}  // namespace
+
+void FindCells(const uint8_t* start, const uint8_t* first, const uint8_t* end,
+               const uint8_t* blank_run, LineShape* shape) {
+  shape->cell_column = 0;
+  shape->numbers = IsDigit(*first) && IsNumbersLine(first, end);
+  if (blank_run == nullptr || blank_run < first) return;
+  const uint8_t* cell = blank_run;
+  while (cell < end && IsBlank(*cell)) ++cell;
+  if (cell < end && cell - start < 256) shape->cell_column = static_cast<uint8_t>(cell - start);
+}
+
 LineMarks& LineMarks::operator=(const LineMarks& other) {
   if (this != &other && Reset(other.count_)) {
     for (std::size_t i = 0; i < count_; ++i) marks_[i] = other.marks_[i];
@@ -177,8 +203,31 @@ void EndBefore(const VerseReading& book, std::size_t i, LineMarks* marks) {
   if (i > 0) EndAt(book, i - 1, marks);
 }
 
+// Whether a line stands at the depth at which the book's paragraphs go on
+// (the margin's, or none), where the book's indentation continues it.
+bool AtContinuingDepth(const VerseReading& book, const LineShape& line) {
+  return book.margin > 0 ? line.indent == book.margin : line.indent < 2;
+}
+
+// Whether the run of short lines [first, end) is set apart from the prose
+// around it as verse is: by a blank line before or after it, or by a left
+// edge of its own. In a book that marks its paragraphs, short lines at the
+// depth its paragraphs go on at are a paragraph's lines (a reply and the
+// words after it); a flush book tells verse by its own rule, and a short
+// text has no paragraph mark to tell by.
+bool SetApartAsVerse(const VerseReading& book, std::size_t first, std::size_t end) {
+  if (!book.paragraphs_marked) return true;
+  if (first == 0 || Has(book.lines[first - 1], kShapeBlank)) return true;
+  if (end >= book.count || Has(book.lines[end], kShapeBlank)) return true;
+  for (std::size_t line = first; line < end; ++line) {
+    if (AtContinuingDepth(book, book.lines[line])) return false;
+  }
+  return true;
+}
+
 // Stretches of verse in a hard-wrapped book: runs of short lines that open
-// with a capital, each after the first going on without a paragraph mark.
+// with a capital, each after the first going on without a paragraph mark,
+// set apart from the prose.
 void MarkVerseStretches(const VerseReading& book, LineMarks* marks) {
   std::size_t i = 0;
   while (i < book.count) {
@@ -192,7 +241,8 @@ void MarkVerseStretches(const VerseReading& book, LineMarks* marks) {
       broken += Has(book.lines[end], kShapeHyphen);
       ++end;
     }
-    if (end - i >= kFewestVerseLines && broken * kMostBrokenVerseLines < end - i) {
+    if (end - i >= kFewestVerseLines && broken * kMostBrokenVerseLines < end - i &&
+        SetApartAsVerse(book, i, end)) {
       // In a flush book short lines that each end a sentence are replies,
       // whose ends the flush rule keeps anyway: lines, but no verse.
       bool replies = book.flush;
@@ -229,6 +279,33 @@ void MarkLists(const VerseReading& book, LineMarks* marks) {
       }
     }
     i = end > i ? end : i + 1;
+  }
+}
+
+// A row of a table beside another: cells at the same column as the line's
+// before or after, or numbers alone beside a line of cells or numbers.
+// Justified prose may part two words by three blanks, but not at one
+// column on lines running.
+bool IsTableRow(const VerseReading& book, std::size_t i) {
+  const LineShape& line = book.lines[i];
+  if (Has(line, kShapeBlank) || (line.cell_column == 0 && !line.numbers)) return false;
+  const auto fits = [&](std::size_t other) {
+    if (other >= book.count || Has(book.lines[other], kShapeBlank)) return false;
+    const LineShape& beside = book.lines[other];
+    if (line.cell_column != 0 && beside.cell_column == line.cell_column) return true;
+    return (line.numbers || beside.numbers) && (beside.numbers || beside.cell_column != 0);
+  };
+  return (i > 0 && fits(i - 1)) || fits(i + 1);
+}
+
+// The rows of tables keep their line ends, and the text before a table
+// ends there.
+void MarkTables(const VerseReading& book, LineMarks* marks) {
+  for (std::size_t i = 0; i < book.count; ++i) {
+    if (!IsTableRow(book, i)) continue;
+    if (i == 0 || !(marks->At(i - 1) & kMarkTableRow)) EndBefore(book, i, marks);
+    EndAt(book, i, marks);
+    marks->Set(i, kMarkTableRow);
   }
 }
 
@@ -286,6 +363,7 @@ void MarkLines(const VerseReading& book, LineMarks* marks) {
   if (!book.lines_kept) {
     MarkVerseStretches(book, marks);
     MarkLists(book, marks);
+    MarkTables(book, marks);
   }
   MarkStanzas(book, marks);
 }

@@ -1,6 +1,6 @@
 // Lines that keep their ends whatever the book's layout joins: verse,
-// a play's speakers, lists, headings between asterisks, and every line of
-// a book that is not hard-wrapped at all. Told from the shapes of the
+// a play's speakers, lists, headings between asterisks, a table's rows, and
+// every line of a book that is not hard-wrapped at all. Told from the shapes of the
 // book's lines, gathered in the layout decision's one read of it.
 #ifndef VERNA_PASSES_LAYOUT_VERSE_H_
 #define VERNA_PASSES_LAYOUT_VERSE_H_
@@ -28,7 +28,23 @@ struct LineShape {
   uint8_t bits = 0;     // LineShapeBit
   // Its last sign before closing quotes and brackets ends a sentence.
   bool ends_sentence = false;
+  uint8_t first_word = 0;  // bytes of its first word, at most 255
+  // A table's row: the column (from the line's start) where the text after
+  // its first run of three blanks or more begins, 0 for none, at most 255;
+  // and whether the line is numbers alone, two or more.
+  uint8_t cell_column = 0;
+  bool numbers = false;
 };
+
+// Table cells are apart by at least this many blanks.
+inline constexpr int kFewestCellBlanks = 3;
+
+// The cells of the line from `start` (its first byte, blanks included) to
+// `end` (after its last non-blank), whose first non-blank is at `first`;
+// `blank_run` is the last blank of its first run of kFewestCellBlanks, or
+// null when it has none.
+void FindCells(const uint8_t* start, const uint8_t* first, const uint8_t* end,
+               const uint8_t* blank_run, LineShape* shape);
 
 // The shape of the line from `first` (its first non-blank byte) to `last`
 // (its last non-blank byte), both within the line.
@@ -43,6 +59,7 @@ enum LineMarkBit : uint8_t {
   kMarkSpeaker = 8,       // a speaker's name, kept as a line
   kMarkListItem = 16,     // an item of a list, kept as a line
   kMarkVerse = 32,        // a line of verse, kept as a line
+  kMarkTableRow = 64,     // a row of a table, kept as a line
 };
 
 // One mark a line, owned; no marks at all when memory was short, which
@@ -74,6 +91,9 @@ struct VerseReading {
   int margin = 0;           // the book's margin, read away
   int wrap_width = 0;       // the width its lines were wrapped at
   bool flush = false;       // hard-wrapped with no paragraph marks
+  // Hard-wrapped, long enough to tell, its paragraphs marked by an indent
+  // or a blank line: a line at the depth its paragraphs go on at goes on.
+  bool paragraphs_marked = false;
   bool lines_kept = false;  // not hard-wrapped: every line stays a line
 };
 
