@@ -106,6 +106,8 @@ struct NoteLink {
 
 struct BookModel {
   const uint8_t* text = nullptr;  // the cleaned text, cp866
+  // Its typography (text/typography.h), a form a byte; null: none.
+  const uint8_t* forms = nullptr;
   std::size_t text_length = 0;
   TextSpan title;
   TextSpan author;         // empty when the opening lines do not name one

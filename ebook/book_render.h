@@ -19,9 +19,19 @@ void PutBlockText(ByteSink& sink, const BookModel& model, std::size_t b, std::si
 void PutLines(ByteSink& sink, const BookModel& model, const TextSpan& span, const char* open,
               const char* close);
 
+// `length` bytes of the text from `offset`, in their typography.
+inline void PutText(ByteSink& sink, const BookModel& model, std::size_t offset,
+                    std::size_t length) {
+  if (model.forms == nullptr) {
+    PutCp866(sink, model.text + offset, length);
+  } else {
+    PutCp866Typeset(sink, model.text + offset, model.forms + offset, length);
+  }
+}
+
 // The span on one line (its line feeds as spaces).
 inline void PutSpan(ByteSink& sink, const BookModel& model, const TextSpan& span) {
-  PutCp866(sink, SpanBytes(model, span), span.length);
+  PutText(sink, model, span.offset, span.length);
 }
 
 // Note `n` in a notes part: `open`, its number from 1, `before_mark`, its

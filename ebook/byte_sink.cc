@@ -8,6 +8,7 @@
 #include "charset/cp866.h"
 #include "platform/memory.h"
 #include "text/printable_output.h"
+#include "text/typography.h"
 
 namespace {
 
@@ -69,6 +70,21 @@ constexpr XmlForms MakeXmlForms() {
 }
 
 constexpr XmlForms kXmlForms = MakeXmlForms();
+
+struct TypeXmlForms {
+  XmlForm form[kTypeForms];
+};
+
+constexpr TypeXmlForms MakeTypeXmlForms() {
+  TypeXmlForms forms{};
+  for (int f = 0; f < kTypeForms; ++f) {
+    const char32_t sign = SignOfForm(f, true);
+    forms.form[f] = sign == 0 ? XmlForm{{}, 0} : Utf8Of(sign);
+  }
+  return forms;
+}
+
+constexpr TypeXmlForms kTypeXmlForms = MakeTypeXmlForms();
 
 static_assert(sizeof(XmlForm) == 8, "a row is one word");
 
@@ -204,6 +220,24 @@ void PutCp866(ByteSink& sink, const uint8_t* text, std::size_t length) {
     }
     sink.used = static_cast<std::size_t>(out - sink.buffer);
     text += piece;
+    length -= piece;
+  }
+}
+
+void PutCp866Typeset(ByteSink& sink, const uint8_t* text, const uint8_t* forms,
+                     std::size_t length) {
+  while (length > 0) {
+    const std::size_t piece = length < kPiece ? length : kPiece;
+    if (!HasRoom(sink, piece * kMostForm)) return;
+    uint8_t* out = sink.buffer + sink.used;
+    for (std::size_t i = 0; i < piece; ++i) {
+      const XmlForm& form = forms[i] == 0 ? kXmlForms.form[text[i]] : kTypeXmlForms.form[forms[i]];
+      std::memcpy(out, &form, kMostForm);
+      out += form.length;
+    }
+    sink.used = static_cast<std::size_t>(out - sink.buffer);
+    text += piece;
+    forms += piece;
     length -= piece;
   }
 }

@@ -65,6 +65,11 @@ void PutNumber(ByteSink& sink, uint64_t number);
 // every other control byte left out.
 void PutCp866(ByteSink& sink, const uint8_t* text, std::size_t length);
 
+// The same with each byte's typographic form (text/typography.h) where
+// `forms`, one a byte, has one.
+void PutCp866Typeset(ByteSink& sink, const uint8_t* text, const uint8_t* forms,
+                     std::size_t length);
+
 // UTF-8 text (a file's name) as XML text: a byte that is no part of a
 // well-formed UTF-8 character becomes "_", escapes and control bytes as
 // above.

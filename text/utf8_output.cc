@@ -4,6 +4,7 @@
 
 #include "charset/cp866.h"
 #include "text/printable_output.h"
+#include "text/typography.h"
 
 namespace {
 
@@ -45,13 +46,50 @@ constexpr Utf8Forms MakeUtf8Forms() {
 
 constexpr Utf8Forms kUtf8Forms = MakeUtf8Forms();
 
+constexpr Utf8Form FormOf(char32_t c) {
+  if (c == 0) return {0, {0, 0, 0}};
+  if (c < 0x80) return {1, {static_cast<uint8_t>(c), 0, 0}};
+  if (c < 0x800) {
+    return {2, {static_cast<uint8_t>(0xC0 | (c >> 6)), static_cast<uint8_t>(0x80 | (c & 0x3F)), 0}};
+  }
+  return {3,
+          {static_cast<uint8_t>(0xE0 | (c >> 12)), static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)),
+           static_cast<uint8_t>(0x80 | (c & 0x3F))}};
+}
+
+struct TypeForms {
+  Utf8Form form[kTypeForms];
+};
+
+constexpr TypeForms MakeTypeForms() {
+  TypeForms forms{};
+  for (int f = 0; f < kTypeForms; ++f) forms.form[f] = FormOf(SignOfForm(f, false));
+  return forms;
+}
+
+constexpr TypeForms kTypeFormsInText = MakeTypeForms();
+
+// The UTF-8 of byte i: its typographic form, else the table's.
+const Utf8Form& FormAt(const uint8_t* text, const uint8_t* forms, int64_t i) {
+  const uint8_t form = forms != nullptr ? forms[i] : 0;
+  if (form == static_cast<uint8_t>(TypeForm::kByTable)) return kUtf8Forms.form[text[i]];
+  return kTypeFormsInText.form[form];
+}
+
 }  // namespace
 
 bool SourceToUtf8(WorkingTexts& texts) {
   const uint8_t* text = texts.SourceText;
   const int64_t length = texts.SourceLength;
+  // Without the room for its forms the text goes without its typography.
+  Typography typography;
+  const uint8_t* forms = nullptr;
+  if (MakeTypography(text, static_cast<std::size_t>(length), texts.Record, texts.Marks,
+                     &typography)) {
+    forms = &typography.forms[0];
+  }
   std::size_t utf8_length = 0;
-  for (int64_t i = 0; i < length; ++i) utf8_length += kUtf8Forms.form[text[i]].length;
+  for (int64_t i = 0; i < length; ++i) utf8_length += FormAt(text, forms, i).length;
   if (utf8_length + 1 > texts.TargetCapacity &&
       !GrowText(&texts.TargetText, &texts.TargetCapacity, 0, utf8_length)) {
     texts.MemoryExhausted = true;
@@ -60,7 +98,7 @@ bool SourceToUtf8(WorkingTexts& texts) {
   uint8_t* out = texts.TargetText;
   std::size_t written = 0;
   for (int64_t i = 0; i < length; ++i) {
-    const Utf8Form& form = kUtf8Forms.form[text[i]];
+    const Utf8Form& form = FormAt(text, forms, i);
     for (int k = 0; k < form.length; ++k) out[written + k] = form.bytes[k];
     written += form.length;
   }
