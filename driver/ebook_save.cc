@@ -74,7 +74,8 @@ EbookSave SaveEbooks(const WorkingTexts& texts, const std::string& file_name,
   Typography typography;
   if (MakeTypography(texts.SourceText, static_cast<std::size_t>(texts.SourceLength), texts.Record,
                      texts.Marks, &typography)) {
-    model.forms = &typography.forms[0];
+    model.forms = typography.count > 0 ? &typography.changes[0] : nullptr;
+    model.form_count = typography.count;
   }
   const Moment moment = Now();
   EbookSave result = EbookSave::kSaved;

@@ -2,6 +2,20 @@
 
 #include <cstring>
 
+// The runs between the bytes in forms of their own as the table has them.
+void PutText(ByteSink& sink, const BookModel& model, std::size_t offset, std::size_t length) {
+  const std::size_t end = offset + length;
+  std::size_t done = offset;
+  for (std::size_t c = FirstChangeFrom(model.forms, model.form_count, offset);
+       c < model.form_count && model.forms[c].offset < end; ++c) {
+    const FormChange& change = model.forms[c];
+    PutCp866(sink, model.text + done, change.offset - done);
+    PutTypeForm(sink, change.form, model.text[change.offset]);
+    done = change.offset + 1;
+  }
+  PutCp866(sink, model.text + done, end - done);
+}
+
 void PutBlockText(ByteSink& sink, const BookModel& model, std::size_t b, std::size_t* next_link,
                   const char* link_open, const char* link_open_end, const char* link_close) {
   const BookBlock& block = model.blocks[b];

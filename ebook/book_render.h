@@ -20,14 +20,7 @@ void PutLines(ByteSink& sink, const BookModel& model, const TextSpan& span, cons
               const char* close);
 
 // `length` bytes of the text from `offset`, in their typography.
-inline void PutText(ByteSink& sink, const BookModel& model, std::size_t offset,
-                    std::size_t length) {
-  if (model.forms == nullptr) {
-    PutCp866(sink, model.text + offset, length);
-  } else {
-    PutCp866Typeset(sink, model.text + offset, model.forms + offset, length);
-  }
-}
+void PutText(ByteSink& sink, const BookModel& model, std::size_t offset, std::size_t length);
 
 // The span on one line (its line feeds as spaces).
 inline void PutSpan(ByteSink& sink, const BookModel& model, const TextSpan& span) {

@@ -224,22 +224,11 @@ void PutCp866(ByteSink& sink, const uint8_t* text, std::size_t length) {
   }
 }
 
-void PutCp866Typeset(ByteSink& sink, const uint8_t* text, const uint8_t* forms,
-                     std::size_t length) {
-  while (length > 0) {
-    const std::size_t piece = length < kPiece ? length : kPiece;
-    if (!HasRoom(sink, piece * kMostForm)) return;
-    uint8_t* out = sink.buffer + sink.used;
-    for (std::size_t i = 0; i < piece; ++i) {
-      const XmlForm& form = forms[i] == 0 ? kXmlForms.form[text[i]] : kTypeXmlForms.form[forms[i]];
-      std::memcpy(out, &form, kMostForm);
-      out += form.length;
-    }
-    sink.used = static_cast<std::size_t>(out - sink.buffer);
-    text += piece;
-    forms += piece;
-    length -= piece;
-  }
+void PutTypeForm(ByteSink& sink, uint8_t form, uint8_t byte) {
+  if (!HasRoom(sink, kMostForm)) return;
+  const XmlForm& xml = form == 0 ? kXmlForms.form[byte] : kTypeXmlForms.form[form];
+  std::memcpy(sink.buffer + sink.used, &xml, kMostForm);
+  sink.used += xml.length;
 }
 
 void PutUtf8Name(ByteSink& sink, const std::string& text) {

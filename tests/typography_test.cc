@@ -38,8 +38,12 @@ std::string Rendered(const std::string& cleaned, const std::string& book, bool e
   EXPECT_TRUE(MakeTypography(reinterpret_cast<const uint8_t*>(text.data()), text.size(), record,
                              marks, &typography));
   std::string out;
+  std::size_t next = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const uint8_t form = typography.forms[i];
+    uint8_t form = 0;
+    if (next < typography.count && typography.changes[next].offset == i) {
+      form = typography.changes[next++].form;
+    }
     if (form == 0) {
       // The section sign travels as the control byte of its DOS picture.
       out += text[i] == 0x15 ? "§" : Utf8FromCp866(text.substr(i, 1));

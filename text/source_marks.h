@@ -4,7 +4,11 @@
 //
 // A mark is known by its class and by the letters around it: the four
 // letters or digits before it and the six after, Russian letters folded
-// (small, "ё" as "е", "й" as "и") and every other character passed over.
+// (small, "ё" as "е", "й" as "и") and every other character passed over,
+// found by walking at most kContextReach bytes each way from the mark (a
+// mark among that many signs without a letter has fewer letters known).
+// Only the marks' neighbourhoods are read, so noting a book's marks costs
+// a scan of its bytes for the marks' own.
 // The steps change spaces, dots, dashes and lines, never a letter, so the
 // same mark in the cleaned text has the same neighbours; a place the steps
 // changed (a page's furniture taken out beside it) is simply not found.
@@ -23,6 +27,7 @@ inline constexpr int kMarkClasses = 3;
 
 inline constexpr int kLettersBefore = 4;
 inline constexpr int kLettersAfter = 6;
+inline constexpr int64_t kContextReach = 256;
 
 struct MarkPlace {
   uint32_t before = 0;  // the letters before, 6 bits each, the nearest lowest
@@ -35,7 +40,6 @@ struct MarkPlace {
 struct MarkList {
   LargeArray<MarkPlace> places;
   std::size_t count = 0;
-  std::size_t open_from = 0;  // the first place still short of letters after it
 };
 
 struct SourceMarks {
@@ -44,14 +48,27 @@ struct SourceMarks {
   SourceMarks& operator=(const SourceMarks&) = delete;
 
   MarkList of[kMarkClasses];
-  uint32_t before = 0;  // the last letters seen
   // A place could not be kept: the lists are empty from then on, and the
   // writers restore the marks as for a book typed on a keyboard.
   bool failed = false;
 };
 
 // The class of a book's own typographic character, or false for another.
-bool ClassOfSign(char32_t c, MarkClass* mark_class);
+constexpr bool ClassOfSign(char32_t c, MarkClass* mark_class) {
+  switch (c) {
+    case U'«': case U'»': case U'„': case U'“': case U'”':
+      *mark_class = MarkClass::kQuote;
+      return true;
+    case U'—': case U'―': case U'–': case U'‒':
+      *mark_class = MarkClass::kDash;
+      return true;
+    case U'…':
+      *mark_class = MarkClass::kEllipsis;
+      return true;
+    default:
+      return false;
+  }
+}
 
 // The folded code (1 to 42) of a Russian letter or a digit; 0 for any other
 // character.
@@ -67,11 +84,31 @@ constexpr uint8_t ContextCodeOf(char32_t c) {
 
 void ClearMarks(SourceMarks& marks);
 
-// The next letter (its code, not 0) of the text the marks are made of.
-void AddContextLetter(SourceMarks& marks, uint8_t code);
+// A place's letters from a walk of its neighbourhood: `CodeBefore(p)`
+// gives the code of the character that ends at byte p (0 for no letter)
+// and the byte it starts at, `CodeAfter(p)` the same for the character
+// that starts at p and the byte after it. The mark's own character is
+// [mark_start, mark_end) of a text of `length` bytes.
+template <typename CodeBefore, typename CodeAfter>
+MarkPlace PlaceAround(int64_t mark_start, int64_t mark_end, int64_t length, CodeBefore code_before,
+                      CodeAfter code_after) {
+  MarkPlace place;
+  const int64_t low = mark_start > kContextReach ? mark_start - kContextReach : 0;
+  int found = 0;
+  for (int64_t p = mark_start; p > low && found < kLettersBefore;) {
+    const uint8_t code = code_before(&p);
+    if (code != 0) place.before |= uint32_t{code} << (6 * found++);
+  }
+  const int64_t high = length - mark_end > kContextReach ? mark_end + kContextReach : length;
+  for (int64_t p = mark_end; p < high && place.after_count < kLettersAfter;) {
+    const uint8_t code = code_after(&p);
+    if (code != 0) place.after |= uint64_t{code} << (6 * place.after_count++);
+  }
+  return place;
+}
 
-// A mark at this point of the text.
-void AddMark(SourceMarks& marks, MarkClass mark_class, char32_t sign, int64_t at);
+// A mark at this place of the text, the places added in the text's order.
+void AddMark(SourceMarks& marks, MarkClass mark_class, const MarkPlace& place);
 
 inline bool SamePlace(const MarkPlace& a, const MarkPlace& b) {
   return a.before == b.before && a.after == b.after && a.after_count == b.after_count;

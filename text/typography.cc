@@ -1,5 +1,9 @@
 #include "text/typography.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "charset/byte_blocks.h"
 #include "charset/cp866.h"
 #include "charset/tables.h"
 
@@ -50,22 +54,50 @@ bool IsDotRunStart(const uint8_t* text, std::size_t length, std::size_t i) {
   return text[i] == '.' && i + 1 < length && text[i + 1] == '.' && (i == 0 || text[i - 1] != '.');
 }
 
-// The cleaned text's places where a mark may stand, by the same builder as
-// the book's.
-void FindCandidates(const uint8_t* text, std::size_t length, SourceMarks& found) {
-  for (std::size_t i = 0; i < length; ++i) {
-    const uint8_t b = text[i];
-    const uint8_t code = kContextCodes.code[b];
-    if (code != 0) {
-      AddContextLetter(found, code);
-    } else if (b == '"') {
-      AddMark(found, MarkClass::kQuote, 0, static_cast<int64_t>(i));
-    } else if (b == '-') {
-      AddMark(found, MarkClass::kDash, 0, static_cast<int64_t>(i));
-    } else if (IsDotRunStart(text, length, i)) {
-      AddMark(found, MarkClass::kEllipsis, 0, static_cast<int64_t>(i));
+// The bytes every rule starts at: the candidates for the book's marks
+// ('"', '-', a run of dots) and the bytes the no-break spaces go by.
+template <typename Visit>
+void ForEachStop(const uint8_t* text, std::size_t length, Visit visit) {
+  std::size_t i = 0;
+  if (kBlocksPay) {
+    for (; i + kBlockBytes <= length; i += kBlockBytes) {
+      uint32_t bits = BytesEqualTo(text + i, '\n', '"', '-', '.', kNoBreakByte, kNumeroByte,
+                                   kSectionByte);
+      for (; bits != 0; bits &= bits - 1) visit(i + static_cast<std::size_t>(LowestSetBit(bits)));
     }
   }
+  for (; i < length; ++i) {
+    const uint8_t b = text[i];
+    if (b == '\n' || b == '"' || b == '-' || b == '.' || b == kNoBreakByte || b == kNumeroByte ||
+        b == kSectionByte) {
+      visit(i);
+    }
+  }
+}
+
+void AddCandidate(const uint8_t* text, std::size_t length, std::size_t i, MarkClass mark_class,
+                  SourceMarks& found) {
+  MarkPlace place = PlaceAround(
+      static_cast<int64_t>(i), static_cast<int64_t>(i) + 1, static_cast<int64_t>(length),
+      [text](int64_t* p) { return kContextCodes.code[text[--*p]]; },
+      [text](int64_t* p) { return kContextCodes.code[text[(*p)++]]; });
+  place.at = static_cast<int64_t>(i);
+  AddMark(found, mark_class, place);
+}
+
+// The cleaned text's places where a mark may stand, known by the same
+// letters around them as the book's.
+void FindCandidates(const uint8_t* text, std::size_t length, SourceMarks& found) {
+  ForEachStop(text, length, [&](std::size_t i) {
+    const uint8_t b = text[i];
+    if (b == '"') {
+      AddCandidate(text, length, i, MarkClass::kQuote, found);
+    } else if (b == '-') {
+      AddCandidate(text, length, i, MarkClass::kDash, found);
+    } else if (IsDotRunStart(text, length, i)) {
+      AddCandidate(text, length, i, MarkClass::kEllipsis, found);
+    }
+  });
 }
 
 // The book's sign for each candidate found at the book's place, in order.
@@ -84,27 +116,100 @@ void MatchCandidates(const MarkList& book, MarkList& found) {
   }
 }
 
-void SetForm(uint8_t* forms, std::size_t i, TypeForm form) { forms[i] = static_cast<uint8_t>(form); }
-TypeForm FormAt(const uint8_t* forms, std::size_t i) { return static_cast<TypeForm>(forms[i]); }
+// --- The forms of a line at hand ---
 
-void PutBookSigns(const uint8_t* text, std::size_t length, const MarkList& found, uint8_t* forms) {
-  for (std::size_t c = 0; c < found.count; ++c) {
-    const MarkPlace& candidate = found.places[c];
-    if (candidate.sign == 0) continue;
-    auto i = static_cast<std::size_t>(candidate.at);
-    SetForm(forms, i, FormOfSign(candidate.sign));
-    if (candidate.sign != U'…') continue;
-    while (++i < length && text[i] == '.') SetForm(forms, i, TypeForm::kNothing);
-  }
-}
-
-// --- Restoring a keyboard's marks, a line at a time ---
+// A line's forms in a scratch row a byte each from its start, zero
+// (kByTable) but where a rule gave one; the bytes given are noted, so that
+// the row is written out and made zero again at them alone.
+struct LineWork {
+  LargeArray<uint8_t> row;
+  std::size_t zeroed = 0;  // the row's bytes made zero
+  LargeArray<std::size_t> touched;
+  std::size_t touched_count = 0;
+  LargeArray<std::size_t> stops;  // the line's stops (ForEachStop), in order
+  std::size_t stop_count = 0;
+  LargeArray<std::size_t> spaces;  // the spaces the no-break rules look at
+  std::size_t space_count = 0;
+  bool failed = false;
+};
 
 struct Line {
   const uint8_t* text;
   std::size_t start;
   std::size_t end;  // its line feed or the text's end
+  LineWork* work;
 };
+
+bool Push(LargeArray<std::size_t>& array, std::size_t* count, std::size_t value) {
+  if (!array.Reserve(*count + 1)) return false;
+  array[(*count)++] = value;
+  return true;
+}
+
+TypeForm FormAt(const Line& line, std::size_t i) {
+  return static_cast<TypeForm>(line.work->row[i - line.start]);
+}
+
+void SetForm(const Line& line, std::size_t i, TypeForm form) {
+  LineWork& work = *line.work;
+  uint8_t& slot = work.row[i - line.start];
+  if (slot == 0 && form == TypeForm::kByTable) return;
+  slot = static_cast<uint8_t>(form);
+  if (!Push(work.touched, &work.touched_count, i)) work.failed = true;
+}
+
+// Room in the row for the line, zero.
+bool BeginLine(LineWork& work, std::size_t length) {
+  if (length <= work.zeroed) return true;
+  if (!work.row.Reserve(length)) return false;
+  std::memset(&work.row[0] + work.zeroed, 0, work.row.Capacity() - work.zeroed);
+  work.zeroed = work.row.Capacity();
+  return true;
+}
+
+bool AddChange(Typography& typography, std::size_t offset, uint8_t form) {
+  if (!typography.changes.Reserve(typography.count + 1)) return false;
+  typography.changes[typography.count++] = FormChange{offset, form};
+  return true;
+}
+
+// The line's forms into the typography, the row zero again.
+bool EndLine(const Line& line, Typography& typography) {
+  LineWork& work = *line.work;
+  if (work.touched_count == 0) return true;
+  std::size_t* touched = &work.touched[0];
+  std::sort(touched, touched + work.touched_count);
+  bool kept = true;
+  for (std::size_t k = 0; k < work.touched_count; ++k) {
+    const std::size_t i = touched[k];
+    uint8_t& slot = work.row[i - line.start];
+    if (slot != 0) kept = kept && AddChange(typography, i, slot);
+    slot = 0;
+  }
+  work.touched_count = 0;
+  return kept;
+}
+
+void PutBookSign(const Line& line, const MarkPlace& candidate) {
+  auto i = static_cast<std::size_t>(candidate.at);
+  SetForm(line, i, FormOfSign(candidate.sign));
+  if (candidate.sign != U'…') return;
+  while (++i < line.end && line.text[i] == '.') SetForm(line, i, TypeForm::kNothing);
+}
+
+// The book's signs found in the line; `next` is each class's first
+// candidate not yet put.
+void PutBookSigns(const Line& line, const SourceMarks& found, std::size_t next[kMarkClasses]) {
+  for (int c = 0; c < kMarkClasses; ++c) {
+    const MarkList& list = found.of[c];
+    for (; next[c] < list.count && static_cast<std::size_t>(list.places[next[c]].at) < line.end;
+         ++next[c]) {
+      if (list.places[next[c]].sign != 0) PutBookSign(line, list.places[next[c]]);
+    }
+  }
+}
+
+// --- Restoring a keyboard's marks, a line at a time ---
 
 uint8_t Before(const Line& line, std::size_t i) { return i > line.start ? line.text[i - 1] : 0; }
 uint8_t After(const Line& line, std::size_t i) { return i + 1 < line.end ? line.text[i + 1] : 0; }
@@ -130,10 +235,11 @@ QuoteRole RoleOfQuote(const Line& line, std::size_t i, bool after_opening) {
   return closes ? QuoteRole::kClosing : QuoteRole::kUnknown;
 }
 
-void PairQuotes(const Line& line, uint8_t* forms, QuoteStack& stack) {
+void PairQuotes(const Line& line, QuoteStack& stack) {
   bool after_opening = false;
-  for (std::size_t i = line.start; i < line.end; ++i) {
-    if (line.text[i] != '"' || FormAt(forms, i) != TypeForm::kByTable) continue;
+  for (std::size_t s = 0; s < line.work->stop_count; ++s) {
+    const std::size_t i = line.work->stops[s];
+    if (line.text[i] != '"' || FormAt(line, i) != TypeForm::kByTable) continue;
     const QuoteRole role = stack.lost ? QuoteRole::kUnknown : RoleOfQuote(line, i, after_opening);
     after_opening = role == QuoteRole::kOpening;
     if (role == QuoteRole::kOpening) {
@@ -142,18 +248,29 @@ void PairQuotes(const Line& line, uint8_t* forms, QuoteStack& stack) {
         continue;
       }
       stack.at[stack.depth++] = i;
-      SetForm(forms, i, stack.depth == 1 ? TypeForm::kLeftGuillemet : TypeForm::kLowQuote);
+      SetForm(line, i, stack.depth == 1 ? TypeForm::kLeftGuillemet : TypeForm::kLowQuote);
     } else if (role == QuoteRole::kClosing && stack.depth > 0) {
       --stack.depth;
-      SetForm(forms, i, stack.depth == 0 ? TypeForm::kRightGuillemet : TypeForm::kLeftDoubleQuote);
+      SetForm(line, i, stack.depth == 0 ? TypeForm::kRightGuillemet : TypeForm::kLeftDoubleQuote);
     }
   }
 }
 
 // The unit's end: an outer quote left open may open a quotation of
-// several paragraphs; an inner one left open is no guess to keep.
-void EndQuoteUnit(uint8_t* forms, QuoteStack& stack) {
-  for (int d = 1; d < stack.depth; ++d) SetForm(forms, stack.at[d], TypeForm::kByTable);
+// several paragraphs; an inner one left open is no guess to keep (one of
+// an earlier line of verse is in the typography already).
+void EndQuoteUnit(const Line& line, QuoteStack& stack, Typography& typography) {
+  for (int d = 1; d < stack.depth; ++d) {
+    const std::size_t at = stack.at[d];
+    if (at >= line.start) {
+      SetForm(line, at, TypeForm::kByTable);
+      continue;
+    }
+    const std::size_t c = FirstChangeFrom(&typography.changes[0], typography.count, at);
+    if (c < typography.count && typography.changes[c].offset == at) {
+      typography.changes[c].form = static_cast<uint8_t>(TypeForm::kByTable);
+    }
+  }
   stack.depth = 0;
   stack.lost = false;
 }
@@ -187,26 +304,30 @@ TypeForm FormOfTypedDash(const Line& line, std::size_t i) {
   return TypeForm::kByTable;
 }
 
-void RestoreDashes(const Line& line, uint8_t* forms) {
-  for (std::size_t i = line.start; i < line.end; ++i) {
-    if (line.text[i] == '-' && FormAt(forms, i) == TypeForm::kByTable) {
-      SetForm(forms, i, FormOfTypedDash(line, i));
+void RestoreDashes(const Line& line) {
+  for (std::size_t s = 0; s < line.work->stop_count; ++s) {
+    const std::size_t i = line.work->stops[s];
+    if (line.text[i] == '-' && FormAt(line, i) == TypeForm::kByTable) {
+      SetForm(line, i, FormOfTypedDash(line, i));
     }
   }
 }
 
-void RestoreEllipses(const Line& line, uint8_t* forms) {
-  for (std::size_t i = line.start; i + 2 < line.end; ++i) {
+void RestoreEllipses(const Line& line) {
+  std::size_t from = line.start;  // past the last ellipsis
+  for (std::size_t s = 0; s < line.work->stop_count; ++s) {
+    const std::size_t i = line.work->stops[s];
     const uint8_t* t = line.text;
+    if (i < from || i + 2 >= line.end) continue;
     if (t[i] != '.' || t[i + 1] != '.' || t[i + 2] != '.' || Before(line, i) == '.' ||
         Before(line, i) == '?' || Before(line, i) == '!' || After(line, i + 2) == '.' ||
-        FormAt(forms, i) != TypeForm::kByTable) {
+        FormAt(line, i) != TypeForm::kByTable) {
       continue;
     }
-    SetForm(forms, i, TypeForm::kEllipsis);
-    SetForm(forms, i + 1, TypeForm::kNothing);
-    SetForm(forms, i + 2, TypeForm::kNothing);
-    i += 2;
+    SetForm(line, i, TypeForm::kEllipsis);
+    SetForm(line, i + 1, TypeForm::kNothing);
+    SetForm(line, i + 2, TypeForm::kNothing);
+    from = i + 3;
   }
 }
 
@@ -246,24 +367,56 @@ bool IsBeforeAndSoOn(const Line& line, std::size_t i) {
   return third == 0xA4 || third == 0xAF;  // д п
 }
 
-void KeepTogether(const Line& line, uint8_t* forms) {
+// The bytes a no-break rule may take, in order: the book's no-break
+// spaces, and the spaces beside a dash, after "№" and "§", and around a
+// dot (initials, "т. е.", "и т.д.").
+void FindSpacesToKeep(const Line& line) {
+  LineWork& work = *line.work;
+  work.space_count = 0;
+  auto note = [&](std::size_t i, std::ptrdiff_t by) {
+    if ((by < 0 && i < line.start + static_cast<std::size_t>(-by)) || i + by >= line.end) return;
+    if (!Push(work.spaces, &work.space_count, i + by)) work.failed = true;
+  };
+  for (std::size_t s = 0; s < work.stop_count; ++s) {
+    const std::size_t i = work.stops[s];
+    const uint8_t b = line.text[i];
+    if (b == kNoBreakByte) {
+      note(i, 0);
+    } else if (b == '-') {
+      note(i, -1);
+      if (i == line.start) note(i, 1);
+    } else if (b == kNumeroByte || b == kSectionByte) {
+      note(i, 1);
+    } else if (b == '.') {
+      note(i, -2);
+      note(i, 1);
+    }
+  }
+  std::size_t* spaces = work.space_count > 0 ? &work.spaces[0] : nullptr;
+  std::sort(spaces, spaces + work.space_count);
+  work.space_count = static_cast<std::size_t>(std::unique(spaces, spaces + work.space_count) - spaces);
+}
+
+void KeepTogether(const Line& line) {
   const uint8_t* t = line.text;
-  for (std::size_t i = line.start; i < line.end; ++i) {
-    if (FormAt(forms, i) != TypeForm::kByTable) continue;
+  FindSpacesToKeep(line);
+  for (std::size_t k = 0; k < line.work->space_count; ++k) {
+    const std::size_t i = line.work->spaces[k];
+    if (FormAt(line, i) != TypeForm::kByTable) continue;
     if (t[i] == kNoBreakByte) {
-      SetForm(forms, i, TypeForm::kNoBreakSpace);
-      if (i + 1 < line.end && t[i + 1] == ' ') SetForm(forms, i + 1, TypeForm::kNothing);
-      if (i > line.start && t[i - 1] == ' ') SetForm(forms, i - 1, TypeForm::kNothing);
+      SetForm(line, i, TypeForm::kNoBreakSpace);
+      if (i + 1 < line.end && t[i + 1] == ' ') SetForm(line, i + 1, TypeForm::kNothing);
+      if (i > line.start && t[i - 1] == ' ') SetForm(line, i - 1, TypeForm::kNothing);
       continue;
     }
     if (t[i] != ' ') continue;
     const uint8_t before = Before(line, i);
     const bool together =
-        (i + 1 < line.end && IsDashForm(FormAt(forms, i + 1))) ||
-        (i == line.start + 1 && IsDashForm(FormAt(forms, line.start))) || before == kNumeroByte ||
+        (i + 1 < line.end && IsDashForm(FormAt(line, i + 1))) ||
+        (i == line.start + 1 && IsDashForm(FormAt(line, line.start))) || before == kNumeroByte ||
         before == kSectionByte || IsAfterInitial(line, i) || IsInsideThatIs(line, i) ||
         IsBeforeAndSoOn(line, i);
-    if (together) SetForm(forms, i, TypeForm::kNoBreakSpace);
+    if (together) SetForm(line, i, TypeForm::kNoBreakSpace);
   }
 }
 
@@ -293,41 +446,83 @@ bool GoesOnAsVerse(const BookRecord& record, std::size_t* entry, std::size_t lin
   return verse && next_verse;
 }
 
-void RestoreLines(const uint8_t* text, std::size_t length, const BookRecord& record,
-                  const Restoring& restoring, uint8_t* forms) {
+struct Restorer {
+  Restorer(const uint8_t* text_in, std::size_t length_in, const BookRecord& record_in,
+           const SourceMarks& marks, const SourceMarks& found_in, Typography& typography_in)
+      : text(text_in), length(length_in), record(record_in), restoring(RestoringOf(marks)),
+        found(found_in), typography(typography_in) {}
+
+  const uint8_t* text;
+  std::size_t length;
+  const BookRecord& record;
+  Restoring restoring;
+  const SourceMarks& found;
+  Typography& typography;
+  LineWork work;
   QuoteStack stack;
-  std::size_t entry = 0;
-  std::size_t index = 0;
-  for (std::size_t start = 0; start < length; ++index) {
-    std::size_t end = start;
-    while (end < length && text[end] != '\n') ++end;
-    const Line line{text, start, end};
-    if (restoring.of[static_cast<int>(MarkClass::kEllipsis)]) RestoreEllipses(line, forms);
-    if (restoring.of[static_cast<int>(MarkClass::kDash)]) RestoreDashes(line, forms);
-    if (restoring.of[static_cast<int>(MarkClass::kQuote)]) {
-      PairQuotes(line, forms, stack);
-      if (!GoesOnAsVerse(record, &entry, index)) EndQuoteUnit(forms, stack);
+  std::size_t next_sign[kMarkClasses] = {};
+  std::size_t entry = 0;  // the record's first entry not passed
+  std::size_t index = 0;  // the line's
+  std::size_t start = 0;  // the line's first byte
+};
+
+bool RestoreLine(Restorer& r, std::size_t end) {
+  if (!BeginLine(r.work, end - r.start)) return false;
+  const Line line{r.text, r.start, end, &r.work};
+  PutBookSigns(line, r.found, r.next_sign);
+  if (r.restoring.of[static_cast<int>(MarkClass::kEllipsis)]) RestoreEllipses(line);
+  if (r.restoring.of[static_cast<int>(MarkClass::kDash)]) RestoreDashes(line);
+  if (r.restoring.of[static_cast<int>(MarkClass::kQuote)]) {
+    PairQuotes(line, r.stack);
+    if (r.stack.depth > 0 && !GoesOnAsVerse(r.record, &r.entry, r.index)) {
+      EndQuoteUnit(line, r.stack, r.typography);
     }
-    KeepTogether(line, forms);
-    start = end + 1;
   }
+  KeepTogether(line);
+  const bool kept = !r.work.failed && EndLine(line, r.typography);
+  r.work.stop_count = 0;
+  r.start = end + 1;
+  ++r.index;
+  return kept;
+}
+
+// The lines one after another, each with its stops.
+bool RestoreLines(Restorer& r) {
+  bool kept = true;
+  ForEachStop(r.text, r.length, [&](std::size_t i) {
+    if (!kept) return;
+    if (r.text[i] == '\n') {
+      kept = RestoreLine(r, i);
+    } else if (!Push(r.work.stops, &r.work.stop_count, i)) {
+      kept = false;
+    }
+  });
+  if (kept && r.start < r.length) kept = RestoreLine(r, r.length);
+  return kept;
 }
 
 }  // namespace
 
 bool MakeTypography(const uint8_t* text, std::size_t length, const BookRecord& record,
                     const SourceMarks& marks, Typography* typography) {
-  typography->length = 0;
-  if (!typography->forms.MakeZeroed(length + 1)) return false;
-  uint8_t* forms = &typography->forms[0];
+  typography->count = 0;
   SourceMarks found;
-  FindCandidates(text, length, found);
-  if (found.failed) return false;
-  for (int c = 0; c < kMarkClasses; ++c) {
-    MatchCandidates(marks.of[c], found.of[c]);
-    PutBookSigns(text, length, found.of[c], forms);
+  // A book without marks of its own has no candidate to match.
+  if (MarkCount(marks) > 0) {
+    FindCandidates(text, length, found);
+    if (found.failed) return false;
+    for (int c = 0; c < kMarkClasses; ++c) MatchCandidates(marks.of[c], found.of[c]);
   }
-  RestoreLines(text, length, record, RestoringOf(marks), forms);
-  typography->length = length;
-  return true;
+  Restorer restorer(text, length, record, marks, found, *typography);
+  if (RestoreLines(restorer)) return true;
+  typography->count = 0;
+  return false;
+}
+
+std::size_t FirstChangeFrom(const FormChange* changes, std::size_t count, std::size_t offset) {
+  if (count == 0) return 0;
+  const FormChange* first = std::lower_bound(
+      changes, changes + count, offset,
+      [](const FormChange& change, std::size_t at) { return change.offset < at; });
+  return static_cast<std::size_t>(first - changes);
 }

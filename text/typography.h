@@ -1,7 +1,9 @@
 // The typography of a printed Russian book for the UTF-8 writers (the
 // /utf8 text and the e-books): the cleaned cp866 text keeps its plain
-// forms, and this module says, byte by byte, what a UTF-8 writer puts in
-// their place. The cp866 .out never reads it.
+// forms, and this module says what a UTF-8 writer puts in place of the
+// bytes it changes: a list of those bytes in the text's order, each with
+// its form, the runs between them written as the writer's table has them.
+// The cp866 .out never reads it.
 //
 // Where the book had its own marks (text/source_marks.h), each comes back
 // at its place as the book had it, found by the letters around it. A book
@@ -25,6 +27,11 @@
 // initials and after them, after "№" and "§", in "т. е." and its kin and
 // before "т.д."/"т.п." after "и". The /utf8 text has plain spaces. A
 // no-break space of the book (0xFF) beside a space stands for both.
+//
+// Every rule starts at one of a few bytes ('"', '-', '.', 0xFF, "№",
+// "§"), found sixteen bytes at a time; the bytes between are never looked
+// at one by one, so a book's typography costs a scan of it and a little
+// work at each of those bytes.
 #ifndef VERNA_TEXT_TYPOGRAPHY_H_
 #define VERNA_TEXT_TYPOGRAPHY_H_
 
@@ -62,15 +69,25 @@ constexpr char32_t SignOfForm(int form, bool ebook) {
   return kSigns[form];
 }
 
-// A form for each byte of a cleaned text.
+// A byte of the text in a form of its own (kByTable: as the table has it
+// after all, a quote a later line found unpaired).
+struct FormChange {
+  std::size_t offset;
+  uint8_t form;  // a TypeForm
+};
+
+// The bytes of a cleaned text in forms of their own, by offset.
 struct Typography {
-  LargeArray<uint8_t> forms;  // TypeForm values
-  std::size_t length = 0;
+  LargeArray<FormChange> changes;
+  std::size_t count = 0;
 };
 
 // The forms of the `length` bytes of cleaned `text` (lines ending in line
 // feeds), its record and its book's marks. False when memory is short.
 bool MakeTypography(const uint8_t* text, std::size_t length, const BookRecord& record,
                     const SourceMarks& marks, Typography* typography);
+
+// The first of `count` changes at `offset` or after it.
+std::size_t FirstChangeFrom(const FormChange* changes, std::size_t count, std::size_t offset);
 
 #endif  // VERNA_TEXT_TYPOGRAPHY_H_

@@ -1,51 +1,157 @@
 #include "passes/input/typographic_marks.h"
 
+#include "charset/byte_blocks.h"
 #include "charset/cp1251.h"
 #include "passes/input/unicode_text.h"
 
 namespace {
 
-void NoteCharacter(SourceMarks& marks, char32_t c) {
-  const uint8_t code = ContextCodeOf(c);
-  if (code != 0) {
-    AddContextLetter(marks, code);
-    return;
+// The cp1251 bytes of the marks, found sixteen at a time.
+constexpr uint8_t kCp1251Marks[] = {0x84, 0x85, 0x93, 0x94, 0x96, 0x97, 0xAB, 0xBB};
+
+constexpr char32_t Cp1251Character(int b) {
+  return b < 0x80 ? static_cast<char32_t>(b) : char32_t{kCp1251ToUnicode[b - 0x80]};
+}
+
+constexpr bool IsCp1251Mark(int b) {
+  MarkClass mark_class = MarkClass::kQuote;
+  return ClassOfSign(Cp1251Character(b), &mark_class);
+}
+
+constexpr bool Cp1251MarksComplete() {
+  int count = 0;
+  for (int b = 0; b < 256; ++b) {
+    if (!IsCp1251Mark(b)) continue;
+    bool listed = false;
+    for (uint8_t m : kCp1251Marks) listed = listed || m == b;
+    if (!listed) return false;
+    ++count;
   }
-  MarkClass mark_class;
-  if (ClassOfSign(c, &mark_class)) AddMark(marks, mark_class, c, -1);
+  return count == static_cast<int>(sizeof kCp1251Marks);
+}
+
+static_assert(Cp1251MarksComplete(), "the block scan looks for every cp1251 mark and no other");
+
+struct Cp1251Codes {
+  uint8_t code[256];
+};
+
+constexpr Cp1251Codes MakeCp1251Codes() {
+  Cp1251Codes codes{};
+  for (int b = 0; b < 256; ++b) codes.code[b] = ContextCodeOf(Cp1251Character(b));
+  return codes;
+}
+
+constexpr Cp1251Codes kCp1251Codes = MakeCp1251Codes();
+
+void NoteCp1251Mark(const uint8_t* text, int64_t length, int64_t at, SourceMarks& marks) {
+  MarkClass mark_class = MarkClass::kQuote;
+  const char32_t sign = Cp1251Character(text[at]);
+  if (!ClassOfSign(sign, &mark_class)) return;
+  MarkPlace place = PlaceAround(
+      at, at + 1, length, [text](int64_t* p) { return kCp1251Codes.code[text[--*p]]; },
+      [text](int64_t* p) { return kCp1251Codes.code[text[(*p)++]]; });
+  place.sign = sign;
+  place.at = -1;
+  AddMark(marks, mark_class, place);
 }
 
 void NoteCp1251(const uint8_t* text, int64_t length, SourceMarks& marks) {
-  for (int64_t i = 0; i < length; ++i) {
-    const uint8_t b = text[i];
-    NoteCharacter(marks, b < 0x80 ? char32_t{b} : char32_t{kCp1251ToUnicode[b - 0x80]});
+  int64_t i = 0;
+  if (kBlocksPay) {
+    for (; i + kBlockBytes <= length; i += kBlockBytes) {
+      uint32_t bits = BytesEqualTo(text + i, 0x84, 0x85, 0x93, 0x94, 0x96, 0x97, 0xAB, 0xBB);
+      for (; bits != 0; bits &= bits - 1) NoteCp1251Mark(text, length, i + LowestSetBit(bits), marks);
+    }
+  }
+  for (; i < length; ++i) {
+    if (IsCp1251Mark(text[i])) NoteCp1251Mark(text, length, i, marks);
   }
 }
 
-void NoteUtf8(const uint8_t* text, int64_t length, SourceMarks& marks) {
-  for (int64_t i = 0; i < length;) {
-    if (text[i] < 0x80) {
-      NoteCharacter(marks, text[i]);
-      ++i;
-      continue;
-    }
-    const DecodedCharacter c = DecodeUtf8(text, i, length);
-    if (c.valid) NoteCharacter(marks, c.code);
-    i += c.length;
+// The code of the UTF-8 character that ends before *p, *p moved to its
+// start; a byte of no well-formed character is one character of no code.
+uint8_t Utf8CodeBefore(const uint8_t* text, int64_t length, int64_t* p) {
+  const int64_t last = *p - 1;
+  if (text[last] < 0x80) {
+    *p = last;
+    return ContextCodeOf(text[last]);
   }
+  int64_t lead = last;
+  while (lead > 0 && last - lead < 3 && (text[lead] & 0xC0) == 0x80) --lead;
+  const DecodedCharacter c = DecodeUtf8(text, lead, length);
+  if (c.valid && lead + c.length == last + 1) {
+    *p = lead;
+    return ContextCodeOf(c.code);
+  }
+  *p = last;
+  return 0;
+}
+
+uint8_t Utf8CodeAfter(const uint8_t* text, int64_t length, int64_t* p) {
+  if (text[*p] < 0x80) return ContextCodeOf(text[(*p)++]);
+  const DecodedCharacter c = DecodeUtf8(text, *p, length);
+  *p += c.length;
+  return c.valid ? ContextCodeOf(c.code) : 0;
+}
+
+// The marks' characters are U+00AB and U+00BB (lead byte C2) and
+// U+2012 to U+2026 (lead byte E2).
+void NoteUtf8Mark(const uint8_t* text, int64_t length, int64_t at, SourceMarks& marks) {
+  const DecodedCharacter c = DecodeUtf8(text, at, length);
+  MarkClass mark_class = MarkClass::kQuote;
+  if (!c.valid || !ClassOfSign(c.code, &mark_class)) return;
+  MarkPlace place = PlaceAround(
+      at, at + c.length, length,
+      [text, length](int64_t* p) { return Utf8CodeBefore(text, length, p); },
+      [text, length](int64_t* p) { return Utf8CodeAfter(text, length, p); });
+  place.sign = c.code;
+  place.at = -1;
+  AddMark(marks, mark_class, place);
+}
+
+void NoteUtf8(const uint8_t* text, int64_t length, SourceMarks& marks) {
+  int64_t i = 0;
+  if (kBlocksPay) {
+    for (; i + kBlockBytes <= length; i += kBlockBytes) {
+      uint32_t bits = BytesEqualTo(text + i, 0xC2, 0xE2);
+      for (; bits != 0; bits &= bits - 1) NoteUtf8Mark(text, length, i + LowestSetBit(bits), marks);
+    }
+  }
+  for (; i < length; ++i) {
+    if (text[i] == 0xC2 || text[i] == 0xE2) NoteUtf8Mark(text, length, i, marks);
+  }
+}
+
+char32_t Utf16Unit(const uint8_t* text, int64_t i, bool big_endian) {
+  return big_endian ? (char32_t{text[i]} << 8) | text[i + 1] : text[i] | (char32_t{text[i + 1]} << 8);
 }
 
 // Surrogates (beyond the 16-bit plane) are no mark and no letter.
 void NoteUtf16(const uint8_t* text, int64_t length, bool big_endian, SourceMarks& marks) {
-  for (int64_t i = 0; i + 1 < length; i += 2) {
-    const char32_t unit = big_endian ? (char32_t{text[i]} << 8) | text[i + 1]
-                                     : text[i] | (char32_t{text[i + 1]} << 8);
-    NoteCharacter(marks, unit);
+  const int64_t units = length & ~int64_t{1};
+  auto before = [text, big_endian](int64_t* p) {
+    *p -= 2;
+    return ContextCodeOf(Utf16Unit(text, *p, big_endian));
+  };
+  auto after = [text, big_endian](int64_t* p) {
+    *p += 2;
+    return ContextCodeOf(Utf16Unit(text, *p - 2, big_endian));
+  };
+  for (int64_t i = 0; i < units; i += 2) {
+    const char32_t unit = Utf16Unit(text, i, big_endian);
+    // « and » (AB, BB), the dashes, quotes and the ellipsis (2012 to 2026).
+    if ((unit | 0x10) != 0xBB && unit - 0x2012 > 0x14) continue;
+    MarkClass mark_class = MarkClass::kQuote;
+    if (!ClassOfSign(unit, &mark_class)) continue;
+    MarkPlace place = PlaceAround(i, i + 2, units, before, after);
+    place.sign = unit;
+    place.at = -1;
+    AddMark(marks, mark_class, place);
   }
 }
 
 }  // namespace
-
 void NoteTypographicMarks(const uint8_t* text, int64_t length, TextEncoding encoding,
                           SourceMarks& marks) {
   ClearMarks(marks);
