@@ -73,7 +73,7 @@ EbookSave SaveEbooks(const WorkingTexts& texts, const std::string& file_name,
   // Without the room for its forms the book goes without its typography.
   Typography typography;
   if (MakeTypography(texts.SourceText, static_cast<std::size_t>(texts.SourceLength), texts.Record,
-                     texts.Marks, &typography)) {
+                     texts.Marks, true, &typography)) {
     model.forms = typography.count > 0 ? &typography.changes[0] : nullptr;
     model.form_count = typography.count;
   }

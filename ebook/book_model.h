@@ -110,6 +110,8 @@ struct BookModel {
   // Its typography (text/typography.h): the bytes in forms of their own.
   const FormChange* forms = nullptr;
   std::size_t form_count = 0;
+  // The change after the text put last: the text is mostly put in order.
+  mutable std::size_t next_form = 0;
   std::size_t text_length = 0;
   TextSpan title;
   TextSpan author;         // empty when the opening lines do not name one

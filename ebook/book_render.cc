@@ -6,14 +6,18 @@
 void PutText(ByteSink& sink, const BookModel& model, std::size_t offset, std::size_t length) {
   const std::size_t end = offset + length;
   std::size_t done = offset;
-  for (std::size_t c = FirstChangeFrom(model.forms, model.form_count, offset);
-       c < model.form_count && model.forms[c].offset < end; ++c) {
+  std::size_t c = model.next_form;
+  const bool in_order = c <= model.form_count && (c == 0 || model.forms[c - 1].offset < offset) &&
+                        (c == model.form_count || model.forms[c].offset >= offset);
+  if (!in_order) c = FirstChangeFrom(model.forms, model.form_count, offset);
+  for (; c < model.form_count && model.forms[c].offset < end; ++c) {
     const FormChange& change = model.forms[c];
     PutCp866(sink, model.text + done, change.offset - done);
     PutTypeForm(sink, change.form, model.text[change.offset]);
     done = change.offset + 1;
   }
   PutCp866(sink, model.text + done, end - done);
+  model.next_form = c;
 }
 
 void PutBlockText(ByteSink& sink, const BookModel& model, std::size_t b, std::size_t* next_link,

@@ -36,7 +36,7 @@ std::string Rendered(const std::string& cleaned, const std::string& book, bool e
   BookRecord record;
   Typography typography;
   EXPECT_TRUE(MakeTypography(reinterpret_cast<const uint8_t*>(text.data()), text.size(), record,
-                             marks, &typography));
+                             marks, ebook, &typography));
   std::string out;
   std::size_t next = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {

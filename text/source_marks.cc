@@ -14,14 +14,14 @@ void ClearMarks(SourceMarks& marks) {
   marks.failed = false;
 }
 
-void AddMark(SourceMarks& marks, MarkClass mark_class, const MarkPlace& place) {
+void AddMark(SourceMarks& marks, MarkClass mark_class, MarkContext context, char32_t sign) {
   if (marks.failed) return;
   MarkList& list = marks.of[static_cast<int>(mark_class)];
   if (!list.places.Reserve(list.count + 1)) {
     FailMarks(marks);
     return;
   }
-  list.places[list.count++] = place;
+  list.places[list.count++] = MarkPlace{context, sign};
 }
 
 std::size_t MarkCount(const SourceMarks& marks) {

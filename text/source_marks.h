@@ -13,7 +13,7 @@
 // same mark in the cleaned text has the same neighbours; a place the steps
 // changed (a page's furniture taken out beside it) is simply not found.
 // The lists are in the text's order, one for each class; a cleaned text's
-// candidates are made into the same lists by the same builder.
+// candidates are known by the same walk (ContextAround).
 #ifndef VERNA_TEXT_SOURCE_MARKS_H_
 #define VERNA_TEXT_SOURCE_MARKS_H_
 
@@ -29,12 +29,14 @@ inline constexpr int kLettersBefore = 4;
 inline constexpr int kLettersAfter = 6;
 inline constexpr int64_t kContextReach = 256;
 
+// The letters around a mark as one number: those before, 6 bits each, the
+// nearest lowest (bits 0 to 23); those after, the nearest lowest (bits 24
+// to 59); how many after there are (bits 60 to 62).
+using MarkContext = uint64_t;
+
 struct MarkPlace {
-  uint32_t before = 0;  // the letters before, 6 bits each, the nearest lowest
-  uint64_t after = 0;   // the letters after, 6 bits each, the nearest highest
-  uint8_t after_count = 0;
-  char32_t sign = 0;    // the book's own character
-  int64_t at = 0;       // a cleaned text's candidate: the byte it stands at
+  MarkContext context = 0;
+  char32_t sign = 0;  // the book's own character
 };
 
 struct MarkList {
@@ -84,35 +86,36 @@ constexpr uint8_t ContextCodeOf(char32_t c) {
 
 void ClearMarks(SourceMarks& marks);
 
-// A place's letters from a walk of its neighbourhood: `CodeBefore(p)`
+// A mark's letters from a walk of its neighbourhood: `CodeBefore(p)`
 // gives the code of the character that ends at byte p (0 for no letter)
 // and the byte it starts at, `CodeAfter(p)` the same for the character
 // that starts at p and the byte after it. The mark's own character is
 // [mark_start, mark_end) of a text of `length` bytes.
 template <typename CodeBefore, typename CodeAfter>
-MarkPlace PlaceAround(int64_t mark_start, int64_t mark_end, int64_t length, CodeBefore code_before,
-                      CodeAfter code_after) {
-  MarkPlace place;
+MarkContext ContextAround(int64_t mark_start, int64_t mark_end, int64_t length,
+                          CodeBefore code_before, CodeAfter code_after) {
+  MarkContext context = 0;
   const int64_t low = mark_start > kContextReach ? mark_start - kContextReach : 0;
   int found = 0;
+  // A character of no code adds nothing at the place the next one takes:
+  // no branch on whether it is a letter.
   for (int64_t p = mark_start; p > low && found < kLettersBefore;) {
     const uint8_t code = code_before(&p);
-    if (code != 0) place.before |= uint32_t{code} << (6 * found++);
+    context |= MarkContext{code} << (6 * found);
+    found += code != 0;
   }
   const int64_t high = length - mark_end > kContextReach ? mark_end + kContextReach : length;
-  for (int64_t p = mark_end; p < high && place.after_count < kLettersAfter;) {
+  found = 0;
+  for (int64_t p = mark_end; p < high && found < kLettersAfter;) {
     const uint8_t code = code_after(&p);
-    if (code != 0) place.after |= uint64_t{code} << (6 * place.after_count++);
+    context |= MarkContext{code} << (6 * (kLettersBefore + found));
+    found += code != 0;
   }
-  return place;
+  return context | MarkContext(found) << (6 * (kLettersBefore + kLettersAfter));
 }
 
-// A mark at this place of the text, the places added in the text's order.
-void AddMark(SourceMarks& marks, MarkClass mark_class, const MarkPlace& place);
-
-inline bool SamePlace(const MarkPlace& a, const MarkPlace& b) {
-  return a.before == b.before && a.after == b.after && a.after_count == b.after_count;
-}
+// A mark of the book, the marks added in the text's order.
+void AddMark(SourceMarks& marks, MarkClass mark_class, MarkContext context, char32_t sign);
 
 // The number of marks of every class.
 std::size_t MarkCount(const SourceMarks& marks);

@@ -75,48 +75,61 @@ void ForEachStop(const uint8_t* text, std::size_t length, Visit visit) {
   }
 }
 
-void AddCandidate(const uint8_t* text, std::size_t length, std::size_t i, MarkClass mark_class,
-                  SourceMarks& found) {
-  MarkPlace place = PlaceAround(
-      static_cast<int64_t>(i), static_cast<int64_t>(i) + 1, static_cast<int64_t>(length),
-      [text](int64_t* p) { return kContextCodes.code[text[--*p]]; },
-      [text](int64_t* p) { return kContextCodes.code[text[(*p)++]]; });
-  place.at = static_cast<int64_t>(i);
-  AddMark(found, mark_class, place);
+// The letters around a class's marks, a bit for each of their hashes: most
+// candidates (a hyphen inside a word) were no mark, and the bits say so
+// without a search.
+struct SeenContexts {
+  LargeArray<uint64_t> words;
+  int bits = 0;  // the hash's; 0: none kept, every candidate searched
+};
+
+std::size_t HashOfContext(MarkContext context, int bits) {
+  return static_cast<std::size_t>((context * 0x9E3779B97F4A7C15u) >> (64 - bits));
 }
 
-// The cleaned text's places where a mark may stand, known by the same
-// letters around them as the book's.
-void FindCandidates(const uint8_t* text, std::size_t length, SourceMarks& found) {
-  ForEachStop(text, length, [&](std::size_t i) {
-    const uint8_t b = text[i];
-    if (b == '"') {
-      AddCandidate(text, length, i, MarkClass::kQuote, found);
-    } else if (b == '-') {
-      AddCandidate(text, length, i, MarkClass::kDash, found);
-    } else if (IsDotRunStart(text, length, i)) {
-      AddCandidate(text, length, i, MarkClass::kEllipsis, found);
-    }
-  });
-}
-
-// The book's sign for each candidate found at the book's place, in order.
-void MatchCandidates(const MarkList& book, MarkList& found) {
-  std::size_t next = 0;
-  for (std::size_t c = 0; c < found.count; ++c) {
-    MarkPlace& candidate = found.places[c];
-    const std::size_t end = next + kSearchAhead < book.count ? next + kSearchAhead : book.count;
-    for (std::size_t q = next; q < end; ++q) {
-      if (SamePlace(book.places[q], candidate)) {
-        candidate.sign = book.places[q].sign;
-        next = q + 1;
-        break;
-      }
-    }
+void NoteSeenContexts(const MarkList& book, SeenContexts& seen) {
+  int bits = 12;
+  while (bits < 24 && (std::size_t{1} << bits) < 16 * book.count) ++bits;
+  if (book.count == 0 || !seen.words.MakeZeroed((std::size_t{1} << bits) / 64)) return;
+  seen.bits = bits;
+  for (std::size_t q = 0; q < book.count; ++q) {
+    const std::size_t hash = HashOfContext(book.places[q].context, bits);
+    seen.words[hash / 64] |= uint64_t{1} << (hash % 64);
   }
 }
 
+bool MaybeSeen(const SeenContexts& seen, MarkContext context) {
+  if (seen.bits == 0) return true;
+  const std::size_t hash = HashOfContext(context, seen.bits);
+  return (seen.words[hash / 64] >> (hash % 64) & 1) != 0;
+}
+
+// The book's sign for the candidate at byte i: that of the book's next
+// mark of its class, from `*next` on, with the same letters around it.
+char32_t BookSignAt(const uint8_t* text, std::size_t length, std::size_t i, const MarkList& book,
+                    const SeenContexts& seen, std::size_t* next) {
+  if (*next >= book.count) return 0;
+  const MarkContext context = ContextAround(
+      static_cast<int64_t>(i), static_cast<int64_t>(i) + 1, static_cast<int64_t>(length),
+      [text](int64_t* p) { return kContextCodes.code[text[--*p]]; },
+      [text](int64_t* p) { return kContextCodes.code[text[(*p)++]]; });
+  if (!MaybeSeen(seen, context)) return 0;
+  const std::size_t end = *next + kSearchAhead < book.count ? *next + kSearchAhead : book.count;
+  for (std::size_t q = *next; q < end; ++q) {
+    if (book.places[q].context == context) {
+      *next = q + 1;
+      return book.places[q].sign;
+    }
+  }
+  return 0;
+}
+
 // --- The forms of a line at hand ---
+
+struct BookSign {
+  std::size_t at;
+  char32_t sign;
+};
 
 // A line's forms in a scratch row a byte each from its start, zero
 // (kByTable) but where a rule gave one; the bytes given are noted, so that
@@ -130,6 +143,8 @@ struct LineWork {
   std::size_t stop_count = 0;
   LargeArray<std::size_t> spaces;  // the spaces the no-break rules look at
   std::size_t space_count = 0;
+  LargeArray<BookSign> signs;  // the book's signs found in the line, in order
+  std::size_t sign_count = 0;
   bool failed = false;
 };
 
@@ -190,23 +205,16 @@ bool EndLine(const Line& line, Typography& typography) {
   return kept;
 }
 
-void PutBookSign(const Line& line, const MarkPlace& candidate) {
-  auto i = static_cast<std::size_t>(candidate.at);
-  SetForm(line, i, FormOfSign(candidate.sign));
-  if (candidate.sign != U'…') return;
-  while (++i < line.end && line.text[i] == '.') SetForm(line, i, TypeForm::kNothing);
-}
-
-// The book's signs found in the line; `next` is each class's first
-// candidate not yet put.
-void PutBookSigns(const Line& line, const SourceMarks& found, std::size_t next[kMarkClasses]) {
-  for (int c = 0; c < kMarkClasses; ++c) {
-    const MarkList& list = found.of[c];
-    for (; next[c] < list.count && static_cast<std::size_t>(list.places[next[c]].at) < line.end;
-         ++next[c]) {
-      if (list.places[next[c]].sign != 0) PutBookSign(line, list.places[next[c]]);
-    }
+void PutBookSigns(const Line& line) {
+  LineWork& work = *line.work;
+  for (std::size_t k = 0; k < work.sign_count; ++k) {
+    std::size_t i = work.signs[k].at;
+    const char32_t sign = work.signs[k].sign;
+    SetForm(line, i, FormOfSign(sign));
+    if (sign != U'…') continue;
+    while (++i < line.end && line.text[i] == '.') SetForm(line, i, TypeForm::kNothing);
   }
+  work.sign_count = 0;
 }
 
 // --- Restoring a keyboard's marks, a line at a time ---
@@ -370,7 +378,7 @@ bool IsBeforeAndSoOn(const Line& line, std::size_t i) {
 // The bytes a no-break rule may take, in order: the book's no-break
 // spaces, and the spaces beside a dash, after "№" and "§", and around a
 // dot (initials, "т. е.", "и т.д.").
-void FindSpacesToKeep(const Line& line) {
+void FindSpacesToKeep(const Line& line, bool ebook) {
   LineWork& work = *line.work;
   work.space_count = 0;
   auto note = [&](std::size_t i, std::ptrdiff_t by) {
@@ -382,6 +390,9 @@ void FindSpacesToKeep(const Line& line) {
     const uint8_t b = line.text[i];
     if (b == kNoBreakByte) {
       note(i, 0);
+    } else if (!ebook) {
+      // The text's no-break spaces are plain spaces: only the book's own
+      // take the space beside them.
     } else if (b == '-') {
       note(i, -1);
       if (i == line.start) note(i, 1);
@@ -397,9 +408,9 @@ void FindSpacesToKeep(const Line& line) {
   work.space_count = static_cast<std::size_t>(std::unique(spaces, spaces + work.space_count) - spaces);
 }
 
-void KeepTogether(const Line& line) {
+void KeepTogether(const Line& line, bool ebook) {
   const uint8_t* t = line.text;
-  FindSpacesToKeep(line);
+  FindSpacesToKeep(line, ebook);
   for (std::size_t k = 0; k < line.work->space_count; ++k) {
     const std::size_t i = line.work->spaces[k];
     if (FormAt(line, i) != TypeForm::kByTable) continue;
@@ -448,42 +459,72 @@ bool GoesOnAsVerse(const BookRecord& record, std::size_t* entry, std::size_t lin
 
 struct Restorer {
   Restorer(const uint8_t* text_in, std::size_t length_in, const BookRecord& record_in,
-           const SourceMarks& marks, const SourceMarks& found_in, Typography& typography_in)
-      : text(text_in), length(length_in), record(record_in), restoring(RestoringOf(marks)),
-        found(found_in), typography(typography_in) {}
+           const SourceMarks& marks_in, bool ebook_in, Typography& typography_in)
+      : text(text_in), length(length_in), record(record_in), marks(marks_in), ebook(ebook_in),
+        matching(MarkCount(marks_in) > 0), restoring(RestoringOf(marks_in)),
+        typography(typography_in) {
+    if (!matching) return;
+    for (int c = 0; c < kMarkClasses; ++c) NoteSeenContexts(marks.of[c], seen[c]);
+  }
 
   const uint8_t* text;
   std::size_t length;
   const BookRecord& record;
+  const SourceMarks& marks;
+  bool ebook;
+  bool matching;  // a book without marks of its own has no candidate to match
   Restoring restoring;
-  const SourceMarks& found;
   Typography& typography;
   LineWork work;
   QuoteStack stack;
-  std::size_t next_sign[kMarkClasses] = {};
+  std::size_t next_mark[kMarkClasses] = {};  // each class's first mark not found
+  SeenContexts seen[kMarkClasses];
   std::size_t entry = 0;  // the record's first entry not passed
   std::size_t index = 0;  // the line's
   std::size_t start = 0;  // the line's first byte
 };
 
 bool RestoreLine(Restorer& r, std::size_t end) {
-  if (!BeginLine(r.work, end - r.start)) return false;
+  const bool nothing = r.work.stop_count == 0 && r.stack.depth == 0;
+  if (!nothing && !BeginLine(r.work, end - r.start)) return false;
   const Line line{r.text, r.start, end, &r.work};
-  PutBookSigns(line, r.found, r.next_sign);
+  r.start = end + 1;
+  ++r.index;
+  if (nothing) return true;
+  PutBookSigns(line);
   if (r.restoring.of[static_cast<int>(MarkClass::kEllipsis)]) RestoreEllipses(line);
   if (r.restoring.of[static_cast<int>(MarkClass::kDash)]) RestoreDashes(line);
   if (r.restoring.of[static_cast<int>(MarkClass::kQuote)]) {
     PairQuotes(line, r.stack);
-    if (r.stack.depth > 0 && !GoesOnAsVerse(r.record, &r.entry, r.index)) {
+    if (r.stack.depth > 0 && !GoesOnAsVerse(r.record, &r.entry, r.index - 1)) {
       EndQuoteUnit(line, r.stack, r.typography);
     }
   }
-  KeepTogether(line);
-  const bool kept = !r.work.failed && EndLine(line, r.typography);
+  KeepTogether(line, r.ebook);
   r.work.stop_count = 0;
-  r.start = end + 1;
-  ++r.index;
-  return kept;
+  return !r.work.failed && EndLine(line, r.typography);
+}
+
+// A stop that may stand for one of the book's marks: its sign, if so.
+bool NoteBookSign(Restorer& r, std::size_t i) {
+  const uint8_t b = r.text[i];
+  int mark_class = -1;
+  if (b == '"') {
+    mark_class = static_cast<int>(MarkClass::kQuote);
+  } else if (b == '-') {
+    mark_class = static_cast<int>(MarkClass::kDash);
+  } else if (IsDotRunStart(r.text, r.length, i)) {
+    mark_class = static_cast<int>(MarkClass::kEllipsis);
+  }
+  if (mark_class < 0) return true;
+  const char32_t sign =
+      BookSignAt(r.text, r.length, i, r.marks.of[mark_class], r.seen[mark_class],
+                 &r.next_mark[mark_class]);
+  if (sign == 0) return true;
+  LineWork& work = r.work;
+  if (!work.signs.Reserve(work.sign_count + 1)) return false;
+  work.signs[work.sign_count++] = BookSign{i, sign};
+  return true;
 }
 
 // The lines one after another, each with its stops.
@@ -493,9 +534,9 @@ bool RestoreLines(Restorer& r) {
     if (!kept) return;
     if (r.text[i] == '\n') {
       kept = RestoreLine(r, i);
-    } else if (!Push(r.work.stops, &r.work.stop_count, i)) {
-      kept = false;
+      return;
     }
+    kept = Push(r.work.stops, &r.work.stop_count, i) && (!r.matching || NoteBookSign(r, i));
   });
   if (kept && r.start < r.length) kept = RestoreLine(r, r.length);
   return kept;
@@ -504,16 +545,9 @@ bool RestoreLines(Restorer& r) {
 }  // namespace
 
 bool MakeTypography(const uint8_t* text, std::size_t length, const BookRecord& record,
-                    const SourceMarks& marks, Typography* typography) {
+                    const SourceMarks& marks, bool ebook, Typography* typography) {
   typography->count = 0;
-  SourceMarks found;
-  // A book without marks of its own has no candidate to match.
-  if (MarkCount(marks) > 0) {
-    FindCandidates(text, length, found);
-    if (found.failed) return false;
-    for (int c = 0; c < kMarkClasses; ++c) MatchCandidates(marks.of[c], found.of[c]);
-  }
-  Restorer restorer(text, length, record, marks, found, *typography);
+  Restorer restorer(text, length, record, marks, ebook, *typography);
   if (RestoreLines(restorer)) return true;
   typography->count = 0;
   return false;

@@ -83,9 +83,10 @@ struct Typography {
 };
 
 // The forms of the `length` bytes of cleaned `text` (lines ending in line
-// feeds), its record and its book's marks. False when memory is short.
+// feeds), its record and its book's marks, for an e-book or for the text
+// (which has no no-break spaces of its own). False when memory is short.
 bool MakeTypography(const uint8_t* text, std::size_t length, const BookRecord& record,
-                    const SourceMarks& marks, Typography* typography);
+                    const SourceMarks& marks, bool ebook, Typography* typography);
 
 // The first of `count` changes at `offset` or after it.
 std::size_t FirstChangeFrom(const FormChange* changes, std::size_t count, std::size_t offset);

@@ -102,7 +102,7 @@ bool SourceToUtf8(WorkingTexts& texts) {
   const auto length = static_cast<std::size_t>(texts.SourceLength);
   // Without the room for its forms the text goes without its typography.
   Typography typography;
-  MakeTypography(text, length, texts.Record, texts.Marks, &typography);
+  MakeTypography(text, length, texts.Record, texts.Marks, false, &typography);
   const FormChange* changes = typography.count > 0 ? &typography.changes[0] : nullptr;
   std::size_t utf8_length = 0;
   for (std::size_t i = 0; i < length; ++i) utf8_length += kUtf8Forms.form[text[i]].length;

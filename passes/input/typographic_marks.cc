@@ -6,8 +6,10 @@
 
 namespace {
 
-// The cp1251 bytes of the marks, found sixteen at a time.
-constexpr uint8_t kCp1251Marks[] = {0x84, 0x85, 0x93, 0x94, 0x96, 0x97, 0xAB, 0xBB};
+// The cp1251 bytes of the marks lie from 0x84 to 0x97 but for « and »:
+// the block scan takes those bytes, the table tells the marks among them.
+constexpr uint8_t kCp1251MarksFrom = 0x84;
+constexpr uint8_t kCp1251MarksTo = 0x97;
 
 constexpr char32_t Cp1251Character(int b) {
   return b < 0x80 ? static_cast<char32_t>(b) : char32_t{kCp1251ToUnicode[b - 0x80]};
@@ -18,19 +20,15 @@ constexpr bool IsCp1251Mark(int b) {
   return ClassOfSign(Cp1251Character(b), &mark_class);
 }
 
-constexpr bool Cp1251MarksComplete() {
-  int count = 0;
+constexpr bool Cp1251MarksInScan() {
   for (int b = 0; b < 256; ++b) {
-    if (!IsCp1251Mark(b)) continue;
-    bool listed = false;
-    for (uint8_t m : kCp1251Marks) listed = listed || m == b;
-    if (!listed) return false;
-    ++count;
+    const bool scanned = (b >= kCp1251MarksFrom && b <= kCp1251MarksTo) || b == 0xAB || b == 0xBB;
+    if (IsCp1251Mark(b) && !scanned) return false;
   }
-  return count == static_cast<int>(sizeof kCp1251Marks);
+  return true;
 }
 
-static_assert(Cp1251MarksComplete(), "the block scan looks for every cp1251 mark and no other");
+static_assert(Cp1251MarksInScan(), "the block scan takes every cp1251 mark");
 
 struct Cp1251Codes {
   uint8_t code[256];
@@ -48,19 +46,18 @@ void NoteCp1251Mark(const uint8_t* text, int64_t length, int64_t at, SourceMarks
   MarkClass mark_class = MarkClass::kQuote;
   const char32_t sign = Cp1251Character(text[at]);
   if (!ClassOfSign(sign, &mark_class)) return;
-  MarkPlace place = PlaceAround(
+  const MarkContext context = ContextAround(
       at, at + 1, length, [text](int64_t* p) { return kCp1251Codes.code[text[--*p]]; },
       [text](int64_t* p) { return kCp1251Codes.code[text[(*p)++]]; });
-  place.sign = sign;
-  place.at = -1;
-  AddMark(marks, mark_class, place);
+  AddMark(marks, mark_class, context, sign);
 }
 
 void NoteCp1251(const uint8_t* text, int64_t length, SourceMarks& marks) {
   int64_t i = 0;
   if (kBlocksPay) {
     for (; i + kBlockBytes <= length; i += kBlockBytes) {
-      uint32_t bits = BytesEqualTo(text + i, 0x84, 0x85, 0x93, 0x94, 0x96, 0x97, 0xAB, 0xBB);
+      uint32_t bits = BytesInRange(text + i, kCp1251MarksFrom, kCp1251MarksTo) |
+                      BytesEqualTo(text + i, 0xAB, 0xBB);
       for (; bits != 0; bits &= bits - 1) NoteCp1251Mark(text, length, i + LowestSetBit(bits), marks);
     }
   }
@@ -101,13 +98,11 @@ void NoteUtf8Mark(const uint8_t* text, int64_t length, int64_t at, SourceMarks& 
   const DecodedCharacter c = DecodeUtf8(text, at, length);
   MarkClass mark_class = MarkClass::kQuote;
   if (!c.valid || !ClassOfSign(c.code, &mark_class)) return;
-  MarkPlace place = PlaceAround(
+  const MarkContext context = ContextAround(
       at, at + c.length, length,
       [text, length](int64_t* p) { return Utf8CodeBefore(text, length, p); },
       [text, length](int64_t* p) { return Utf8CodeAfter(text, length, p); });
-  place.sign = c.code;
-  place.at = -1;
-  AddMark(marks, mark_class, place);
+  AddMark(marks, mark_class, context, c.code);
 }
 
 void NoteUtf8(const uint8_t* text, int64_t length, SourceMarks& marks) {
@@ -144,10 +139,8 @@ void NoteUtf16(const uint8_t* text, int64_t length, bool big_endian, SourceMarks
     if ((unit | 0x10) != 0xBB && unit - 0x2012 > 0x14) continue;
     MarkClass mark_class = MarkClass::kQuote;
     if (!ClassOfSign(unit, &mark_class)) continue;
-    MarkPlace place = PlaceAround(i, i + 2, units, before, after);
-    place.sign = unit;
-    place.at = -1;
-    AddMark(marks, mark_class, place);
+    const MarkContext context = ContextAround(i, i + 2, units, before, after);
+    AddMark(marks, mark_class, context, unit);
   }
 }
 
