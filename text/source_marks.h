@@ -91,9 +91,8 @@ void ClearMarks(SourceMarks& marks);
 // and the byte it starts at, `CodeAfter(p)` the same for the character
 // that starts at p and the byte after it. The mark's own character is
 // [mark_start, mark_end) of a text of `length` bytes.
-template <typename CodeBefore, typename CodeAfter>
-MarkContext ContextAround(int64_t mark_start, int64_t mark_end, int64_t length,
-                          CodeBefore code_before, CodeAfter code_after) {
+template <typename CodeBefore>
+MarkContext ContextBefore(int64_t mark_start, CodeBefore code_before) {
   MarkContext context = 0;
   const int64_t low = mark_start > kContextReach ? mark_start - kContextReach : 0;
   int found = 0;
@@ -104,14 +103,26 @@ MarkContext ContextAround(int64_t mark_start, int64_t mark_end, int64_t length,
     context |= MarkContext{code} << (6 * found);
     found += code != 0;
   }
+  return context;
+}
+
+template <typename CodeAfter>
+MarkContext ContextAfter(int64_t mark_end, int64_t length, CodeAfter code_after) {
+  MarkContext context = 0;
   const int64_t high = length - mark_end > kContextReach ? mark_end + kContextReach : length;
-  found = 0;
+  int found = 0;
   for (int64_t p = mark_end; p < high && found < kLettersAfter;) {
     const uint8_t code = code_after(&p);
     context |= MarkContext{code} << (6 * (kLettersBefore + found));
     found += code != 0;
   }
   return context | MarkContext(found) << (6 * (kLettersBefore + kLettersAfter));
+}
+
+template <typename CodeBefore, typename CodeAfter>
+MarkContext ContextAround(int64_t mark_start, int64_t mark_end, int64_t length,
+                          CodeBefore code_before, CodeAfter code_after) {
+  return ContextBefore(mark_start, code_before) | ContextAfter(mark_end, length, code_after);
 }
 
 // A mark of the book, the marks added in the text's order.

@@ -83,13 +83,16 @@ struct SeenContexts {
   int bits = 0;  // the hash's; 0: none kept, every candidate searched
 };
 
+
 std::size_t HashOfContext(MarkContext context, int bits) {
   return static_cast<std::size_t>((context * 0x9E3779B97F4A7C15u) >> (64 - bits));
 }
 
+// Eight bits a mark: about one candidate in nine that was no mark is
+// searched for, and the table stays in the cache.
 void NoteSeenContexts(const MarkList& book, SeenContexts& seen) {
   int bits = 12;
-  while (bits < 24 && (std::size_t{1} << bits) < 16 * book.count) ++bits;
+  while (bits < 24 && (std::size_t{1} << bits) < 8 * book.count) ++bits;
   if (book.count == 0 || !seen.words.MakeZeroed((std::size_t{1} << bits) / 64)) return;
   seen.bits = bits;
   for (std::size_t q = 0; q < book.count; ++q) {
@@ -485,7 +488,7 @@ struct Restorer {
 };
 
 bool RestoreLine(Restorer& r, std::size_t end) {
-  const bool nothing = r.work.stop_count == 0 && r.stack.depth == 0;
+  const bool nothing = r.work.stop_count == 0 && r.work.sign_count == 0 && r.stack.depth == 0;
   if (!nothing && !BeginLine(r.work, end - r.start)) return false;
   const Line line{r.text, r.start, end, &r.work};
   r.start = end + 1;
@@ -527,6 +530,29 @@ bool NoteBookSign(Restorer& r, std::size_t i) {
   return true;
 }
 
+// Whether a rule of the line may take the stop at i (past its being a
+// candidate for a book's mark): a dash, quote or dot where the rules
+// restore their class; in an e-book, a dash beside a space, a dot after a
+// capital or "т" (initials, "т. е.", "и т.д."), "№" and "§"; and the
+// book's no-break spaces.
+bool RulesTake(const Restorer& r, std::size_t i) {
+  const uint8_t* t = r.text;
+  switch (t[i]) {
+    case '"':
+      return r.restoring.of[static_cast<int>(MarkClass::kQuote)];
+    case '-':
+      return r.restoring.of[static_cast<int>(MarkClass::kDash)] ||
+             (r.ebook && ((i > 0 && t[i - 1] == ' ') || (i + 1 < r.length && t[i + 1] == ' ')));
+    case '.':
+      return r.restoring.of[static_cast<int>(MarkClass::kEllipsis)] ||
+             (r.ebook && i > 0 && (IsCapital(t[i - 1]) || t[i - 1] == 0xE2));  // т
+    case kNoBreakByte:
+      return true;
+    default:
+      return r.ebook;  // № and §
+  }
+}
+
 // The lines one after another, each with its stops.
 bool RestoreLines(Restorer& r) {
   bool kept = true;
@@ -536,7 +562,8 @@ bool RestoreLines(Restorer& r) {
       kept = RestoreLine(r, i);
       return;
     }
-    kept = Push(r.work.stops, &r.work.stop_count, i) && (!r.matching || NoteBookSign(r, i));
+    if (r.matching && !NoteBookSign(r, i)) kept = false;
+    if (RulesTake(r, i) && !Push(r.work.stops, &r.work.stop_count, i)) kept = false;
   });
   if (kept && r.start < r.length) kept = RestoreLine(r, r.length);
   return kept;

@@ -68,33 +68,83 @@ void NoteCp1251(const uint8_t* text, int64_t length, SourceMarks& marks) {
 
 // The code of the UTF-8 character that ends before *p, *p moved to its
 // start; a byte of no well-formed character is one character of no code.
+// ContextCodeOf by a table for ASCII and the Cyrillic block (U+0400 to
+// U+047F), where the letters and digits of a Unicode book are.
+struct UnicodeCodes {
+  uint8_t ascii[0x80];
+  uint8_t cyrillic[0x80];
+};
+
+constexpr UnicodeCodes MakeUnicodeCodes() {
+  UnicodeCodes codes{};
+  for (int c = 0; c < 0x80; ++c) {
+    codes.ascii[c] = ContextCodeOf(static_cast<char32_t>(c));
+    codes.cyrillic[c] = ContextCodeOf(static_cast<char32_t>(0x400 + c));
+  }
+  return codes;
+}
+
+constexpr UnicodeCodes kUnicodeCodes = MakeUnicodeCodes();
+
+constexpr bool NoCodeOutsideTable() {
+  for (char32_t c = 0x80; c < 0x800; ++c) {
+    if ((c < 0x400 || c >= 0x480) && ContextCodeOf(c) != 0) return false;
+  }
+  return true;
+}
+
+static_assert(NoCodeOutsideTable(), "every letter with a code lies in the table");
+
+uint8_t CodeOfUnicode(char32_t c) {
+  if (c < 0x80) return kUnicodeCodes.ascii[c];
+  if (c - 0x400 < 0x80) return kUnicodeCodes.cyrillic[c - 0x400];
+  return 0;
+}
+
+// A two-byte character (the Russian letters), without a call.
+bool IsTwoByteLead(uint8_t b) { return b >= 0xC2 && b <= 0xDF; }
+bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
+char32_t TwoByteCode(uint8_t lead, uint8_t next) {
+  return (char32_t{lead & 0x1Fu} << 6) | (next & 0x3Fu);
+}
+
 uint8_t Utf8CodeBefore(const uint8_t* text, int64_t length, int64_t* p) {
   const int64_t last = *p - 1;
   if (text[last] < 0x80) {
     *p = last;
-    return ContextCodeOf(text[last]);
+    return CodeOfUnicode(text[last]);
+  }
+  if (last > 0 && IsContinuation(text[last]) && IsTwoByteLead(text[last - 1])) {
+    *p = last - 1;
+    return CodeOfUnicode(TwoByteCode(text[last - 1], text[last]));
   }
   int64_t lead = last;
   while (lead > 0 && last - lead < 3 && (text[lead] & 0xC0) == 0x80) --lead;
   const DecodedCharacter c = DecodeUtf8(text, lead, length);
   if (c.valid && lead + c.length == last + 1) {
     *p = lead;
-    return ContextCodeOf(c.code);
+    return CodeOfUnicode(c.code);
   }
   *p = last;
   return 0;
 }
 
 uint8_t Utf8CodeAfter(const uint8_t* text, int64_t length, int64_t* p) {
-  if (text[*p] < 0x80) return ContextCodeOf(text[(*p)++]);
+  if (text[*p] < 0x80) return CodeOfUnicode(text[(*p)++]);
+  if (*p + 1 < length && IsTwoByteLead(text[*p]) && IsContinuation(text[*p + 1])) {
+    *p += 2;
+    return CodeOfUnicode(TwoByteCode(text[*p - 2], text[*p - 1]));
+  }
   const DecodedCharacter c = DecodeUtf8(text, *p, length);
   *p += c.length;
-  return c.valid ? ContextCodeOf(c.code) : 0;
+  return c.valid ? CodeOfUnicode(c.code) : 0;
 }
 
 // The marks' characters are U+00AB and U+00BB (lead byte C2) and
 // U+2012 to U+2026 (lead byte E2).
 void NoteUtf8Mark(const uint8_t* text, int64_t length, int64_t at, SourceMarks& marks) {
+  // Passed over without a decoding: a no-break space (C2 A0), most of all.
+  if (at + 1 < length && text[at] == 0xC2 && text[at + 1] != 0xAB && text[at + 1] != 0xBB) return;
   const DecodedCharacter c = DecodeUtf8(text, at, length);
   MarkClass mark_class = MarkClass::kQuote;
   if (!c.valid || !ClassOfSign(c.code, &mark_class)) return;
@@ -122,26 +172,44 @@ char32_t Utf16Unit(const uint8_t* text, int64_t i, bool big_endian) {
   return big_endian ? (char32_t{text[i]} << 8) | text[i + 1] : text[i] | (char32_t{text[i + 1]} << 8);
 }
 
-// Surrogates (beyond the 16-bit plane) are no mark and no letter.
+// The unit at even byte i of `units` bytes, if a mark.
+void NoteUtf16Unit(const uint8_t* text, int64_t units, int64_t i, bool big_endian,
+                   SourceMarks& marks) {
+  const char32_t unit = Utf16Unit(text, i, big_endian);
+  MarkClass mark_class = MarkClass::kQuote;
+  if (!ClassOfSign(unit, &mark_class)) return;
+  const MarkContext context = ContextAround(
+      i, i + 2, units,
+      [text, big_endian](int64_t* p) {
+        *p -= 2;
+        return CodeOfUnicode(Utf16Unit(text, *p, big_endian));
+      },
+      [text, big_endian](int64_t* p) {
+        *p += 2;
+        return CodeOfUnicode(Utf16Unit(text, *p - 2, big_endian));
+      });
+  AddMark(marks, mark_class, context, unit);
+}
+
+// Surrogates (beyond the 16-bit plane) are no mark and no letter. The
+// marks are « and » (a low byte AB or BB, high 00) and U+2012 to U+2026
+// (high byte 20): a block's bytes tell where to look, the high bytes at
+// odd places in little-endian order and the low ones at even places.
 void NoteUtf16(const uint8_t* text, int64_t length, bool big_endian, SourceMarks& marks) {
   const int64_t units = length & ~int64_t{1};
-  auto before = [text, big_endian](int64_t* p) {
-    *p -= 2;
-    return ContextCodeOf(Utf16Unit(text, *p, big_endian));
-  };
-  auto after = [text, big_endian](int64_t* p) {
-    *p += 2;
-    return ContextCodeOf(Utf16Unit(text, *p - 2, big_endian));
-  };
-  for (int64_t i = 0; i < units; i += 2) {
-    const char32_t unit = Utf16Unit(text, i, big_endian);
-    // « and » (AB, BB), the dashes, quotes and the ellipsis (2012 to 2026).
-    if ((unit | 0x10) != 0xBB && unit - 0x2012 > 0x14) continue;
-    MarkClass mark_class = MarkClass::kQuote;
-    if (!ClassOfSign(unit, &mark_class)) continue;
-    const MarkContext context = ContextAround(i, i + 2, units, before, after);
-    AddMark(marks, mark_class, context, unit);
+  constexpr uint32_t kEvenBytes = 0x5555;
+  const uint32_t high_bytes = big_endian ? kEvenBytes : kEvenBytes << 1;
+  int64_t i = 0;
+  if (kBlocksPay) {
+    for (; i + kBlockBytes <= units; i += kBlockBytes) {
+      uint32_t bits = (BytesEqualTo(text + i, 0x20) & high_bytes) |
+                      (BytesEqualTo(text + i, 0xAB, 0xBB) & ~high_bytes & 0xFFFF);
+      for (; bits != 0; bits &= bits - 1) {
+        NoteUtf16Unit(text, units, (i + LowestSetBit(bits)) & ~int64_t{1}, big_endian, marks);
+      }
+    }
   }
+  for (; i < units; i += 2) NoteUtf16Unit(text, units, i, big_endian, marks);
 }
 
 }  // namespace
