@@ -109,6 +109,44 @@ TEST(TypographyTest, NoBreakSpacesInEbooks) {
   }
 }
 
+// Lines of verse are one unit for the quotes: an outer quote opened on
+// one line closes on the next; an inner one left open on an earlier line
+// goes back to the plain quote when the unit ends.
+TEST(TypographyTest, QuotesAcrossLinesOfVerse) {
+  const struct {
+    const char* cleaned;
+    const char* text;
+  } cases[] = {
+      {"\"Я помню\nчудное мгновенье\"\nДа\n", "«Я помню\nчудное мгновенье»\nДа\n"},
+      {"\"Он сказал: \"нет\nи так\nДа\n", "«Он сказал: \"нет\nи так\nДа\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cleaned);
+    const std::string text = Cp866FromUtf8(c.cleaned);
+    BookRecord record;
+    for (int64_t line = 0; line < 2; ++line) {
+      LineRecord entry;
+      entry.line = line;
+      entry.role = LineRole::kVerse;
+      ASSERT_TRUE(AddLineRecord(record, entry));
+    }
+    SourceMarks marks;
+    Typography typography;
+    ASSERT_TRUE(MakeTypography(reinterpret_cast<const uint8_t*>(text.data()), text.size(), record,
+                               marks, false, &typography));
+    std::string out;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      uint8_t form = 0;
+      if (next < typography.count && typography.changes[next].offset == i) {
+        form = typography.changes[next++].form;
+      }
+      out += form == 0 ? Utf8FromCp866(text.substr(i, 1)) : Utf8Of(SignOfForm(form, false));
+    }
+    EXPECT_EQ(out, c.text);
+  }
+}
+
 // The whole program: a dash typed after a comma is spaced in the .out and
 // a dash in the UTF-8 text.
 TEST(TypographyProgramTest, DashAfterAComma) {
