@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "charset/byte_blocks.h"
 #include "containers/large_array.h"
 
 enum class MarkClass : uint8_t { kQuote, kDash, kEllipsis };
@@ -123,6 +124,29 @@ template <typename CodeBefore, typename CodeAfter>
 MarkContext ContextAround(int64_t mark_start, int64_t mark_end, int64_t length,
                           CodeBefore code_before, CodeAfter code_after) {
   return ContextBefore(mark_start, code_before) | ContextAfter(mark_end, length, code_after);
+}
+
+// The context of a one-byte mark at `mark` from which of the sixteen bytes
+// before it (bit k: byte k - 16) and after it (bit k: byte k + 1) have a
+// code in `codes`; false when those hold fewer letters than a context
+// takes, for the walk to find them.
+inline bool ContextFromBlocks(const uint8_t* mark, uint32_t before, uint32_t after,
+                              const uint8_t* codes, MarkContext* context) {
+  MarkContext found = 0;
+  for (int k = 0; k < kLettersBefore; ++k) {
+    if (before == 0) return false;
+    const int place = HighestSetBit(before);
+    found |= MarkContext{codes[mark[place - kBlockBytes]]} << (6 * k);
+    before &= ~(uint32_t{1} << place);
+  }
+  for (int k = 0; k < kLettersAfter; ++k) {
+    if (after == 0) return false;
+    const int place = LowestSetBit(after);
+    found |= MarkContext{codes[mark[1 + place]]} << (6 * (kLettersBefore + k));
+    after &= after - 1;
+  }
+  *context = found | MarkContext{kLettersAfter} << (6 * (kLettersBefore + kLettersAfter));
+  return true;
 }
 
 // A mark of the book, the marks added in the text's order.

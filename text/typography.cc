@@ -75,6 +75,40 @@ void ForEachStop(const uint8_t* text, std::size_t length, Visit visit) {
   }
 }
 
+// The bytes of the cleaned text that have a context code (the digits and
+// the Russian letters), sixteen at a time.
+uint32_t CodedBytes(const uint8_t* block) {
+  return BytesInRange(block, '0', '9') | BytesInRange(block, 0x80, 0xAF) |
+         BytesInRange(block, 0xE0, 0xF1) | BytesEqualTo(block, 0xF5);
+}
+
+constexpr bool CodedBytesMatchTable() {
+  for (int b = 0; b < 256; ++b) {
+    const bool coded = (b >= '0' && b <= '9') || (b >= 0x80 && b <= 0xAF) ||
+                       (b >= 0xE0 && b <= 0xF1) || b == 0xF5;
+    if (coded != (kContextCodes.code[b] != 0)) return false;
+  }
+  return true;
+}
+
+static_assert(CodedBytesMatchTable(), "the block test and the table say the same letters");
+
+// A candidate's context from the sixteen bytes on each side of it, where
+// they hold its letters (most candidates: words on both sides), without a
+// branch a byte; else by the walk.
+MarkContext CandidateContext(const uint8_t* text, std::size_t length, std::size_t i) {
+  MarkContext context = 0;
+  if (kBlocksPay && i >= kBlockBytes && i + 1 + kBlockBytes <= length &&
+      ContextFromBlocks(text + i, CodedBytes(text + i - kBlockBytes), CodedBytes(text + i + 1),
+                        kContextCodes.code, &context)) {
+    return context;
+  }
+  return ContextAround(
+      static_cast<int64_t>(i), static_cast<int64_t>(i) + 1, static_cast<int64_t>(length),
+      [text](int64_t* p) { return kContextCodes.code[text[--*p]]; },
+      [text](int64_t* p) { return kContextCodes.code[text[(*p)++]]; });
+}
+
 // The letters around a class's marks, a bit for each of their hashes: most
 // candidates (a hyphen inside a word) were no mark, and the bits say so
 // without a search.
@@ -112,10 +146,7 @@ bool MaybeSeen(const SeenContexts& seen, MarkContext context) {
 char32_t BookSignAt(const uint8_t* text, std::size_t length, std::size_t i, const MarkList& book,
                     const SeenContexts& seen, std::size_t* next) {
   if (*next >= book.count) return 0;
-  const MarkContext context = ContextAround(
-      static_cast<int64_t>(i), static_cast<int64_t>(i) + 1, static_cast<int64_t>(length),
-      [text](int64_t* p) { return kContextCodes.code[text[--*p]]; },
-      [text](int64_t* p) { return kContextCodes.code[text[(*p)++]]; });
+  const MarkContext context = CandidateContext(text, length, i);
   if (!MaybeSeen(seen, context)) return 0;
   const std::size_t end = *next + kSearchAhead < book.count ? *next + kSearchAhead : book.count;
   for (std::size_t q = *next; q < end; ++q) {

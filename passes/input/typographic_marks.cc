@@ -42,13 +42,38 @@ constexpr Cp1251Codes MakeCp1251Codes() {
 
 constexpr Cp1251Codes kCp1251Codes = MakeCp1251Codes();
 
+// The cp1251 bytes with a code (digits, the Russian letters, Ё ё і І ї),
+// sixteen at a time.
+uint32_t Cp1251CodedBytes(const uint8_t* block) {
+  return BytesInRange(block, '0', '9') | BytesInRange(block, 0xC0, 0xFF) |
+         BytesInRange(block, 0xB2, 0xB3) | BytesEqualTo(block, 0xA8, 0xB8, 0xBF);
+}
+
+constexpr bool Cp1251CodedBytesMatchTable() {
+  for (int b = 0; b < 256; ++b) {
+    const bool coded = (b >= '0' && b <= '9') || b >= 0xC0 || b == 0xB2 || b == 0xB3 ||
+                       b == 0xA8 || b == 0xB8 || b == 0xBF;
+    if (coded != (kCp1251Codes.code[b] != 0)) return false;
+  }
+  return true;
+}
+
+static_assert(Cp1251CodedBytesMatchTable(), "the block test and the table say the same letters");
+
 void NoteCp1251Mark(const uint8_t* text, int64_t length, int64_t at, SourceMarks& marks) {
   MarkClass mark_class = MarkClass::kQuote;
   const char32_t sign = Cp1251Character(text[at]);
   if (!ClassOfSign(sign, &mark_class)) return;
-  const MarkContext context = ContextAround(
-      at, at + 1, length, [text](int64_t* p) { return kCp1251Codes.code[text[--*p]]; },
-      [text](int64_t* p) { return kCp1251Codes.code[text[(*p)++]]; });
+  MarkContext context = 0;
+  const bool by_blocks = kBlocksPay && at >= kBlockBytes && at + 1 + kBlockBytes <= length &&
+                         ContextFromBlocks(text + at, Cp1251CodedBytes(text + at - kBlockBytes),
+                                           Cp1251CodedBytes(text + at + 1), kCp1251Codes.code,
+                                           &context);
+  if (!by_blocks) {
+    context = ContextAround(
+        at, at + 1, length, [text](int64_t* p) { return kCp1251Codes.code[text[--*p]]; },
+        [text](int64_t* p) { return kCp1251Codes.code[text[(*p)++]]; });
+  }
   AddMark(marks, mark_class, context, sign);
 }
 
