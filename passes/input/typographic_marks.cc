@@ -2,7 +2,6 @@
 
 #include "charset/byte_blocks.h"
 #include "charset/cp1251.h"
-#include "passes/input/unicode_text.h"
 
 namespace {
 
@@ -91,8 +90,6 @@ void NoteCp1251(const uint8_t* text, int64_t length, SourceMarks& marks) {
   }
 }
 
-// The code of the UTF-8 character that ends before *p, *p moved to its
-// start; a byte of no well-formed character is one character of no code.
 // ContextCodeOf by a table for ASCII and the Cyrillic block (U+0400 to
 // U+047F), where the letters and digits of a Unicode book are.
 struct UnicodeCodes {
@@ -133,51 +130,49 @@ char32_t TwoByteCode(uint8_t lead, uint8_t next) {
   return (char32_t{lead & 0x1Fu} << 6) | (next & 0x3Fu);
 }
 
-uint8_t Utf8CodeBefore(const uint8_t* text, int64_t length, int64_t* p) {
+// The walks over UTF-8: only ASCII and two-byte characters have codes, so
+// any other byte is a character of no code of its own (a longer or a broken
+// sequence gives the same letters as when decoded whole: a continuation
+// byte is never a lead, and a broken sequence ends at the first byte that
+// does not continue it).
+uint8_t Utf8CodeBefore(const uint8_t* text, int64_t* p) {
   const int64_t last = *p - 1;
-  if (text[last] < 0x80) {
-    *p = last;
-    return CodeOfUnicode(text[last]);
-  }
   if (last > 0 && IsContinuation(text[last]) && IsTwoByteLead(text[last - 1])) {
     *p = last - 1;
     return CodeOfUnicode(TwoByteCode(text[last - 1], text[last]));
   }
-  int64_t lead = last;
-  while (lead > 0 && last - lead < 3 && (text[lead] & 0xC0) == 0x80) --lead;
-  const DecodedCharacter c = DecodeUtf8(text, lead, length);
-  if (c.valid && lead + c.length == last + 1) {
-    *p = lead;
-    return CodeOfUnicode(c.code);
-  }
   *p = last;
-  return 0;
+  return text[last] < 0x80 ? CodeOfUnicode(text[last]) : 0;
 }
 
 uint8_t Utf8CodeAfter(const uint8_t* text, int64_t length, int64_t* p) {
-  if (text[*p] < 0x80) return CodeOfUnicode(text[(*p)++]);
-  if (*p + 1 < length && IsTwoByteLead(text[*p]) && IsContinuation(text[*p + 1])) {
+  const uint8_t b = text[*p];
+  if (*p + 1 < length && IsTwoByteLead(b) && IsContinuation(text[*p + 1])) {
     *p += 2;
-    return CodeOfUnicode(TwoByteCode(text[*p - 2], text[*p - 1]));
+    return CodeOfUnicode(TwoByteCode(b, text[*p - 1]));
   }
-  const DecodedCharacter c = DecodeUtf8(text, *p, length);
-  *p += c.length;
-  return c.valid ? CodeOfUnicode(c.code) : 0;
+  ++*p;
+  return b < 0x80 ? CodeOfUnicode(b) : 0;
 }
 
-// The marks' characters are U+00AB and U+00BB (lead byte C2) and
-// U+2012 to U+2026 (lead byte E2).
+// The marks' characters are U+00AB and U+00BB (C2 AB, C2 BB) and U+2012
+// to U+2026 (E2 80 92 to E2 80 A6), decoded here: E2 and two continuation
+// bytes are always well-formed.
 void NoteUtf8Mark(const uint8_t* text, int64_t length, int64_t at, SourceMarks& marks) {
-  // Passed over without a decoding: a no-break space (C2 A0), most of all.
-  if (at + 1 < length && text[at] == 0xC2 && text[at + 1] != 0xAB && text[at + 1] != 0xBB) return;
-  const DecodedCharacter c = DecodeUtf8(text, at, length);
+  if (at + 1 >= length || !IsContinuation(text[at + 1])) return;
+  char32_t sign = text[at + 1];
+  int sign_length = 2;
+  if (text[at] == 0xE2) {
+    if (at + 2 >= length || !IsContinuation(text[at + 2])) return;
+    sign = 0x2000 | (char32_t{text[at + 1] & 0x3Fu} << 6) | (text[at + 2] & 0x3Fu);
+    sign_length = 3;
+  }
   MarkClass mark_class = MarkClass::kQuote;
-  if (!c.valid || !ClassOfSign(c.code, &mark_class)) return;
+  if (!ClassOfSign(sign, &mark_class)) return;
   const MarkContext context = ContextAround(
-      at, at + c.length, length,
-      [text, length](int64_t* p) { return Utf8CodeBefore(text, length, p); },
+      at, at + sign_length, length, [text](int64_t* p) { return Utf8CodeBefore(text, p); },
       [text, length](int64_t* p) { return Utf8CodeAfter(text, length, p); });
-  AddMark(marks, mark_class, context, c.code);
+  AddMark(marks, mark_class, context, sign);
 }
 
 void NoteUtf8(const uint8_t* text, int64_t length, SourceMarks& marks) {
