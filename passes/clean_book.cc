@@ -17,10 +17,13 @@ constexpr auto kHyphenationMessage = Cp866("\nУдаление переносо�
 constexpr auto kCleanupMessage = Cp866("\nУдаление мусора и корректировка знаков препинания...");
 
 // The book's own typographic marks are noted from its loaded bytes, still
-// the source while the step writes the target.
-void CodePageStep(WorkingTexts& texts, const BookHelpers&) {
+// the source while the step writes the target, when an output needs them.
+void CodePageStep(WorkingTexts& texts, const BookHelpers& helpers) {
   const TextEncoding encoding = ConvertCodePage(texts);
-  NoteTypographicMarks(texts.SourceText, texts.SourceLength, encoding, texts.Marks);
+  ClearMarks(texts.Marks);
+  if (helpers.typography) {
+    NoteTypographicMarks(texts.SourceText, texts.SourceLength, encoding, texts.Marks);
+  }
 }
 
 void LayoutStep(WorkingTexts& texts, const BookHelpers&) {
