@@ -308,7 +308,7 @@ void EndQuoteUnit(const Line& line, QuoteStack& stack, Typography& typography) {
       SetForm(line, at, TypeForm::kByTable);
       continue;
     }
-    const std::size_t c = FirstChangeFrom(&typography.changes[0], typography.count, at);
+    const std::size_t c = FirstChangeFrom(typography.changes.Data(), typography.count, at);
     if (c < typography.count && typography.changes[c].offset == at) {
       typography.changes[c].form = static_cast<uint8_t>(TypeForm::kByTable);
     }
