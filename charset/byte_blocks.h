@@ -62,6 +62,17 @@ inline int LowestSetBit(uint64_t bits) {
 #endif
 }
 
+// The place of the highest bit set in `bits`, which is not 0.
+inline int HighestSetBit(uint32_t bits) {
+#if defined(__GNUC__) || defined(__clang__)
+  return 31 - __builtin_clz(bits);
+#else
+  int place = 31;
+  while (((bits >> place) & 1) == 0) --place;
+  return place;
+#endif
+}
+
 // Whether the processor packs the bytes of a block (SSSE3): the code-page
 // step's runs drop CR and NUL with it, and the UTF-8 conversion the lead
 // bytes of the letters. Never where the SSE2 blocks are off.

@@ -516,6 +516,7 @@ int RunVerna(int argc, char** argv) {
   if (AllocateCleanupLines(run.lines)) {
     const int first = ParseOptions(argc, argv, &run.options);
     run.helpers.questions = run.options.questions;
+    run.helpers.typography = run.options.utf8_text || run.options.fb2 || run.options.epub;
     RunFileLoop(run, first, argc, argv);
   } else {
     ConsoleWrite(kMemoryError);

@@ -7,6 +7,7 @@
 #include "ebook/byte_sink.h"
 #include "ebook/epub_writer.h"
 #include "ebook/fb2_writer.h"
+#include "text/typography.h"
 
 namespace {
 
@@ -68,6 +69,13 @@ EbookSave SaveEbooks(const WorkingTexts& texts, const std::string& file_name,
                      BookName(file_name), &model)) {
     DropAll(outputs);
     return EbookSave::kNoMemory;
+  }
+  // Without the room for its forms the book goes without its typography.
+  Typography typography;
+  if (MakeTypography(texts.SourceText, static_cast<std::size_t>(texts.SourceLength), texts.Record,
+                     texts.Marks, true, &typography)) {
+    model.forms = typography.count > 0 ? &typography.changes[0] : nullptr;
+    model.form_count = typography.count;
   }
   const Moment moment = Now();
   EbookSave result = EbookSave::kSaved;

@@ -58,6 +58,7 @@
 
 #include "ebook/book_list.h"
 #include "text/book_record.h"
+#include "text/typography.h"
 
 // Bytes of the cleaned text: lines of it joined by line feeds, for a title.
 struct TextSpan {
@@ -106,6 +107,11 @@ struct NoteLink {
 
 struct BookModel {
   const uint8_t* text = nullptr;  // the cleaned text, cp866
+  // Its typography (text/typography.h): the bytes in forms of their own.
+  const FormChange* forms = nullptr;
+  std::size_t form_count = 0;
+  // The change after the text put last: the text is mostly put in order.
+  mutable std::size_t next_form = 0;
   std::size_t text_length = 0;
   TextSpan title;
   TextSpan author;         // empty when the opening lines do not name one

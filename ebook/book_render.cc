@@ -2,10 +2,28 @@
 
 #include <cstring>
 
+// The runs between the bytes in forms of their own as the table has them.
+void PutText(ByteSink& sink, const BookModel& model, std::size_t offset, std::size_t length) {
+  const std::size_t end = offset + length;
+  std::size_t done = offset;
+  std::size_t c = model.next_form;
+  const bool in_order = c <= model.form_count && (c == 0 || model.forms[c - 1].offset < offset) &&
+                        (c == model.form_count || model.forms[c].offset >= offset);
+  if (!in_order) c = FirstChangeFrom(model.forms, model.form_count, offset);
+  for (; c < model.form_count && model.forms[c].offset < end; ++c) {
+    const FormChange& change = model.forms[c];
+    PutCp866(sink, model.text + done, change.offset - done);
+    PutTypeForm(sink, change.form, model.text[change.offset]);
+    done = change.offset + 1;
+  }
+  PutCp866(sink, model.text + done, end - done);
+  model.next_form = c;
+}
+
 void PutBlockText(ByteSink& sink, const BookModel& model, std::size_t b, std::size_t* next_link,
                   const char* link_open, const char* link_open_end, const char* link_close) {
   const BookBlock& block = model.blocks[b];
-  const uint8_t* text = SpanBytes(model, block.text);
+  const std::size_t base = block.text.offset;
   std::size_t done = 0;
   // Links of blocks in no section are passed over.
   while (*next_link < model.links.Size() && model.links[*next_link].block < b) ++*next_link;
@@ -13,15 +31,15 @@ void PutBlockText(ByteSink& sink, const BookModel& model, std::size_t b, std::si
     const NoteLink& link = model.links[(*next_link)++];
     // A place linked twice is linked once.
     if (link.offset < done) continue;
-    PutCp866(sink, text + done, link.offset - done);
+    PutText(sink, model, base + done, link.offset - done);
     Put(sink, link_open);
     PutNumber(sink, link.note + 1);
     Put(sink, link_open_end);
-    PutCp866(sink, text + link.offset, link.length);
+    PutText(sink, model, base + link.offset, link.length);
     Put(sink, link_close);
     done = link.offset + link.length;
   }
-  PutCp866(sink, text + done, block.text.length - done);
+  PutText(sink, model, base + done, block.text.length - done);
 }
 
 void PutLines(ByteSink& sink, const BookModel& model, const TextSpan& span, const char* open,
@@ -35,7 +53,7 @@ void PutLines(ByteSink& sink, const BookModel& model, const TextSpan& span, cons
     while (trimmed > start && text[trimmed - 1] == ' ') --trimmed;
     if (trimmed > start) {
       Put(sink, open);
-      PutCp866(sink, text + start, trimmed - start);
+      PutText(sink, model, span.offset + start, trimmed - start);
       Put(sink, close);
     }
     start = end + 1;

@@ -19,9 +19,12 @@ void PutBlockText(ByteSink& sink, const BookModel& model, std::size_t b, std::si
 void PutLines(ByteSink& sink, const BookModel& model, const TextSpan& span, const char* open,
               const char* close);
 
+// `length` bytes of the text from `offset`, in their typography.
+void PutText(ByteSink& sink, const BookModel& model, std::size_t offset, std::size_t length);
+
 // The span on one line (its line feeds as spaces).
 inline void PutSpan(ByteSink& sink, const BookModel& model, const TextSpan& span) {
-  PutCp866(sink, SpanBytes(model, span), span.length);
+  PutText(sink, model, span.offset, span.length);
 }
 
 // Note `n` in a notes part: `open`, its number from 1, `before_mark`, its

@@ -9,6 +9,7 @@
 #include "charset/cp866.h"
 #include "platform/memory.h"
 #include "text/printable_output.h"
+#include "text/typography.h"
 
 namespace {
 
@@ -70,6 +71,21 @@ constexpr XmlForms MakeXmlForms() {
 }
 
 constexpr XmlForms kXmlForms = MakeXmlForms();
+
+struct TypeXmlForms {
+  XmlForm form[kTypeForms];
+};
+
+constexpr TypeXmlForms MakeTypeXmlForms() {
+  TypeXmlForms forms{};
+  for (int f = 0; f < kTypeForms; ++f) {
+    const char32_t sign = SignOfForm(f, true);
+    forms.form[f] = sign == 0 ? XmlForm{{}, 0} : Utf8Of(sign);
+  }
+  return forms;
+}
+
+constexpr TypeXmlForms kTypeXmlForms = MakeTypeXmlForms();
 
 static_assert(sizeof(XmlForm) == 8, "a row is one word");
 
@@ -207,6 +223,13 @@ void PutCp866(ByteSink& sink, const uint8_t* text, std::size_t length) {
     text += piece;
     length -= piece;
   }
+}
+
+void PutTypeForm(ByteSink& sink, uint8_t form, uint8_t byte) {
+  if (!HasRoom(sink, kMostForm)) return;
+  const XmlForm& xml = form == 0 ? kXmlForms.form[byte] : kTypeXmlForms.form[form];
+  std::memcpy(sink.buffer + sink.used, &xml, kMostForm);
+  sink.used += xml.length;
 }
 
 void PutUtf8Name(ByteSink& sink, const std::string& text) {

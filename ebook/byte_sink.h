@@ -67,6 +67,10 @@ void PutNumber(ByteSink& sink, uint64_t number);
 // every other control byte left out.
 void PutCp866(ByteSink& sink, const uint8_t* text, std::size_t length);
 
+// A byte of the text in its typographic form (text/typography.h): its
+// sign, nothing, or the byte as PutCp866 puts it.
+void PutTypeForm(ByteSink& sink, uint8_t form, uint8_t byte);
+
 // UTF-8 text (a file's name) as XML text: a byte that is no part of a
 // well-formed UTF-8 character becomes "_", escapes and control bytes as
 // above.

@@ -5,6 +5,7 @@
 #include "charset/cp866.h"
 #include "dialogue/hyphen_question.h"
 #include "passes/input/codepage.h"
+#include "passes/input/typographic_marks.h"
 #include "passes/layout/layout.h"
 #include "platform/console.h"
 
@@ -15,7 +16,15 @@ constexpr auto kLayoutMessage = Cp866("\nУдаление форматирова
 constexpr auto kHyphenationMessage = Cp866("\nУдаление переносов слов...");
 constexpr auto kCleanupMessage = Cp866("\nУдаление мусора и корректировка знаков препинания...");
 
-void CodePageStep(WorkingTexts& texts, const BookHelpers&) { ConvertCodePage(texts); }
+// The book's own typographic marks are noted from its loaded bytes, still
+// the source while the step writes the target, when an output needs them.
+void CodePageStep(WorkingTexts& texts, const BookHelpers& helpers) {
+  const TextEncoding encoding = ConvertCodePage(texts);
+  ClearMarks(texts.Marks);
+  if (helpers.typography) {
+    NoteTypographicMarks(texts.SourceText, texts.SourceLength, encoding, texts.Marks);
+  }
+}
 
 void LayoutStep(WorkingTexts& texts, const BookHelpers&) {
   NormalizeLayout(texts);

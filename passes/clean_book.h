@@ -30,6 +30,9 @@ struct BookHelpers {
   // The cleanup's line buffers, made once for the run; none: the cleanup
   // makes its own for the book.
   CleanupLines* cleanup_lines = nullptr;
+  // Whether a UTF-8 output (/utf8, an e-book) is made, which needs the
+  // book's own typographic marks noted: a cp866 .out never reads them.
+  bool typography = true;
 };
 
 // How a step's text is finished before it becomes the source.

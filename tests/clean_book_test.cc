@@ -60,4 +60,24 @@ TEST(CleanBookTest, StepsInTheirOrder) {
   EXPECT_EQ(texts.SourceText[texts.SourceLength], 0);
 }
 
+// The book's own marks are noted for the UTF-8 outputs only; a book made
+// for the cp866 .out has none, and the same cleaned text.
+TEST(CleanBookTest, MarksNotedOnlyForTypography) {
+  const std::string book =
+      Cp1251FromUtf8("Глава 1\r\n\r\n  Жили-были дед\r\nи баба.\r\n\r\n  «Жили» — дед\r\nи баба…\r\n");
+  for (const bool typography : {true, false}) {
+    SCOPED_TRACE(typography);
+    WorkingTexts texts;
+    LoadSourceText(texts, book);
+    BookHelpers helpers;
+    helpers.typography = typography;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(CleanBook(texts, helpers));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(MarkCount(texts.Marks), typography ? 4u : 0u);
+    EXPECT_EQ(SourceString(texts),
+              Dos("Глава 1\n\nЖили-были дед и баба.\n\n\"Жили\" - дед и баба...\n"));
+  }
+}
+
 }  // namespace

@@ -199,9 +199,11 @@ TEST_F(DriverTest, Utf8OutputOption) {
     const ChildResult result = Run(args);
     EXPECT_EQ(result.output, kBanner + FileTurnConsole("win.txt", "WIN") +
                                  FileTurnConsole("dos.txt", "DOS") + "\n");
+    // UTF-8 has the book's own dash back.
     const std::string win = "Глава первая Жили-были - дед и баба.\n";
+    const std::string win_utf8 = "Глава первая Жили-были — дед и баба.\n";
     const std::string dos = "Ёлочка в лесу ╔═╗\n";
-    EXPECT_EQ(Output("win.out"), WithCrLf(c.utf8 ? win : Dos(win)));
+    EXPECT_EQ(Output("win.out"), WithCrLf(c.utf8 ? win_utf8 : Dos(win)));
     EXPECT_EQ(Output("dos.out"), WithCrLf(c.utf8 ? dos : Dos(dos)));
   }
 }

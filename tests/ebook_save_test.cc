@@ -301,11 +301,16 @@ void CheckWithReaders(const std::string& name, const std::string& book, bool par
     const ChildResult plain = RunProgram(
         kPandoc, {"-f", format, "-t", "plain", "--wrap=none", name + "." + format}, folder);
     ASSERT_EQ(plain.exit_status, 0);
-    EXPECT_GE(WordRecall(out, plain.output), 0.999);
+    // The e-books keep words together where the text has plain spaces.
+    std::string read = plain.output;
+    for (std::size_t at = 0; (at = read.find("\u00A0", at)) != std::string::npos;) {
+      read.replace(at, 2, " ");
+    }
+    EXPECT_GE(WordRecall(out, read), 0.999);
     // A small book's few paragraphs make the reader's own (its title, the
     // notes' heading) weigh too much to measure.
     if (paragraphs) {
-      EXPECT_GE(ParagraphF1(out, plain.output), 0.95);
+      EXPECT_GE(ParagraphF1(out, read), 0.95);
     }
   }
 }

@@ -1,4 +1,5 @@
-// The cleaned text in UTF-8, for readers whose system shows nothing else.
+// The cleaned text in UTF-8, for readers whose system shows nothing else,
+// with the typography of a printed book (text/typography.h).
 #ifndef VERNA_TEXT_UTF8_OUTPUT_H_
 #define VERNA_TEXT_UTF8_OUTPUT_H_
 

@@ -54,6 +54,7 @@ void FreeTexts(WorkingTexts& texts) {
   texts.SourceLength = texts.TargetLength = texts.Cursor = 0;
   texts.MemoryExhausted = false;
   ClearRecord(texts.Record);
+  ClearMarks(texts.Marks);
 }
 
 bool LoadTexts(WorkingTexts& texts, const uint8_t* bytes, std::size_t size) {

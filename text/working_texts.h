@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "text/book_record.h"
+#include "text/source_marks.h"
 #include "text/stop_request.h"
 
 struct WorkingTexts {
@@ -47,6 +48,9 @@ struct WorkingTexts {
 
   // What the steps decided about the source's lines; cleared with the texts.
   BookRecord Record;
+  // The book's own typographic marks, noted by the code page step for the
+  // UTF-8 writers; cleared with the texts.
+  SourceMarks Marks;
 };
 
 // Makes room in a text buffer of `capacity` bytes (none when empty) for

@@ -199,10 +199,12 @@ void ConvertKoi8rText(WorkingTexts& texts) {
   texts.Cursor = texts.SourceLength;
 }
 
-void ConvertCodePage(WorkingTexts& texts) {
-  const EncodingRow& row = kEncodingRows[static_cast<int>(DetectTextEncoding(texts))];
+TextEncoding ConvertCodePage(WorkingTexts& texts) {
+  const TextEncoding encoding = DetectTextEncoding(texts);
+  const EncodingRow& row = kEncodingRows[static_cast<int>(encoding)];
   ConsoleWrite(row.verdict, std::strlen(row.verdict));
   if (row.changes_code_page) ConsoleWrite(kConvertingMessage);
   const int64_t unknown = row.read(texts);
   if (unknown > 0) PrintUnknownCount(unknown);
+  return encoding;
 }

@@ -4,6 +4,7 @@
 #ifndef VERNA_PASSES_INPUT_CODEPAGE_H_
 #define VERNA_PASSES_INPUT_CODEPAGE_H_
 
+#include "passes/input/encoding_detection.h"
 #include "text/working_texts.h"
 
 // cp1251 to cp866, typographic signs spelled out in plain characters: the
@@ -19,6 +20,7 @@ void ConvertKoi8rText(WorkingTexts& texts);
 // The step's work after its announcement: the verdict of DetectTextEncoding
 // on the console, and the source read into the target as cp866 by the
 // reader of its encoding (codepage.cc's kEncodingRows), CR and NUL dropped.
-void ConvertCodePage(WorkingTexts& texts);
+// Returns the encoding it read.
+TextEncoding ConvertCodePage(WorkingTexts& texts);
 
 #endif  // VERNA_PASSES_INPUT_CODEPAGE_H_
