@@ -5,6 +5,7 @@
 
 #include "charset/byte_blocks.h"
 #include "charset/cp866.h"
+#include "charset/roman_numerals.h"
 #include "charset/tables.h"
 
 namespace {
@@ -317,22 +318,14 @@ void EndQuoteUnit(const Line& line, QuoteStack& stack, Typography& typography) {
   stack.lost = false;
 }
 
-bool IsRomanNumber(const Line& line, std::size_t from, std::size_t to) {
-  if (from >= to) return false;
-  for (std::size_t i = from; i < to; ++i) {
-    const uint8_t b = line.text[i];
-    if (b != 'I' && b != 'V' && b != 'X' && b != 'L' && b != 'C' && b != 'D' && b != 'M') return false;
-  }
-  return true;
-}
-
 // A range between Roman numbers: "XV-XVI", each a whole word.
 bool IsRomanRange(const Line& line, std::size_t i) {
   std::size_t from = i;
   while (from > line.start && IsWordByte(line.text[from - 1])) --from;
   std::size_t to = i + 1;
   while (to < line.end && IsWordByte(line.text[to])) ++to;
-  return IsRomanNumber(line, from, i) && IsRomanNumber(line, i + 1, to);
+  return from < i && IsRomanNumber(line.text + from, i - from, RomanCase::kCapitals) &&
+         i + 1 < to && IsRomanNumber(line.text + i + 1, to - i - 1, RomanCase::kCapitals);
 }
 
 TypeForm FormOfTypedDash(const Line& line, std::size_t i) {
