@@ -96,10 +96,33 @@ TEST_F(FileMessagesTest, EachFailureIsNamedAndTheStatusSaysSo) {
        Loading("book.txt.gz") +
            Dos("\nbook.txt.gz: это не текст, а файл, сжатый gzip; файл пропущен\n"),
        2, {}},
-      {"a PDF", {{"book.pdf", "%PDF-1.5\n" + kBook}}, {"book.pdf"},
-       Loading("book.pdf") + Dos("\nbook.pdf: это не текст, а документ PDF; файл пропущен. "
-                                 "Текст из PDF извлекает pdftotext: pdftotext -layout book.pdf\n"),
+#ifdef VERNA_READS_PDF
+      // A PDF's signature before a text: no PDF its reader can open.
+      {"a damaged PDF", {{"book.pdf", "%PDF-1.5\n" + kBook}}, {"book.pdf"},
+       Loading("book.pdf") + Dos("\nЧтение страниц PDF (poppler)...\nbook.pdf: документ "
+                                 "повреждён, его страницы не прочитаны; файл пропущен\n"),
        2, {}},
+#else
+      {"a PDF", {{"book.pdf", "%PDF-1.5\n" + kBook}}, {"book.pdf"},
+       Loading("book.pdf") +
+           Dos("\nbook.pdf: это не текст, а документ PDF; программа собрана без библиотеки "
+               "poppler и PDF не читает; файл пропущен. Текст из PDF извлекает pdftotext: "
+               "pdftotext -layout book.pdf\n"),
+       2, {}},
+#endif
+#ifdef VERNA_READS_DJVU
+      {"a damaged DjVu", {{"book.djvu", "AT&TFORM" + kBook}}, {"book.djvu"},
+       Loading("book.djvu") + Dos("\nЧтение страниц DjVu (djvulibre)...\nbook.djvu: документ "
+                                  "повреждён, его страницы не прочитаны; файл пропущен\n"),
+       2, {}},
+#else
+      {"a DjVu", {{"book.djvu", "AT&TFORM" + kBook}}, {"book.djvu"},
+       Loading("book.djvu") +
+           Dos("\nbook.djvu: это не текст, а документ DjVu; программа собрана без библиотеки "
+               "djvulibre и DjVu не читает; файл пропущен. Текст из DjVu извлекает djvutxt: "
+               "djvutxt book.djvu\n"),
+       2, {}},
+#endif
       {"a .docx", {{"book.docx", Zip("[Content_Types].xml", "<?xml?>")}}, {"book.docx"},
        Loading("book.docx") +
            Dos("\nbook.docx: это не текст, а документ Office (.docx); файл пропущен\n"),
