@@ -64,45 +64,110 @@ std::vector<std::vector<const PlacedWord*>> GroupWords(const PlacedPage& page) {
   return groups;
 }
 
-float LineSize(const std::vector<const PlacedWord*>& words) {
-  float size = 0;
-  for (const PlacedWord* w : words) size = std::max(size, SizeOf(*w));
-  return size;
+float Height(const PlacedWord& w) { return w.bottom - w.top; }
+
+// How a line's words are measured: by their fonts' sizes, or, in a text
+// layer of ink boxes alone (a DjVu's), by the height of its small letters,
+// the least of its words' heights but for a dash's or a dot's; a font's
+// size is taken as kEmPerSmallLetter of those.
+constexpr float kEmPerSmallLetter = 2.3f;
+constexpr float kNotALetter = 0.45f;
+// An ink box's raised mark: at most this many small letters high, its foot
+// this share of one above the line's.
+constexpr float kInkMarkHeight = 1.3f;
+constexpr float kInkMarkRaise = 0.3f;
+
+struct LineMeasure {
+  bool sized = false;   // the words carry their fonts' sizes
+  float size = 0;       // the line's size (its largest word's), or its em
+  float small = 0;      // ink boxes: its small letters' height
+  float baseline = 0;
+};
+
+float Median(std::vector<float> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
 }
 
-float Baseline(const std::vector<const PlacedWord*>& words, float size) {
-  std::vector<float> bottoms;
+LineMeasure Measure(const std::vector<const PlacedWord*>& words) {
+  LineMeasure m;
+  float tallest = 0;
   for (const PlacedWord* w : words) {
-    if (SizeOf(*w) >= kMarkSize * size) bottoms.push_back(w->bottom);
+    m.sized = m.sized || w->size > 0;
+    m.size = std::max(m.size, SizeOf(*w));
+    tallest = std::max(tallest, Height(*w));
   }
-  if (bottoms.empty()) return words.front()->bottom;
-  std::nth_element(bottoms.begin(), bottoms.begin() + bottoms.size() / 2, bottoms.end());
-  return bottoms[bottoms.size() / 2];
+  std::vector<float> bottoms;
+  if (m.sized) {
+    for (const PlacedWord* w : words) {
+      if (SizeOf(*w) >= kMarkSize * m.size) bottoms.push_back(w->bottom);
+    }
+  } else {
+    m.small = tallest;
+    for (const PlacedWord* w : words) {
+      if (Height(*w) >= kNotALetter * tallest && w->length >= 2) m.small = std::min(m.small, Height(*w));
+    }
+    m.size = kEmPerSmallLetter * m.small;
+    for (const PlacedWord* w : words) {
+      if (Height(*w) >= 0.9f * m.small) bottoms.push_back(w->bottom);
+    }
+  }
+  m.baseline = bottoms.empty() ? words.front()->bottom : Median(std::move(bottoms));
+  return m;
 }
 
-bool IsRaisedMark(const PlacedPage& page, const PlacedWord& w, float size, float baseline) {
-  return SizeOf(w) < kMarkSize * size && w.bottom < baseline - kMarkRaise * size &&
-         IsMarkText(page.text.data() + w.start, w.length);
+bool IsRaisedMark(const PlacedPage& page, const PlacedWord& w, const LineMeasure& m) {
+  const bool raised = m.sized ? SizeOf(w) < kMarkSize * m.size &&
+                                    w.bottom < m.baseline - kMarkRaise * m.size
+                              : Height(w) < kInkMarkHeight * m.small &&
+                                    w.bottom < m.baseline - kInkMarkRaise * m.small;
+  return raised && IsMarkText(page.text.data() + w.start, w.length);
+}
+
+bool AllDots(const char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] != '.') return false;
+  }
+  return length > 0;
+}
+
+// Whether a blank stands before the word: the format says so or the gap is
+// wide enough, but never before a raised mark, nor between the dots of an
+// ellipsis a text layer gave a box each.
+bool BlankBefore(const PlacedPage& page, const PlacedWord& before, const PlacedWord& w,
+                 bool mark, bool after_mark, float size) {
+  if (mark) return false;
+  if (AllDots(page.text.data() + w.start, w.length) && before.length > 0 &&
+      page.text[before.start + before.length - 1] == '.') {
+    return false;
+  }
+  // A mark in a smaller font is said to have a blank after it, as any
+  // change of font: its gap alone tells ("слово1, и").
+  const bool gap = w.left - before.right > kBlankGap * size;
+  return gap || (before.space_after && !after_mark);
 }
 
 PlacedLine MakeLine(const PlacedPage& page, std::vector<const PlacedWord*> words) {
   PlacedLine line;
-  line.size = LineSize(words);
-  line.baseline = Baseline(words, line.size);
+  const LineMeasure m = Measure(words);
+  line.size = m.size;
+  line.baseline = m.baseline;
   line.left = words.front()->left;
   line.top = words.front()->top;
   line.first_word_width = words.front()->right - words.front()->left;
+  bool after_mark = false;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const PlacedWord& w = *words[i];
-    const bool mark = IsRaisedMark(page, w, line.size, line.baseline);
-    if (i > 0) {
-      const PlacedWord& before = *words[i - 1];
-      const bool gap = w.left - before.right > kBlankGap * line.size;
-      const bool after_mark = i == 1 && line.mark_length > 0;
-      if (after_mark || (!mark && (before.space_after || gap))) line.text += ' ';
-    } else if (mark) {
+    const bool mark = IsRaisedMark(page, w, m);
+    if (i == 0 && mark) {
       line.mark_length = static_cast<uint8_t>(std::min<uint32_t>(w.length, 255));
+    } else if (i == 1 && line.mark_length > 0) {
+      line.text += ' ';
+    } else if (i > 0 && BlankBefore(page, *words[i - 1], w, mark, after_mark, line.size)) {
+      line.text += ' ';
     }
+    if (mark && i > 0 && line.marks < 255) ++line.marks;
+    after_mark = mark;
     line.text.append(page.text, w.start, w.length);
     line.right = std::max(line.right, w.right);
     line.top = std::min(line.top, w.top);
@@ -117,7 +182,7 @@ void AddLines(const PlacedPage& page, std::vector<const PlacedWord*> words,
               std::vector<PlacedLine>& lines) {
   std::stable_sort(words.begin(), words.end(),
                    [](const PlacedWord* a, const PlacedWord* b) { return a->left < b->left; });
-  const float size = LineSize(words);
+  const float size = Measure(words).size;
   const float middle = page.width / 2;
   std::size_t from = 0;
   for (std::size_t i = 1; i < words.size(); ++i) {

@@ -21,6 +21,8 @@ struct PlacedLine {
   // A raised mark (digits or asterisks in a smaller size) opens the line:
   // its bytes in `text`, a blank after them.
   uint8_t mark_length = 0;
+  // The raised marks after its words: the notes of the page they call.
+  uint8_t marks = 0;
   // On a two-column page: 1 for the left column, 2 for the right, 0 for a
   // line across both; 0 on a page of one column.
   uint8_t column = 0;

@@ -323,7 +323,11 @@ void FindHeadings(Page& page, const Geometry& g) {
     const bool above = k == 0 || line.baseline - page.lines[lines[k - 1]].baseline > apart;
     const bool below =
         k + 1 == lines.size() || page.lines[lines[k + 1]].baseline - line.baseline > apart;
-    if (line.size > kHeadingSize * g.size || (above && below && Centred(page, line))) {
+    // A larger line is a heading when it stands apart or in the middle: a
+    // line of ink boxes alone (a DjVu's) may measure large by its letters.
+    const bool larger = line.size > kHeadingSize * g.size;
+    if ((larger && ((above && below) || Centred(page, line))) ||
+        (above && below && Centred(page, line))) {
       page.kinds[lines[k]] = Kind::kHeading;
     }
   }
@@ -342,8 +346,20 @@ struct Writer {
   const PlacedLine* last = nullptr;  // the last line of the open paragraph
   std::size_t last_page = 0;
   Edges last_edges;
-  std::vector<std::pair<std::string, uint8_t>> notes;  // waiting for the paragraph's end
+  // The notes whose marks are written, waiting for the paragraph's end.
+  std::vector<std::pair<std::string, uint8_t>> notes;
+  // The page being written, and how many of its notes are waiting.
+  const Page* page = nullptr;
+  std::size_t page_notes = 0;
 };
+
+// The page's next `count` notes wait: their marks are written.
+void TakeNotes(Writer& w, std::size_t count) {
+  const Page& page = *w.page;
+  for (; count > 0 && w.page_notes < page.notes.size(); --count, ++w.page_notes) {
+    w.notes.emplace_back(page.notes[w.page_notes], page.note_marks[w.page_notes]);
+  }
+}
 
 void NewLine(Writer& w) {
   w.laid->text += '\n';
@@ -409,16 +425,19 @@ bool GoesOn(const Writer& w, const PlacedLine& line, std::size_t page, const Edg
   return page != w.last_page || line.baseline - w.last->baseline <= kParagraphGap * w.g.pitch;
 }
 
+// A line of text; the notes its marks call wait for its paragraph's end, so
+// that each note follows its mark.
 void WriteBody(Writer& w, const PlacedLine& line, std::size_t page, const Edges& edges) {
   if (GoesOn(w, line, page, edges)) {
     JoinLine(w.laid->text, line.text);
     w.last = &line;
     w.last_page = page;
     w.last_edges = edges;
-    return;
+  } else {
+    EndParagraph(w);
+    Open(w, line, page, edges);
   }
-  EndParagraph(w);
-  Open(w, line, page, edges);
+  TakeNotes(w, line.marks);
 }
 
 // A heading's line of its own between empty lines; a heading that runs on
@@ -440,6 +459,8 @@ void WriteHeading(Writer& w, const PlacedLine& line, std::size_t page, const Edg
 }
 
 void WritePage(Writer& w, const Page& page, std::size_t index) {
+  w.page = &page;
+  w.page_notes = 0;
   for (std::size_t i = 0; i < page.lines.size(); ++i) {
     const PlacedLine& line = page.lines[i];
     const Edges& edges = page.edges[line.column];
@@ -457,9 +478,7 @@ void WritePage(Writer& w, const Page& page, std::size_t index) {
         break;
     }
   }
-  for (std::size_t n = 0; n < page.notes.size(); ++n) {
-    w.notes.emplace_back(page.notes[n], page.note_marks[n]);
-  }
+  TakeNotes(w, page.notes.size());
   // A page's notes wait for the paragraph that goes on over its end; with
   // none open they follow at once.
   if (!w.open) WriteNotes(w);
