@@ -1,6 +1,7 @@
 #include "readers/placed_lines.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -68,10 +69,10 @@ float Height(const PlacedWord& w) { return w.bottom - w.top; }
 
 // How a line's words are measured: by their fonts' sizes, or, in a text
 // layer of ink boxes alone (a DjVu's), by the height of its small letters,
-// the least of its words' heights but for a dash's or a dot's; a font's
-// size is taken as kEmPerSmallLetter of those.
+// the middle height of its words made of them alone; a font's size is
+// taken as kEmPerSmallLetter of those. A line with no such word is of no
+// size found (0), and takes its neighbour's.
 constexpr float kEmPerSmallLetter = 2.3f;
-constexpr float kNotALetter = 0.45f;
 // An ink box's raised mark: at most this many small letters high, its foot
 // this share of one above the line's.
 constexpr float kInkMarkHeight = 1.3f;
@@ -89,13 +90,70 @@ float Median(std::vector<float> values) {
   return values[values.size() / 2];
 }
 
-LineMeasure Measure(const std::vector<const PlacedWord*>& words) {
+// What of a letter's height stands out of the small letters': a capital,
+// a digit, б й ф ё, a question mark or a bracket rise above them, д р у ф
+// ц щ and a comma go below.
+struct LetterShape {
+  bool letter = false;
+  bool rises = false;
+  bool falls = false;
+};
+
+LetterShape ShapeOf(const uint8_t* b, uint32_t& i, uint32_t length) {
+  LetterShape shape;
+  const uint8_t c = b[i];
+  if (c < 0x80) {
+    ++i;
+    const bool lower = c >= 'a' && c <= 'z';
+    shape.letter = lower || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    shape.rises = shape.letter && !lower;
+    shape.rises = shape.rises || (lower && std::strchr("bdfhklt", c) != nullptr) ||
+                  std::strchr("?!()[]/\"'", c) != nullptr;
+    shape.falls = (lower && std::strchr("gjpqy", c) != nullptr) || c == ',' || c == ';';
+    return shape;
+  }
+  if (i + 1 >= length || (c != 0xD0 && c != 0xD1)) {
+    ++i;
+    return shape;
+  }
+  const uint8_t n = b[i + 1];
+  i += 2;
+  const int letter = c == 0xD0 ? n - 0x80 : n - 0x80 + 64;  // А = 16, а = 48, р = 64
+  shape.letter = true;
+  // Capitals and Ё, б, й, ф, ё.
+  shape.rises = (letter >= 0 && letter < 48) || letter == 49 || letter == 57 || letter == 68 ||
+                letter == 81;
+  shape.falls = letter == 52 || letter == 64 || letter == 67 || letter == 68 || letter == 70 ||
+                letter == 73;
+  return shape;
+}
+
+// The height of the word's small letters, from its box and the shapes of
+// its letters; 0 for a word of no letter.
+float SmallLetterHeight(const PlacedPage& page, const PlacedWord& w, bool* goes_below) {
+  const auto* b = reinterpret_cast<const uint8_t*>(page.text.data() + w.start);
+  bool letter = false;
+  bool rises = false;
+  bool falls = false;
+  for (uint32_t i = 0; i < w.length;) {
+    const LetterShape shape = ShapeOf(b, i, w.length);
+    letter = letter || shape.letter;
+    rises = rises || shape.rises;
+    falls = falls || shape.falls;
+  }
+  *goes_below = falls;
+  if (!letter) return 0;
+  // A book face's capital stands 1.6 small letters high, a descender takes
+  // 0.45 more.
+  const float shares = 1.0f + (rises ? 0.6f : 0) + (falls ? 0.45f : 0);
+  return Height(w) / shares;
+}
+
+LineMeasure Measure(const PlacedPage& page, const std::vector<const PlacedWord*>& words) {
   LineMeasure m;
-  float tallest = 0;
   for (const PlacedWord* w : words) {
     m.sized = m.sized || w->size > 0;
     m.size = std::max(m.size, SizeOf(*w));
-    tallest = std::max(tallest, Height(*w));
   }
   std::vector<float> bottoms;
   if (m.sized) {
@@ -103,23 +161,28 @@ LineMeasure Measure(const std::vector<const PlacedWord*>& words) {
       if (SizeOf(*w) >= kMarkSize * m.size) bottoms.push_back(w->bottom);
     }
   } else {
-    m.small = tallest;
+    std::vector<float> heights;
     for (const PlacedWord* w : words) {
-      if (Height(*w) >= kNotALetter * tallest && w->length >= 2) m.small = std::min(m.small, Height(*w));
+      bool goes_below = false;
+      const float small = SmallLetterHeight(page, *w, &goes_below);
+      if (small <= 0) continue;
+      heights.push_back(small);
+      if (!goes_below) bottoms.push_back(w->bottom);
     }
+    m.small = heights.empty() ? 0 : Median(std::move(heights));
     m.size = kEmPerSmallLetter * m.small;
-    for (const PlacedWord* w : words) {
-      if (Height(*w) >= 0.9f * m.small) bottoms.push_back(w->bottom);
-    }
   }
-  m.baseline = bottoms.empty() ? words.front()->bottom : Median(std::move(bottoms));
+  if (bottoms.empty()) {
+    for (const PlacedWord* w : words) bottoms.push_back(w->bottom);
+  }
+  m.baseline = Median(std::move(bottoms));
   return m;
 }
 
 bool IsRaisedMark(const PlacedPage& page, const PlacedWord& w, const LineMeasure& m) {
   const bool raised = m.sized ? SizeOf(w) < kMarkSize * m.size &&
                                     w.bottom < m.baseline - kMarkRaise * m.size
-                              : Height(w) < kInkMarkHeight * m.small &&
+                              : m.small > 0 && Height(w) < kInkMarkHeight * m.small &&
                                     w.bottom < m.baseline - kInkMarkRaise * m.small;
   return raised && IsMarkText(page.text.data() + w.start, w.length);
 }
@@ -149,12 +212,15 @@ bool BlankBefore(const PlacedPage& page, const PlacedWord& before, const PlacedW
 
 PlacedLine MakeLine(const PlacedPage& page, std::vector<const PlacedWord*> words) {
   PlacedLine line;
-  const LineMeasure m = Measure(words);
+  const LineMeasure m = Measure(page, words);
   line.size = m.size;
   line.baseline = m.baseline;
   line.left = words.front()->left;
   line.top = words.front()->top;
   line.first_word_width = words.front()->right - words.front()->left;
+  // The gaps of a line of no size found are measured by its tallest box.
+  float em = line.size;
+  for (const PlacedWord* w : words) em = std::max(em, line.size > 0 ? 0 : Height(*w));
   bool after_mark = false;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const PlacedWord& w = *words[i];
@@ -163,7 +229,7 @@ PlacedLine MakeLine(const PlacedPage& page, std::vector<const PlacedWord*> words
       line.mark_length = static_cast<uint8_t>(std::min<uint32_t>(w.length, 255));
     } else if (i == 1 && line.mark_length > 0) {
       line.text += ' ';
-    } else if (i > 0 && BlankBefore(page, *words[i - 1], w, mark, after_mark, line.size)) {
+    } else if (i > 0 && BlankBefore(page, *words[i - 1], w, mark, after_mark, em)) {
       line.text += ' ';
     }
     if (mark && i > 0 && line.marks < 255) ++line.marks;
@@ -182,7 +248,7 @@ void AddLines(const PlacedPage& page, std::vector<const PlacedWord*> words,
               std::vector<PlacedLine>& lines) {
   std::stable_sort(words.begin(), words.end(),
                    [](const PlacedWord* a, const PlacedWord* b) { return a->left < b->left; });
-  const float size = Measure(words).size;
+  const float size = Measure(page, words).size;
   const float middle = page.width / 2;
   std::size_t from = 0;
   for (std::size_t i = 1; i < words.size(); ++i) {
@@ -246,6 +312,13 @@ std::vector<PlacedLine> PageLines(const PlacedPage& page) {
   std::stable_sort(lines.begin(), lines.end(), [](const PlacedLine& a, const PlacedLine& b) {
     return a.baseline < b.baseline;
   });
+  // A line of no size found takes the one's above it, or below it.
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i].size == 0) lines[i].size = lines[i - 1].size;
+  }
+  for (std::size_t i = lines.size(); i-- > 1;) {
+    if (lines[i - 1].size == 0) lines[i - 1].size = lines[i].size;
+  }
   const float middle = page.width / 2;
   if (TwoColumns(lines, middle)) return ByColumns(lines, middle);
   return lines;

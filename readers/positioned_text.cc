@@ -95,20 +95,32 @@ Geometry BookGeometry(const std::vector<Page>& pages) {
   return g;
 }
 
-// The commonest left and the widest right of the page's text lines of each
-// column.
+// The least left that a few of the lines share: the body's edge, which a
+// page of many short paragraphs has fewer lines at than at the indent.
+float LeftEdge(std::vector<float> lefts, float size) {
+  std::sort(lefts.begin(), lefts.end());
+  const std::size_t enough = std::max<std::size_t>(2, lefts.size() / 10);
+  for (std::size_t i = 0, j = 0; i < lefts.size(); ++i) {
+    while (j < lefts.size() && lefts[j] <= lefts[i] + kBodySizeSlack * 4 * size) ++j;
+    if (j - i >= enough) return lefts[i];
+  }
+  return lefts.front();
+}
+
+// Each column's body edges: its text lines' shared least left and their
+// widest right.
 void FindEdges(Page& page, const Geometry& g) {
   for (uint8_t column = 0; column < 3; ++column) {
-    std::map<int, int64_t> lefts;
+    std::vector<float> lefts;
     float right = 0;
-    for (const PlacedLine& line : page.lines) {
-      if (line.column != column || !BodySized(line, g)) continue;
-      if (page.kinds[&line - page.lines.data()] != Kind::kBody) continue;
-      ++lefts[Bin(line.left, 2)];
+    for (std::size_t i = 0; i < page.lines.size(); ++i) {
+      const PlacedLine& line = page.lines[i];
+      if (line.column != column || !BodySized(line, g) || page.kinds[i] != Kind::kBody) continue;
+      lefts.push_back(line.left);
       right = std::max(right, line.right);
     }
     if (lefts.empty()) continue;
-    page.edges[column] = {ModeOf(lefts) / 2.0f, right};
+    page.edges[column] = {LeftEdge(std::move(lefts), g.size), right};
   }
 }
 
@@ -280,6 +292,24 @@ std::vector<std::size_t> TextLines(const Page& page) {
   return lines;
 }
 
+// A note's mark that a text layer glued to its first word ("3Негоция"):
+// the digits before a capital get their blank, and are the mark.
+void SplitGluedMark(PlacedLine& line) {
+  std::size_t digits = 0;
+  while (digits < line.text.size() && digits < 3 && line.text[digits] >= '0' &&
+         line.text[digits] <= '9') {
+    ++digits;
+  }
+  if (digits == 0 || digits + 1 >= line.text.size()) return;
+  const auto lead = static_cast<uint8_t>(line.text[digits]);
+  const auto next = static_cast<uint8_t>(line.text[digits + 1]);
+  const bool capital = (lead >= 'A' && lead <= 'Z') ||
+                       (lead == 0xD0 && ((next >= 0x90 && next <= 0xAF) || next == 0x81));
+  if (!capital) return;
+  line.text.insert(digits, 1, ' ');
+  line.mark_length = static_cast<uint8_t>(digits);
+}
+
 // The smaller lines at the page's foot, from the first that opens with a
 // mark, or from the first when the page before ended in notes (a note
 // going on), become the page's notes.
@@ -288,6 +318,9 @@ void FindNotes(std::vector<Page>& pages, std::size_t p, const Geometry& g) {
   const std::vector<std::size_t> lines = TextLines(page);
   std::size_t run = lines.size();
   while (run > 0 && page.lines[lines[run - 1]].size < kNoteSize * g.size) --run;
+  for (std::size_t k = run; k < lines.size(); ++k) {
+    if (page.lines[lines[k]].mark_length == 0) SplitGluedMark(page.lines[lines[k]]);
+  }
   const bool going_on = p > 0 && !pages[p - 1].notes.empty();
   std::size_t from = run;
   while (from < lines.size() && page.lines[lines[from]].mark_length == 0 && !going_on) ++from;

@@ -85,11 +85,14 @@ def measure(verna, quality, shared, number, variant, folder, max_bytes):
     source = find_book(shared, number)
     stem = '%s-%s' % (number, variant)
     notes = 'own' if number in OWN_NOTES else find_book(shared, '06')
-    subprocess.run(['/usr/bin/python3', os.path.join(quality, 'pdfbook.py'), source,
-                    '--mode', 'layout', '--max-bytes', str(max_bytes), '--out', folder,
-                    '--name', stem, '--keep-pdf', '--djvu', '--notes', notes,
-                    '--note-every', '8'] + VARIANTS[variant],
-                   check=True, stdout=subprocess.DEVNULL)
+    made = subprocess.run(['/usr/bin/python3', os.path.join(quality, 'pdfbook.py'), source,
+                           '--mode', 'layout', '--max-bytes', str(max_bytes), '--out', folder,
+                           '--name', stem, '--keep-pdf', '--djvu', '--notes', notes,
+                           '--note-every', '8'] + VARIANTS[variant],
+                          check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if made.returncode != 0:
+        print('%s-%s: pdfbook.py cannot typeset it here' % (number, variant))
+        return []
     truth = os.path.join(folder, stem + '.truth.json')
     rows = []
     for ext in ('pdf', 'djvu'):
