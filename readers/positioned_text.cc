@@ -50,6 +50,10 @@ struct Page {
 struct Geometry {
   float size = 10;
   float pitch = 12;
+  // A line short of the right edge ends its paragraph: so in a justified
+  // book, or in one whose paragraphs have no indent; a ragged book with
+  // indents breaks its lines short anywhere.
+  bool short_lines_end = true;
 };
 
 int Bin(float value, float per_point) { return static_cast<int>(std::lround(value * per_point)); }
@@ -193,6 +197,11 @@ bool FindEdgeRow(const Page& page, std::size_t index, bool top, const Geometry& 
     } else if (from_edge <= kApart * g.pitch) {
       return false;
     }
+  }
+  // A note's first line at the foot stands apart too, and as low on every
+  // page: its raised mark says it is text.
+  for (std::size_t i : row.lines) {
+    if (page.lines[i].mark_length > 0) return false;
   }
   row.page = index;
   row.baseline = edge;
@@ -454,7 +463,7 @@ bool GoesOn(const Writer& w, const PlacedLine& line, std::size_t page, const Edg
   const float size = line.size;
   if (line.left > edges.left + kIndent * size) return false;
   const float room = w.last_edges.right - w.last->right;
-  if (room > kBlank * size + line.first_word_width) return false;
+  if (w.g.short_lines_end && room > kBlank * size + line.first_word_width) return false;
   return page != w.last_page || line.baseline - w.last->baseline <= kParagraphGap * w.g.pitch;
 }
 
@@ -517,6 +526,26 @@ void WritePage(Writer& w, const Page& page, std::size_t index) {
   if (!w.open) WriteNotes(w);
 }
 
+// Whether most text lines reach the body's right edge, and some start
+// indented from its left.
+void FindLineEnds(const std::vector<Page>& pages, Geometry& g) {
+  int64_t lines = 0;
+  int64_t full = 0;
+  int64_t indented = 0;
+  for (const Page& page : pages) {
+    for (std::size_t i = 0; i < page.lines.size(); ++i) {
+      const PlacedLine& line = page.lines[i];
+      if (page.kinds[i] != Kind::kBody || !BodySized(line, g)) continue;
+      const Edges& edges = page.edges[line.column];
+      ++lines;
+      full += line.right >= edges.right - kBlank * g.size;
+      indented += line.left > edges.left + kIndent * g.size;
+    }
+  }
+  const bool justified = 2 * full >= lines;
+  g.short_lines_end = justified || 30 * indented < lines;
+}
+
 }  // namespace
 
 void AddPlacedWord(PlacedPage& page, PlacedWord box, const char* utf8, std::size_t length) {
@@ -529,10 +558,14 @@ void AddPlacedWord(PlacedPage& page, PlacedWord box, const char* utf8, std::size
         static_cast<uint8_t>(utf8[i + 2]) >= 0x80 && static_cast<uint8_t>(utf8[i + 2]) <= 0x86) {
       page.text += kLigatures[static_cast<uint8_t>(utf8[i + 2]) - 0x80];
       i += 2;
-    } else if (b >= 0x20 && b != 0x7F) {
+    } else if (b == ' ') {
+      // A blank inside a word stays one, and none at its ends.
+      if (page.text.size() > box.start && page.text.back() != ' ') page.text += ' ';
+    } else if (b > 0x20 && b != 0x7F) {
       page.text += static_cast<char>(b);
     }
   }
+  if (page.text.size() > box.start && page.text.back() == ' ') page.text.pop_back();
   box.length = static_cast<uint32_t>(page.text.size() - box.start);
   if (box.length == 0) return;
   page.words.push_back(box);
@@ -555,6 +588,7 @@ void LayPlacedBook(const PlacedBook& book, LaidBook& laid) {
   }
   BorrowEdges(pages);
   for (Page& page : pages) FindHeadings(page, w.g);
+  FindLineEnds(pages, w.g);
   for (std::size_t p = 0; p < pages.size(); ++p) WritePage(w, pages[p], p);
   EndParagraph(w);
 }

@@ -66,8 +66,9 @@ struct PlacedBook {
   int64_t words = 0;
 };
 
-// Adds a word of `length` bytes of UTF-8 to the page: control bytes go,
-// the Latin ligatures become their letters, an empty word is not added.
+// Adds a word of `length` bytes of UTF-8 to the page: control bytes go, a
+// run of blanks inside it is one and none stays at its ends, the Latin
+// ligatures become their letters; an empty word is not added.
 void AddPlacedWord(PlacedPage& page, PlacedWord box, const char* utf8, std::size_t length);
 
 // One entry of the record, by the line of the laid text it is about.
