@@ -33,6 +33,30 @@ float OverlapShare(const PlacedWord& a, const PlacedWord& b) {
 // before its line's words, by the middle of its height.
 constexpr std::size_t kOpenLines = 4;
 
+// A mark raised so high that it overlaps its line too little (a DjVu's
+// layer may give it a line of its own) joins the line just under it.
+void JoinLoneMarks(const PlacedPage& page, std::vector<std::vector<const PlacedWord*>>& groups) {
+  for (std::size_t g = 0; g + 1 < groups.size(); ++g) {
+    if (groups[g].size() != 1) continue;
+    const PlacedWord& mark = *groups[g][0];
+    if (!IsMarkText(page.text.data() + mark.start, mark.length)) continue;
+    std::vector<const PlacedWord*>& below = groups[g + 1];
+    float top = below.front()->top;
+    float left = below.front()->left;
+    for (const PlacedWord* w : below) {
+      top = std::min(top, w->top);
+      left = std::min(left, w->left);
+    }
+    const float height = mark.bottom - mark.top;
+    if (top < mark.top || top - mark.bottom > height || mark.left < left - 4 * height) continue;
+    below.push_back(&mark);
+    groups[g].clear();
+  }
+  groups.erase(std::remove_if(groups.begin(), groups.end(),
+                              [](const std::vector<const PlacedWord*>& group) { return group.empty(); }),
+               groups.end());
+}
+
 // The words top to bottom by their middles, a group a line: a word joins
 // the open line whose largest word it overlaps enough, else begins one.
 // The format's order is not trusted: a text layer may give a note's mark
@@ -62,6 +86,7 @@ std::vector<std::vector<const PlacedWord*>> GroupWords(const PlacedPage& page) {
     groups[joined].push_back(w);
     if (w->bottom - w->top > largest[joined]->bottom - largest[joined]->top) largest[joined] = w;
   }
+  JoinLoneMarks(page, groups);
   return groups;
 }
 
@@ -92,7 +117,7 @@ float Median(std::vector<float> values) {
 
 // What of a letter's height stands out of the small letters': a capital,
 // a digit, б й ф ё, a question mark or a bracket rise above them, д р у ф
-// ц щ and a comma go below.
+// ц щ, a comma and a bracket go below.
 struct LetterShape {
   bool letter = false;
   bool rises = false;
@@ -109,7 +134,8 @@ LetterShape ShapeOf(const uint8_t* b, uint32_t& i, uint32_t length) {
     shape.rises = shape.letter && !lower;
     shape.rises = shape.rises || (lower && std::strchr("bdfhklt", c) != nullptr) ||
                   std::strchr("?!()[]/\"'", c) != nullptr;
-    shape.falls = (lower && std::strchr("gjpqy", c) != nullptr) || c == ',' || c == ';';
+    shape.falls = (lower && std::strchr("gjpqy", c) != nullptr) ||
+                  std::strchr(",;()[]", c) != nullptr;
     return shape;
   }
   if (i + 1 >= length || (c != 0xD0 && c != 0xD1)) {
@@ -167,7 +193,8 @@ LineMeasure Measure(const PlacedPage& page, const std::vector<const PlacedWord*>
       const float small = SmallLetterHeight(page, *w, &goes_below);
       if (small <= 0) continue;
       heights.push_back(small);
-      if (!goes_below) bottoms.push_back(w->bottom);
+      // A descender's foot is below the line's by its share of the height.
+      bottoms.push_back(goes_below ? w->bottom - 0.45f * small : w->bottom);
     }
     m.small = heights.empty() ? 0 : Median(std::move(heights));
     m.size = kEmPerSmallLetter * m.small;
