@@ -214,6 +214,20 @@ bool IsRaisedMark(const PlacedPage& page, const PlacedWord& w, const LineMeasure
   return raised && IsMarkText(page.text.data() + w.start, w.length);
 }
 
+// A mark a text layer glued to its word ("тягла2,"): digits after a
+// letter, before the word's closing signs.
+bool EndsInGluedMark(const char* text, std::size_t length) {
+  while (length > 0 && std::strchr(".,;:!?)", text[length - 1]) != nullptr) --length;
+  std::size_t digits = 0;
+  while (digits < length && digits < 4 && text[length - 1 - digits] >= '0' &&
+         text[length - 1 - digits] <= '9') {
+    ++digits;
+  }
+  if (digits == 0 || digits > 3 || digits == length) return false;
+  const auto before = static_cast<uint8_t>(text[length - 1 - digits]);
+  return before >= 0x80 || ((before | 0x20) >= 'a' && (before | 0x20) <= 'z');
+}
+
 bool AllDots(const char* text, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) {
     if (text[i] != '.') return false;
@@ -259,7 +273,8 @@ PlacedLine MakeLine(const PlacedPage& page, std::vector<const PlacedWord*> words
     } else if (i > 0 && BlankBefore(page, *words[i - 1], w, mark, after_mark, em)) {
       line.text += ' ';
     }
-    if (mark && i > 0 && line.marks < 255) ++line.marks;
+    const bool glued = !m.sized && EndsInGluedMark(page.text.data() + w.start, w.length);
+    if (((mark && i > 0) || glued) && line.marks < 255) ++line.marks;
     after_mark = mark;
     line.text.append(page.text, w.start, w.length);
     line.right = std::max(line.right, w.right);

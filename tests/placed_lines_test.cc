@@ -96,6 +96,18 @@ TEST(PlacedLinesTest, BlanksByTheGapsAndMarksGluedToTheirWord) {
   }
 }
 
+// A DjVu's layer glues a note's mark to its word: counted, so that the
+// note waits for the paragraph that calls it.
+TEST(PlacedLinesTest, AMarkGluedToItsWordInInkBoxes) {
+  PlacedPage page = PageOf({{"тягла2,", 30, 60, 100, 10, false}, {"и", 64, 68, 100, 10, false},
+                            {"1812", 72, 90, 100, 10, false}});
+  for (PlacedWord& w : page.words) w.size = 0;
+  const std::vector<PlacedLine> lines = PageLines(page);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text, "тягла2, и 1812");
+  EXPECT_EQ(lines[0].marks, 1);
+}
+
 TEST(PlacedLinesTest, LinesTopToBottomWhateverTheOrderGiven) {
   const PlacedPage page = PageOf({
       {"вторая", 30, 60, 112, 10, false},
