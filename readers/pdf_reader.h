@@ -1,4 +1,5 @@
-// A PDF's text layer, every word with its box and font size, by poppler's
+// A PDF's text layer, every word with its box (its font's height, ascent
+// to descent, stands for the size), by poppler's
 // C++ library: built only where the library is found.
 #ifndef VERNA_READERS_PDF_READER_H_
 #define VERNA_READERS_PDF_READER_H_

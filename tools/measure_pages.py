@@ -14,8 +14,8 @@ seconds the run took.
   tools/measure_pages.py BUILD_DIR [--shared DIR] [--keep DIR] [--max-bytes N]
                          [--variants plain,heads,...] [BOOK ...]
 
-BOOK is a corpus number (02 06 08 09 10 14 by default: 02 and 06 with their
-own notes, the others with notes drawn from 06's). Variants: plain (page
+BOOK is a corpus number (02 06 08 09 10 14 by default: 06 with its own
+notes, the others with notes drawn from 06's, one in about 8 paragraphs). Variants: plain (page
 numbers at the foot), heads (running heads), a4, large (headings in a
 larger size), indent (a 0.6 em indent), sans, liberation, ragged.
 """
@@ -39,7 +39,7 @@ VARIANTS = {
     'liberation': ['--style', 'heads', '--font', 'liberation'],
     'ragged': ['--style', 'heads', '--ragged'],
 }
-OWN_NOTES = ('02', '06')
+OWN_NOTES = ('06',)
 
 
 def find_book(shared, number):
