@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "tests/test_support.h"
 
@@ -58,17 +59,29 @@ TEST(PageReadersTest, WhatIsNotReadSaysWhy) {
   }
 }
 
+// A PDF of a page without text, and a DjVu made of a PDF without its text
+// layer (when pdf2djvu is here): refused, the line saying why.
 TEST(PageReadersTest, AScanWithoutTextIsRefusedAsNeedingOcr) {
   if (!ReadsPages(BinaryFormat::kPdf)) GTEST_SKIP() << "built without poppler";
   const std::string folder = MakeTempFolder();
   WriteFileBytes(folder + "/scan.pdf", ReadFileBytes(VERNA_TEST_DATA "/no_text.pdf"));
-  const ChildResult run = RunProgram(ProgramUnderTest(), {"scan.pdf"}, folder);
-  EXPECT_EQ(run.exit_status, 2);
-  EXPECT_NE(run.output.find(Cp866FromUtf8("scan.pdf: в документе нет текстового слоя, это скан: "
-                                          "сначала нужно распознать текст (OCR)")),
-            std::string::npos)
-      << run.output;
-  EXPECT_FALSE(std::filesystem::exists(folder + "/scan.out"));
+  std::vector<std::string> scans = {"scan.pdf"};
+  if (ReadsPages(BinaryFormat::kDjvu) && std::filesystem::exists("/usr/bin/pdf2djvu") &&
+      RunProgram("/usr/bin/pdf2djvu",
+                 {"--no-text", "-o", "scan.djvu", VERNA_TEST_DATA "/two_paragraphs.pdf"}, folder)
+              .exit_status == 0) {
+    scans.push_back("scan.djvu");
+  }
+  for (const std::string& scan : scans) {
+    SCOPED_TRACE(scan);
+    const ChildResult run = RunProgram(ProgramUnderTest(), {scan}, folder);
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_NE(run.output.find(Cp866FromUtf8(scan + ": в документе нет текстового слоя, это скан: "
+                                            "сначала нужно распознать текст (OCR)")),
+              std::string::npos)
+        << run.output;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/scan.out"));
+  }
   std::filesystem::remove_all(folder);
 }
 
