@@ -6,8 +6,9 @@ LC_ALL=C and an empty user dictionary, and scored against their truth.
 
 For each book, variant and format it prints: paragraph F1 and word accuracy
 of the running text (the notes taken out as `pdfbook.py check` takes them),
-the syllable breaks joined, the words broken across a page that came out
-right, the page furniture left (numbers and heads), the footnotes out of
+the words of the text without its footnote blocks, the syllable breaks
+joined, the words broken over a page that came out
+right (`check`'s page_breaks), the page furniture left (numbers and heads), the footnotes out of
 the running text and linked in the EPUB, the headings set apart, and the
 seconds the run took.
 
@@ -68,17 +69,38 @@ def tool(quality, *args):
     return json.loads(run.stdout.decode().strip().splitlines()[-1])
 
 
+def without_footnotes(text):
+    """The text without its footnote blocks: a rule line, the notes, the
+    empty line after them."""
+    kept, in_notes = [], False
+    for line in text.split('\n'):
+        if line == '_' * 14:
+            in_notes = True
+        elif in_notes and not line.strip():
+            in_notes = False
+        elif not in_notes:
+            kept.append(line)
+    return '\n'.join(kept)
+
+
 def score_body(quality, truth, out):
-    """score.py's figures on the running text, the notes taken out."""
+    """score.py's figures on the running text: the notes taken out as
+    `pdfbook.py check` takes them (a note it cannot match to its truth, as
+    one whose "70–19" the code page made "70-19", stays in), and on the text
+    without its footnote blocks (the marks in the text taken out by both)."""
     sys.path.insert(0, quality)
     import pdfbook
     import score
     with open(truth, encoding='utf-8') as f:
         t = json.load(f)
     with open(out, 'rb') as f:
-        text = f.read().decode('cp866', errors='replace')
-    body, _ = pdfbook.check_notes(t, text) if 'notes' in t else (text, None)
-    return score.score(t, body)[0]
+        text = f.read().decode('cp866', errors='replace').replace('\r\n', '\n')
+    if 'notes' not in t:
+        s = score.score(t, text)[0]
+        return s, s
+    body, _ = pdfbook.check_notes(t, text)
+    running, _ = pdfbook.check_notes(t, without_footnotes(text))
+    return score.score(t, body)[0], score.score(t, running)[0]
 
 
 def measure(verna, quality, shared, number, variant, folder, max_bytes):
@@ -109,17 +131,19 @@ def ratio(ok, total):
     return 1.0 if total == 0 else ok / total
 
 
-def report(name, ext, s, c, seconds):
+def report(name, ext, scores, c, seconds):
+    s, running = scores
     heads = c['running_heads']
     furniture = c['footers']['numbers_left'] + c['footers']['glued_left'] + \
         heads['numbers_left'] + heads['texts_left']
     notes = c.get('notes', {'total': 0, 'out': 0})
     linked = c.get('epub_notes', {'total': 0, 'linked': 0})
     heading = c.get('headings', {'total': 0, 'ok': 0})
-    split = c['page_split_words']
-    print('%-14s %-4s F1 %.4f words %.4f syll %.4f page-words %3d/%-3d furniture %3d '
-          'notes out %3d/%-3d linked %3d/%-3d headings %2d/%-2d %.2fs' % (
+    split = c['page_breaks']
+    print('%-14s %-4s F1 %.4f words %.4f (running text %.4f) syll %.4f page ends %3d/%-3d '
+          'furniture %3d notes out %3d/%-3d linked %3d/%-3d headings %2d/%-2d %.2fs' % (
               name, ext, s['paragraphs']['f1'], s['words']['accuracy'],
+              running['words']['accuracy'],
               s['breaks']['syllable']['accuracy'], split['ok'], split['total'], furniture,
               notes['out'], notes['total'], linked['linked'] or 0, linked['total'],
               heading['ok'], heading['total'], seconds))
