@@ -5,20 +5,21 @@ the built verna directly from the PDF and from its DjVu, with stdin closed,
 LC_ALL=C and an empty user dictionary, and scored against their truth.
 
 For each book, variant and format it prints: paragraph F1 and word accuracy
-of the running text (the notes taken out as `pdfbook.py check` takes them),
-the words of the text without its footnote blocks, the syllable breaks
-joined, the words broken over a page that came out
-right (`check`'s page_breaks), the page furniture left (numbers and heads), the footnotes out of
-the running text and linked in the EPUB, the headings set apart, and the
-seconds the run took.
+of the running text (the notes taken out as `pdfbook.py check` takes them;
+in brackets, of the text without its footnote blocks), the syllable breaks
+joined, the words broken over a page that came out right (`check`'s
+page_breaks), the page furniture left (numbers and heads), the footnotes
+out of the running text and linked in the EPUB, the headings set apart,
+and the seconds the run took.
 
   tools/measure_pages.py BUILD_DIR [--shared DIR] [--keep DIR] [--max-bytes N]
                          [--variants plain,heads,...] [BOOK ...]
 
-BOOK is a corpus number (02 06 08 09 10 14 by default: 06 with its own
-notes, the others with notes drawn from 06's, one in about 8 paragraphs). Variants: plain (page
-numbers at the foot), heads (running heads), a4, large (headings in a
-larger size), indent (a 0.6 em indent), sans, liberation, ragged.
+BOOK is a corpus number (02 06 08 09 10 14 by default): 06 with its own
+notes, the others with notes drawn from 06's, one in about 8 paragraphs.
+Variants: plain (page numbers at the foot), heads (running heads), a4, large
+(headings in a larger size), indent (a 0.6 em indent), sans, liberation,
+ragged.
 """
 
 import argparse
@@ -140,10 +141,10 @@ def report(name, ext, scores, c, seconds):
     linked = c.get('epub_notes', {'total': 0, 'linked': 0})
     heading = c.get('headings', {'total': 0, 'ok': 0})
     split = c['page_breaks']
-    print('%-14s %-4s F1 %.4f words %.4f (running text %.4f) syll %.4f page ends %3d/%-3d '
+    print('%-14s %-4s F1 %.4f (%.4f) words %.4f (%.4f) syll %.4f page ends %3d/%-3d '
           'furniture %3d notes out %3d/%-3d linked %3d/%-3d headings %2d/%-2d %.2fs' % (
-              name, ext, s['paragraphs']['f1'], s['words']['accuracy'],
-              running['words']['accuracy'],
+              name, ext, s['paragraphs']['f1'], running['paragraphs']['f1'],
+              s['words']['accuracy'], running['words']['accuracy'],
               s['breaks']['syllable']['accuracy'], split['ok'], split['total'], furniture,
               notes['out'], notes['total'], linked['linked'] or 0, linked['total'],
               heading['ok'], heading['total'], seconds))
