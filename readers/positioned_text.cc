@@ -13,6 +13,7 @@ namespace {
 
 // Sizes against the body's: a footnote's is smaller, a heading's larger.
 constexpr float kNoteSize = 0.88f;
+constexpr float kNoteLineSize = 0.95f;  // the lines after a note's first
 constexpr float kHeadingSize = 1.12f;
 constexpr float kBodySizeSlack = 0.06f;
 // Gaps in line pitches: furniture stands apart by more than kApart, a
@@ -325,14 +326,23 @@ void SplitGluedMark(PlacedLine& line) {
 void FindNotes(std::vector<Page>& pages, std::size_t p, const Geometry& g) {
   Page& page = pages[p];
   const std::vector<std::size_t> lines = TextLines(page);
+  const auto smaller = [&](std::size_t k, float share) {
+    return page.lines[lines[k]].size < share * g.size;
+  };
+  // The lines under a note's first one may measure larger: an ink line is
+  // measured by its letters' shapes alone.
   std::size_t run = lines.size();
-  while (run > 0 && page.lines[lines[run - 1]].size < kNoteSize * g.size) --run;
+  while (run > 0 && smaller(run - 1, kNoteLineSize)) --run;
   for (std::size_t k = run; k < lines.size(); ++k) {
     if (page.lines[lines[k]].mark_length == 0) SplitGluedMark(page.lines[lines[k]]);
   }
-  const bool going_on = p > 0 && !pages[p - 1].notes.empty();
   std::size_t from = run;
-  while (from < lines.size() && page.lines[lines[from]].mark_length == 0 && !going_on) ++from;
+  while (from < lines.size() && (page.lines[lines[from]].mark_length == 0 || !smaller(from, kNoteSize))) {
+    ++from;
+  }
+  if (p > 0 && !pages[p - 1].notes.empty()) {
+    while (from > run && smaller(from - 1, kNoteSize)) --from;
+  }
   for (std::size_t k = from; k < lines.size(); ++k) {
     const PlacedLine& line = page.lines[lines[k]];
     page.kinds[lines[k]] = Kind::kNote;
