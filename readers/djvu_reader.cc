@@ -3,6 +3,8 @@
 #include <libdjvu/ddjvuapi.h>
 #include <libdjvu/miniexp.h>
 
+#include "text/stop_request.h"
+
 namespace {
 
 // The library answers by messages; none is needed here but the waiting.
@@ -83,7 +85,7 @@ PageReading ReadDocument(ddjvu_context_t* context, ddjvu_document_t* document,
   if (ddjvu_document_decoding_error(document)) return PageReading::kDamaged;
   const int pages = ddjvu_document_get_pagenum(document);
   if (pages <= 0) return PageReading::kDamaged;
-  for (int i = 0; i < pages; ++i) {
+  for (int i = 0; i < pages && !StopRequested; ++i) {
     if (!AddPage(context, document, i, book)) book.pages.emplace_back();
   }
   return book.words > 0 ? PageReading::kRead : PageReading::kNoText;

@@ -8,6 +8,8 @@
 #include <poppler-global.h>
 #include <poppler-page.h>
 
+#include "text/stop_request.h"
+
 namespace {
 
 // poppler's own complaints about a damaged file are not the console's.
@@ -46,7 +48,8 @@ PageReading ReadPdfPages(const uint8_t* bytes, int64_t length, PlacedBook& book)
   if (document == nullptr) return PageReading::kDamaged;
   if (document->is_locked()) return PageReading::kLocked;
   const int pages = document->pages();
-  for (int i = 0; i < pages; ++i) {
+  // A stop asked for ends the reading; the steps after it end at once too.
+  for (int i = 0; i < pages && !StopRequested; ++i) {
     std::unique_ptr<poppler::page> page(document->create_page(i));
     if (page == nullptr) continue;
     AddPage(*page, book);
