@@ -26,8 +26,8 @@ constexpr float kBandSlack = 0.6f;
 constexpr float kIndent = 0.35f;
 // A blank, in sizes, for the rule of a short line.
 constexpr float kBlank = 0.25f;
-// A centred heading: its middle this many sizes from the body's, its left
-// this many in from the body's edge.
+// A centred heading: its middle this many sizes from the body's, its ends
+// this many in from the body's edges.
 constexpr float kCentred = 1.0f;
 constexpr float kCentredInset = 1.5f;
 // Letters that repeat on this many pages' edge lines make furniture.
@@ -361,7 +361,8 @@ bool Centred(const Page& page, const PlacedLine& line) {
   const Edges& edges = page.edges[line.column];
   const float middle = (edges.left + edges.right) / 2;
   return std::fabs((line.left + line.right) / 2 - middle) <= kCentred * line.size &&
-         line.left > edges.left + kCentredInset * line.size;
+         line.left > edges.left + kCentredInset * line.size &&
+         line.right < edges.right - kCentredInset * line.size;
 }
 
 void FindHeadings(Page& page, const Geometry& g) {
