@@ -33,6 +33,8 @@ float OverlapShare(const PlacedWord& a, const PlacedWord& b) {
 // before its line's words, by the middle of its height.
 constexpr std::size_t kOpenLines = 4;
 
+float Height(const PlacedWord& w) { return w.bottom - w.top; }
+
 // A mark raised so high that it overlaps its line too little (a DjVu's
 // layer may give it a line of its own) joins the line just under it.
 void JoinLoneMarks(const PlacedPage& page, std::vector<std::vector<const PlacedWord*>>& groups) {
@@ -43,12 +45,18 @@ void JoinLoneMarks(const PlacedPage& page, std::vector<std::vector<const PlacedW
     std::vector<const PlacedWord*>& below = groups[g + 1];
     float top = below.front()->top;
     float left = below.front()->left;
+    float tallest = 0;
     for (const PlacedWord* w : below) {
       top = std::min(top, w->top);
       left = std::min(left, w->left);
+      tallest = std::max(tallest, Height(*w));
     }
+    // A number in a size of its own (a heading "1" over its text) stays.
     const float height = mark.bottom - mark.top;
-    if (top < mark.top || top - mark.bottom > height || mark.left < left - 4 * height) continue;
+    if (height > kMarkSize * tallest || top < mark.top || top - mark.bottom > height ||
+        mark.left < left - 4 * height) {
+      continue;
+    }
     below.push_back(&mark);
     groups[g].clear();
   }
@@ -89,8 +97,6 @@ std::vector<std::vector<const PlacedWord*>> GroupWords(const PlacedPage& page) {
   JoinLoneMarks(page, groups);
   return groups;
 }
-
-float Height(const PlacedWord& w) { return w.bottom - w.top; }
 
 // How a line's words are measured: by their fonts' sizes, or, in a text
 // layer of ink boxes alone (a DjVu's), by the height of its small letters,
