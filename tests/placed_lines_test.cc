@@ -108,6 +108,22 @@ TEST(PlacedLinesTest, AMarkGluedToItsWordInInkBoxes) {
   EXPECT_EQ(lines[0].marks, 1);
 }
 
+// A mark a layer gave a line of its own, raised off the line under it,
+// joins that line; a number in its text's size over a line is a line.
+TEST(PlacedLinesTest, ALoneMarkJoinsTheLineUnderIt) {
+  const PlacedPage raised = PageOf({{"14", 30, 36, 94, 5, false},
+                                    {"Фортунка", 38, 70, 100, 8, true},
+                                    {"игра.", 73, 90, 100, 8, false}});
+  const std::vector<PlacedLine> one = PageLines(raised);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].text, "14 Фортунка игра.");
+  EXPECT_EQ(one[0].mark_length, 2);
+  const PlacedPage heading = PageOf({{"1", 60, 66, 90, 10, false},
+                                     {"чтобы", 30, 55, 100, 10, true},
+                                     {"стать.", 58, 80, 100, 10, false}});
+  EXPECT_EQ(Texts(heading), (std::vector<std::string>{"1", "чтобы стать."}));
+}
+
 TEST(PlacedLinesTest, LinesTopToBottomWhateverTheOrderGiven) {
   const PlacedPage page = PageOf({
       {"вторая", 30, 60, 112, 10, false},
