@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Measures the readers of books as pages: corpus books typeset to PDF with
 TeX by the quality tools (pdfbook.py, with --keep-pdf and --djvu), read by
-the built verna directly from the PDF and from its DjVu, with stdin closed,
+the built verna (the speller as its settings store beside it names it)
+directly from the PDF and from its DjVu, with stdin closed,
 LC_ALL=C and an empty user dictionary, and scored against their truth.
 
 For each book, variant and format it prints: paragraph F1 and word accuracy
