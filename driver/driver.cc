@@ -18,6 +18,7 @@
 #include "driver/save.h"
 #include "passes/input/binary_formats.h"
 #include "passes/clean_book.h"
+#include "readers/page_readers.h"
 #include "platform/console.h"
 #include "platform/file_search.h"
 #include "platform/files.h"
@@ -149,6 +150,8 @@ struct Run {
 struct Turn {
   std::FILE* input = nullptr;
   TurnOutputs outputs;
+  // What the loaded file is: a text, or a book of pages this build reads.
+  BinaryFormat format = BinaryFormat::kText;
 };
 
 void PrintHelp() {
@@ -277,20 +280,42 @@ Loaded ReadInput(Run& run, const FoundFile& file, Turn& turn) {
   return Loaded::kText;
 }
 
-// A file that is no text (a PDF, an archive, a picture) is refused: said,
-// and its outputs dropped, leaving their names as they were.
-bool RefusedAsNotText(Run& run, const FoundFile& file, Turn& turn) {
-  const BinaryFormat format = RecognizeBinaryFormat(run.texts.SourceText, run.texts.SourceLength);
-  if (format == BinaryFormat::kText) return false;
-  ReportNotText(file.path, format);
+// A file that is no text (an archive, a picture, a PDF this build cannot
+// read) is refused: said, and its outputs dropped, leaving their names as
+// they were.
+void Refuse(Run& run, Turn& turn) {
   DropOutputs(turn);
   FreeTexts(run.texts);
+}
+
+bool RefusedAsNotText(Run& run, const FoundFile& file, Turn& turn) {
+  turn.format = RecognizeBinaryFormat(run.texts.SourceText, run.texts.SourceLength);
+  if (turn.format == BinaryFormat::kText || ReadsPages(turn.format)) return false;
+  ReportNotText(file.path, turn.format);
+  Refuse(run, turn);
   return true;
 }
 
-// The book's steps; after them the cleaned text is the source. False when
-// memory ran short.
-bool CleanFile(Run& run) { return CleanBook(run.texts, run.helpers); }
+enum class Cleaned { kCleaned, kRefused, kNoMemory };
+
+// The book's steps; after them the cleaned text is the source. A book of
+// pages is read by its reader, which lays it out, and goes on from
+// dehyphenation; one it cannot read is refused.
+Cleaned CleanFile(Run& run, const FoundFile& file, Turn& turn) {
+  if (turn.format == BinaryFormat::kText) {
+    return CleanBook(run.texts, run.helpers) ? Cleaned::kCleaned : Cleaned::kNoMemory;
+  }
+  AnnouncePageReader(turn.format);
+  const PageReading read = ReadBookPages(turn.format, run.texts);
+  if (read == PageReading::kNoMemory) return Cleaned::kNoMemory;
+  if (read != PageReading::kRead) {
+    ReportPagesNotRead(file.path, read);
+    Refuse(run, turn);
+    return Cleaned::kRefused;
+  }
+  return CleanBookFrom(BookStep::kDehyphenation, run.texts, run.helpers) ? Cleaned::kCleaned
+                                                                          : Cleaned::kNoMemory;
+}
 
 // The e-books asked for, from the cleaned text in the source.
 TurnEnd SaveEbookOutputs(Run& run, const FoundFile& file, Turn& turn) {
@@ -357,7 +382,14 @@ TurnEnd RunFileTurn(Run& run, const FoundFile& file, Turn& turn) {
       break;
   }
   if (RefusedAsNotText(run, file, turn)) return Failed(run);
-  if (!CleanFile(run)) return MemoryFailure(run);
+  switch (CleanFile(run, file, turn)) {
+    case Cleaned::kNoMemory:
+      return MemoryFailure(run);
+    case Cleaned::kRefused:
+      return Failed(run);
+    case Cleaned::kCleaned:
+      break;
+  }
   return SaveOutputs(run, file, turn);
 }
 

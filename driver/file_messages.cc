@@ -18,6 +18,14 @@ constexpr auto kShortRead = Cp866(": файл прочитан не весь\n")
 constexpr auto kNotText = Cp866(": это не текст, а ");
 constexpr auto kPassedOver = Cp866("; файл пропущен\n");
 constexpr auto kPdfAdvice = Cp866("; файл пропущен. Текст из PDF извлекает pdftotext: pdftotext -layout ");
+constexpr auto kNoPdfReader = Cp866("; программа собрана без библиотеки poppler и PDF не читает");
+constexpr auto kNoDjvuReader = Cp866("; программа собрана без библиотеки djvulibre и DjVu не читает");
+constexpr auto kDjvuAdvice = Cp866("; файл пропущен. Текст из DjVu извлекает djvutxt: djvutxt ");
+constexpr auto kPdfReader = Cp866("\nЧтение страниц PDF (poppler)...");
+constexpr auto kDjvuReader = Cp866("\nЧтение страниц DjVu (djvulibre)...");
+constexpr auto kNeedsOcr = Cp866(": в документе нет текстового слоя, это скан: сначала нужно распознать текст (OCR); файл пропущен\n");
+constexpr auto kDamaged = Cp866(": документ повреждён, его страницы не прочитаны; файл пропущен\n");
+constexpr auto kLocked = Cp866(": документ закрыт паролем; файл пропущен\n");
 constexpr auto kOutputTaken = Cp866(": уже записан в этом запуске из ");
 constexpr auto kSecondPassedOver = Cp866("; файл ");
 constexpr auto kSecondPassedOverEnd = Cp866(" пропущен\n");
@@ -104,13 +112,33 @@ void ReportNotText(const std::string& name, BinaryFormat format) {
   WriteName(name, LineStart::kNewLine);
   ConsoleWrite(kNotText);
   WriteFormatName(format);
-  if (format != BinaryFormat::kPdf) {
-    ConsoleWrite(kPassedOver);
+  if (format == BinaryFormat::kPdf) {
+    ConsoleWrite(kNoPdfReader);
+    ConsoleWrite(kPdfAdvice);
+    ConsoleWriteName(ShellQuoted(name));
+    ConsoleWrite("\n", 1);
     return;
   }
-  ConsoleWrite(kPdfAdvice);
-  ConsoleWriteName(ShellQuoted(name));
-  ConsoleWrite("\n", 1);
+  if (format == BinaryFormat::kDjvu) {
+    ConsoleWrite(kNoDjvuReader);
+    ConsoleWrite(kDjvuAdvice);
+    ConsoleWriteName(ShellQuoted(name));
+    ConsoleWrite("\n", 1);
+    return;
+  }
+  ConsoleWrite(kPassedOver);
+}
+
+void AnnouncePageReader(BinaryFormat format) {
+  if (format == BinaryFormat::kPdf) return ConsoleWrite(kPdfReader);
+  ConsoleWrite(kDjvuReader);
+}
+
+void ReportPagesNotRead(const std::string& name, PageReading read) {
+  WriteName(name, LineStart::kNewLine);
+  if (read == PageReading::kNoText) return ConsoleWrite(kNeedsOcr);
+  if (read == PageReading::kLocked) return ConsoleWrite(kLocked);
+  ConsoleWrite(kDamaged);
 }
 
 void ReportOutputTaken(const std::string& name, const std::string& output,

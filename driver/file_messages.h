@@ -6,6 +6,7 @@
 #include <string>
 
 #include "passes/input/binary_formats.h"
+#include "readers/page_readers.h"
 #include "platform/files.h"
 
 // Where the line stands: after one of the run's own messages, which end
@@ -22,8 +23,16 @@ void ReportNoMatch(const std::string& argument);
 // A short read: how much of the file was read.
 void ReportShortRead(const std::string& name);
 
-// A file that is no text, and what it is (for a PDF, how to take its text out).
+// A file that is no text, and what it is (for a PDF or a DjVu, that this
+// build has no reader for it and how to take its text out).
 void ReportNotText(const std::string& name, BinaryFormat format);
+
+// Which reader reads a book of pages, said as its reading starts.
+void AnnouncePageReader(BinaryFormat format);
+
+// A PDF or DjVu its reader could not read: no text layer (it needs OCR),
+// damaged, locked.
+void ReportPagesNotRead(const std::string& name, PageReading read);
 
 // A second file of the run whose output would replace the first one's.
 void ReportOutputTaken(const std::string& name, const std::string& output,

@@ -79,8 +79,12 @@ bool RunBookStep(BookStep step, WorkingTexts& texts, const BookHelpers& helpers)
 }
 
 bool CleanBook(WorkingTexts& texts, const BookHelpers& helpers) {
-  for (const BookStepRow& row : kBookSteps) {
-    if (!RunBookStep(row.step, texts, helpers)) return false;
+  return CleanBookFrom(BookStep::kCodePage, texts, helpers);
+}
+
+bool CleanBookFrom(BookStep first, WorkingTexts& texts, const BookHelpers& helpers) {
+  for (int step = static_cast<int>(first); step < kBookStepCount; ++step) {
+    if (!RunBookStep(static_cast<BookStep>(step), texts, helpers)) return false;
   }
   return true;
 }

@@ -59,4 +59,9 @@ bool RunBookStep(BookStep step, WorkingTexts& texts, const BookHelpers& helpers)
 // memory (false) or the run is asked to stop (each pass ends early then).
 bool CleanBook(WorkingTexts& texts, const BookHelpers& helpers);
 
+// The steps from `first` on, over a source that is already as the step
+// before it leaves it: a book read by its pages comes laid out, and takes
+// dehyphenation and the cleanup alone.
+bool CleanBookFrom(BookStep first, WorkingTexts& texts, const BookHelpers& helpers);
+
 #endif  // VERNA_PASSES_CLEAN_BOOK_H_

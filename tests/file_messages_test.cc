@@ -37,6 +37,51 @@ std::string Quoted(const std::string& name, const std::string& posix) {
   return WindowsProgramUnderTest() ? "\"" + name + "\"" : posix;
 }
 
+// Whether the program under test reads PDF and DjVu itself: a build with
+// poppler and djvulibre (the Windows program has neither).
+bool ReadsPdf() {
+#ifdef VERNA_READS_PDF
+  return !WindowsProgramUnderTest();
+#else
+  return false;
+#endif
+}
+
+bool ReadsDjvu() {
+#ifdef VERNA_READS_DJVU
+  return !WindowsProgramUnderTest();
+#else
+  return false;
+#endif
+}
+
+// The turn of a PDF that is none (a signature before a text): its reader
+// finds it damaged, or a program without the reader refuses it with the
+// advice, the name quoted as `quoted` for a POSIX shell.
+std::string PdfTurn(const std::string& name, const std::string& quoted) {
+  if (ReadsPdf()) {
+    return Loading(name) + Dos("\nЧтение страниц PDF (poppler)...\n" + name +
+                               ": документ повреждён, его страницы не прочитаны; файл пропущен\n");
+  }
+  return Loading(name) +
+         Dos("\n" + name + ": это не текст, а документ PDF; программа собрана без библиотеки "
+             "poppler и PDF не читает; файл пропущен. Текст из PDF извлекает pdftotext: "
+             "pdftotext -layout ") +
+         Quoted(name, quoted) + "\n";
+}
+
+std::string DjvuTurn(const std::string& name, const std::string& quoted) {
+  if (ReadsDjvu()) {
+    return Loading(name) + Dos("\nЧтение страниц DjVu (djvulibre)...\n" + name +
+                               ": документ повреждён, его страницы не прочитаны; файл пропущен\n");
+  }
+  return Loading(name) +
+         Dos("\n" + name + ": это не текст, а документ DjVu; программа собрана без библиотеки "
+             "djvulibre и DjVu не читает; файл пропущен. Текст из DjVu извлекает djvutxt: "
+             "djvutxt ") +
+         Quoted(name, quoted) + "\n";
+}
+
 // Random bytes of a fixed seed.
 std::string Noise(std::size_t length) {
   std::mt19937 random(1251);
@@ -110,25 +155,17 @@ TEST_F(FileMessagesTest, EachFailureIsNamedAndTheStatusSaysSo) {
        Loading("book.txt.gz") +
            Dos("\nbook.txt.gz: это не текст, а файл, сжатый gzip; файл пропущен\n"),
        2, {}},
+      // A PDF's signature before a text: no PDF its reader can open, or
+      // refused by a program without the reader.
       {"a PDF", {{"book.pdf", "%PDF-1.5\n" + kBook}}, {"book.pdf"},
-       Loading("book.pdf") + Dos("\nbook.pdf: это не текст, а документ PDF; файл пропущен. "
-                                 "Текст из PDF извлекает pdftotext: pdftotext -layout ") +
-           Quoted("book.pdf", "'book.pdf'") + "\n",
-       2, {}},
+       PdfTurn("book.pdf", "'book.pdf'"), 2, {}},
       // Pasted, the advice must not run what the name spells.
       {"a PDF whose name is a command", {{"my book; rm x.pdf", "%PDF-1.5\n"}},
-       {"my book; rm x.pdf"},
-       Loading("my book; rm x.pdf") +
-           Dos("\nmy book; rm x.pdf: это не текст, а документ PDF; файл пропущен. "
-               "Текст из PDF извлекает pdftotext: pdftotext -layout ") +
-           Quoted("my book; rm x.pdf", "'my book; rm x.pdf'") + "\n",
-       2, {}},
+       {"my book; rm x.pdf"}, PdfTurn("my book; rm x.pdf", "'my book; rm x.pdf'"), 2, {}},
       {"a PDF whose name holds a quote", {{"it's $HOME.pdf", "%PDF-1.5\n"}}, {"it's $HOME.pdf"},
-       Loading("it's $HOME.pdf") +
-           Dos("\nit's $HOME.pdf: это не текст, а документ PDF; файл пропущен. "
-               "Текст из PDF извлекает pdftotext: pdftotext -layout ") +
-           Quoted("it's $HOME.pdf", "'it'\\''s $HOME.pdf'") + "\n",
-       2, {}},
+       PdfTurn("it's $HOME.pdf", "'it'\\''s $HOME.pdf'"), 2, {}},
+      {"a DjVu", {{"book.djvu", "AT&TFORM" + kBook}}, {"book.djvu"},
+       DjvuTurn("book.djvu", "'book.djvu'"), 2, {}},
       {"a .docx", {{"book.docx", Zip("[Content_Types].xml", "<?xml?>")}}, {"book.docx"},
        Loading("book.docx") +
            Dos("\nbook.docx: это не текст, а документ Office (.docx); файл пропущен\n"),
@@ -171,11 +208,7 @@ TEST_F(FileMessagesTest, ControlBytesOfANameAreShownEscaped) {
       {"a missing one", {}, {"gone\r\x7f.txt"}, Dos("\ngone\\x0d\\x7f.txt: нет такого файла\n"), 2,
        {}},
       {"a PDF", {{title + ".pdf", "%PDF-1.5\n"}}, {title + ".pdf"},
-       Loading(shown + ".pdf") + "\n" + shown + ".pdf" +
-           Dos(": это не текст, а документ PDF; файл пропущен. "
-               "Текст из PDF извлекает pdftotext: pdftotext -layout '") +
-           shown + ".pdf'\n",
-       2, {}},
+       PdfTurn(shown + ".pdf", "'" + shown + ".pdf'"), 2, {}},
       {"two of one name", {{title + ".txt", kBook}, {title + ".text", kBook}}, {"*"},
        FileTurnConsole(shown + ".text", "WIN") + Loading(shown + ".txt") + "\n" + shown +
            ".out" + Dos(": уже записан в этом запуске из ") + shown + ".text" + Dos("; файл ") +
