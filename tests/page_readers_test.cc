@@ -25,6 +25,12 @@ PageReading Read(BinaryFormat format, const std::string& bytes, WorkingTexts& te
   return ReadBookPages(format, texts);
 }
 
+// Whether the program under test reads books of `format`: one built with
+// the library (the Windows program has neither).
+bool ProgramReadsPages(BinaryFormat format) {
+  return ReadsPages(format) && !WindowsProgramUnderTest();
+}
+
 TEST(PageReadersTest, APdfOfTwoParagraphs) {
   if (!ReadsPages(BinaryFormat::kPdf)) GTEST_SKIP() << "built without poppler";
   WorkingTexts texts;
@@ -62,7 +68,7 @@ TEST(PageReadersTest, WhatIsNotReadSaysWhy) {
 // A PDF of a page without text, and a DjVu made of a PDF without its text
 // layer (when pdf2djvu is here): refused, the line saying why.
 TEST(PageReadersTest, AScanWithoutTextIsRefusedAsNeedingOcr) {
-  if (!ReadsPages(BinaryFormat::kPdf)) GTEST_SKIP() << "built without poppler";
+  if (!ProgramReadsPages(BinaryFormat::kPdf)) GTEST_SKIP() << "the program reads no PDF";
   const std::string folder = MakeTempFolder();
   WriteFileBytes(folder + "/scan.pdf", ReadFileBytes(VERNA_TEST_DATA "/no_text.pdf"));
   std::vector<std::string> scans = {"scan.pdf"};
@@ -130,8 +136,8 @@ bool ToolsHere() {
 // Running heads and page numbers gone, paragraphs and the words broken at
 // a line's or a page's end as the book has them.
 TEST(PageReadersTest, ATypesetBookFromItsPdfAndItsDjvu) {
-  if (!ReadsPages(BinaryFormat::kPdf) || !ReadsPages(BinaryFormat::kDjvu)) {
-    GTEST_SKIP() << "built without poppler or djvulibre";
+  if (!ProgramReadsPages(BinaryFormat::kPdf) || !ProgramReadsPages(BinaryFormat::kDjvu)) {
+    GTEST_SKIP() << "the program reads no PDF or no DjVu";
   }
   if (!ToolsHere()) GTEST_SKIP() << "no TeX, pdf2djvu or quality tools here";
   const std::string folder = MakeTempFolder();
@@ -154,8 +160,8 @@ TEST(PageReadersTest, ATypesetBookFromItsPdfAndItsDjvu) {
 // Footnotes at the page's foot out of the running text, each after its
 // paragraph, and linked from its mark in the EPUB; headings set apart.
 TEST(PageReadersTest, ATypesetBookWithFootnotes) {
-  if (!ReadsPages(BinaryFormat::kPdf) || !ReadsPages(BinaryFormat::kDjvu)) {
-    GTEST_SKIP() << "built without poppler or djvulibre";
+  if (!ProgramReadsPages(BinaryFormat::kPdf) || !ProgramReadsPages(BinaryFormat::kDjvu)) {
+    GTEST_SKIP() << "the program reads no PDF or no DjVu";
   }
   if (!ToolsHere()) GTEST_SKIP() << "no TeX, pdf2djvu or quality tools here";
   const std::string folder = MakeTempFolder();
