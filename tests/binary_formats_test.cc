@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "passes/input/encoding_detection.h"
+
 namespace {
 
 BinaryFormat Recognize(const std::string& bytes) {

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "passes/input/encoding_detection.h"
+
 namespace {
 
 // How much of the file the tests read: enough for any text to show its
@@ -19,14 +21,6 @@ constexpr int64_t kShortestCounted = 512;
 // an escape byte from a bad copy).
 constexpr int64_t kControlShare = 100;
 
-// In a UTF-16 text of Russian or Latin letters the high byte of nearly
-// every character is 0 (ASCII: letters, digits, blanks, signs) or 4 (the
-// Cyrillic letters): all but one pair in this many.
-constexpr int64_t kUtf16HighShare = 10;
-// And its low byte is almost never 0: at most one pair in this many.
-constexpr int64_t kUtf16StrayNulShare = 100;
-// Fewer pairs than this are too few to tell a text by.
-constexpr int64_t kUtf16FewestPairs = 8;
 
 // The characters a book in UTF-16 is made of: Latin, Greek and Cyrillic
 // letters, digits, blanks and punctuation, and the signs around them (the
@@ -136,26 +130,6 @@ int64_t CountControlBytes(const uint8_t* bytes, int64_t length) {
 }
 
 }  // namespace
-
-TextEncoding Utf16ByNulPattern(const uint8_t* bytes, int64_t length) {
-  const int64_t pairs = (length < kLookedAt ? length : kLookedAt) / 2;
-  if (pairs < kUtf16FewestPairs) return TextEncoding::kUndecided;
-  // For each place of a pair: how often it holds a NUL, and how often a
-  // byte a high byte may be (0 or 4).
-  int64_t nul[2] = {0, 0};
-  int64_t high[2] = {0, 0};
-  for (int64_t i = 0; i < 2 * pairs; ++i) {
-    nul[i & 1] += bytes[i] == 0;
-    high[i & 1] += bytes[i] == 0 || bytes[i] == 4;
-  }
-  const auto holds = [pairs](int64_t high_place, int64_t low_place_nuls) {
-    return (pairs - high_place) * kUtf16HighShare <= pairs &&
-           low_place_nuls * kUtf16StrayNulShare <= pairs;
-  };
-  if (holds(high[1], nul[0])) return TextEncoding::kUtf16LittleEndian;
-  if (holds(high[0], nul[1])) return TextEncoding::kUtf16BigEndian;
-  return TextEncoding::kUndecided;
-}
 
 BinaryFormat RecognizeBinaryFormat(const uint8_t* bytes, int64_t length) {
   for (const Signature& signature : kSignatures) {

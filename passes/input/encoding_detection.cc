@@ -3,10 +3,20 @@
 #include "charset/cp1251.h"
 #include "charset/koi8r.h"
 #include "charset/tables.h"
-#include "passes/input/binary_formats.h"
 #include "passes/input/unicode_text.h"
 
 namespace {
+
+// How much of a file the NUL pattern of UTF-16 is read in.
+constexpr int64_t kUtf16LookedAt = 64 * 1024;
+// In a UTF-16 text of Russian or Latin letters the high byte of nearly
+// every character is 0 (ASCII: letters, digits, blanks, signs) or 4 (the
+// Cyrillic letters): all but one pair in this many.
+constexpr int64_t kUtf16HighShare = 10;
+// And its low byte is almost never 0: at most one pair in this many.
+constexpr int64_t kUtf16StrayNulShare = 100;
+// Fewer pairs than this are too few to tell a text by.
+constexpr int64_t kUtf16FewestPairs = 8;
 
 // The share of each letter in Russian text as 8 times its natural log, in
 // the order а to я, then ё; a letter that is not Russian at all counts as
@@ -76,6 +86,26 @@ bool ReadsAsKoi8r(const ByteCounts& counts) {
   int64_t gain = 0;
   for (int b = 0x80; b < 0x100; ++b) gain += counts.of[b] * kKoi8rGains.gain[b];
   return gain > kKoi8rMargin;
+}
+
+TextEncoding Utf16ByNulPattern(const uint8_t* bytes, int64_t length) {
+  const int64_t pairs = (length < kUtf16LookedAt ? length : kUtf16LookedAt) / 2;
+  if (pairs < kUtf16FewestPairs) return TextEncoding::kUndecided;
+  // For each place of a pair: how often it holds a NUL, and how often a
+  // byte a high byte may be (0 or 4).
+  int64_t nul[2] = {0, 0};
+  int64_t high[2] = {0, 0};
+  for (int64_t i = 0; i < 2 * pairs; ++i) {
+    nul[i & 1] += bytes[i] == 0;
+    high[i & 1] += bytes[i] == 0 || bytes[i] == 4;
+  }
+  const auto holds = [pairs](int64_t high_place, int64_t low_place_nuls) {
+    return (pairs - high_place) * kUtf16HighShare <= pairs &&
+           low_place_nuls * kUtf16StrayNulShare <= pairs;
+  };
+  if (holds(high[1], nul[0])) return TextEncoding::kUtf16LittleEndian;
+  if (holds(high[0], nul[1])) return TextEncoding::kUtf16BigEndian;
+  return TextEncoding::kUndecided;
 }
 
 TextEncoding DetectTextEncoding(const WorkingTexts& texts) {

@@ -44,4 +44,13 @@ TextEncoding CodePageOfCounts(const ByteCounts& counts);
 // cp1251 text of any letters never reaches.
 bool ReadsAsKoi8r(const ByteCounts& counts);
 
+// UTF-16 without a byte-order mark, from the bytes of its pairs in the
+// first 64 KB: the high byte of every Latin letter, digit, blank and sign
+// is 0 and of a Cyrillic letter 4, the low byte almost never 0. So one
+// place of the pairs holds 0 or 4 in nine pairs in ten or more and the
+// other a NUL in at most one pair in a hundred. A text in a code page, with
+// a stray NUL or none, is far from that. kUtf16LittleEndian or
+// kUtf16BigEndian, or kUndecided for no UTF-16.
+TextEncoding Utf16ByNulPattern(const uint8_t* bytes, int64_t length);
+
 #endif  // VERNA_PASSES_INPUT_ENCODING_DETECTION_H_
