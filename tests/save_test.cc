@@ -71,6 +71,24 @@ class SaveTest : public testing::Test {
   std::string folder_;
 };
 
+// Starts the program on big.txt in `folder`, the speller off and the input
+// closed, and waits until its console shows `shown`; false (a failure said)
+// when it cannot start or ends first.
+bool StartBigBookUntil(const std::string& folder, const std::string& shown, ChildProcess* child,
+                       std::string* output) {
+  std::string error;
+  if (!StartChild({ProgramUnderTest(), "big.txt"}, folder,
+                  {"LC_ALL=C", "VERNA_REGISTRY=/nonexistent"}, child, &error)) {
+    ADD_FAILURE() << error;
+    return false;
+  }
+  CloseChildInput(child);
+  if (ReadChildOutputUntil(child, shown, output)) return true;
+  ADD_FAILURE() << Utf8FromCp866(*output);
+  FinishChild(child);
+  return false;
+}
+
 TEST_F(SaveTest, WhateverStandsAtTheOutputsName) {
   enum class Standing {
     kNothing, kFile, kLink, kDanglingLink, kHardLink, kFifo, kDevice, kFolder, kReadOnly
@@ -214,17 +232,7 @@ TEST_F(SaveTest, KilledDuringTheSave) {
 
   // Starts the program and waits until its save begins.
   const auto start_save = [&](ChildProcess* child, std::string* output) {
-    std::string error;
-    if (!StartChild({ProgramUnderTest(), "big.txt"}, folder_,
-                    {"LC_ALL=C", "VERNA_REGISTRY=/nonexistent"}, child, &error)) {
-      ADD_FAILURE() << error;
-      return false;
-    }
-    CloseChildInput(child);
-    if (ReadChildOutputUntil(child, saving, output)) return true;
-    ADD_FAILURE() << Utf8FromCp866(*output);
-    FinishChild(child);
-    return false;
+    return StartBigBookUntil(folder_, saving, child, output);
   };
   // One whole run gives the new output and how long its save takes.
   ChildProcess child;
@@ -287,17 +295,7 @@ TEST_F(SaveTest, StoppedRunKeepsTheEarlierOutput) {
   const std::string saving = Dos("\nСохранение файла...");
   // Starts the program and waits until it has begun the book.
   const auto start = [&](ChildProcess* child, std::string* output) {
-    std::string error;
-    if (!StartChild({ProgramUnderTest(), "big.txt"}, folder_,
-                    {"LC_ALL=C", "VERNA_REGISTRY=/nonexistent"}, child, &error)) {
-      ADD_FAILURE() << error;
-      return false;
-    }
-    CloseChildInput(child);
-    if (ReadChildOutputUntil(child, loading, output)) return true;
-    ADD_FAILURE() << Utf8FromCp866(*output);
-    FinishChild(child);
-    return false;
+    return StartBigBookUntil(folder_, loading, child, output);
   };
   ChildProcess child;
   std::string output;
