@@ -37,49 +37,64 @@ std::string Quoted(const std::string& name, const std::string& posix) {
   return WindowsProgramUnderTest() ? "\"" + name + "\"" : posix;
 }
 
-// Whether the program under test reads PDF and DjVu itself: a build with
-// poppler and djvulibre (the Windows program has neither).
-bool ReadsPdf() {
+// A book of pages as the messages name it: its format's word, the library
+// that reads it, the tool whose advice a build without that library gives,
+// and the advice's command.
+struct PagesFormat {
+  const char* word;
+  const char* library;
+  const char* tool;
+  const char* command;
+  bool read;  // the program under test reads it (the Windows one never)
+};
+
 #ifdef VERNA_READS_PDF
-  return !WindowsProgramUnderTest();
+constexpr bool kBuiltWithPoppler = true;
 #else
-  return false;
+constexpr bool kBuiltWithPoppler = false;
 #endif
-}
-
-bool ReadsDjvu() {
 #ifdef VERNA_READS_DJVU
-  return !WindowsProgramUnderTest();
+constexpr bool kBuiltWithDjvulibre = true;
 #else
-  return false;
+constexpr bool kBuiltWithDjvulibre = false;
 #endif
+
+PagesFormat Pdf() {
+  return {"PDF", "poppler", "pdftotext", "pdftotext -layout ",
+          kBuiltWithPoppler && !WindowsProgramUnderTest()};
 }
 
-// The turn of a PDF that is none (a signature before a text): its reader
-// finds it damaged, or a program without the reader refuses it with the
-// advice, the name quoted as `quoted` for a POSIX shell.
-std::string PdfTurn(const std::string& name, const std::string& quoted) {
-  if (ReadsPdf()) {
-    return Loading(name) + Dos("\nЧтение страниц PDF (poppler)...\n" + name +
+PagesFormat Djvu() {
+  return {"DjVu", "djvulibre", "djvutxt", "djvutxt ",
+          kBuiltWithDjvulibre && !WindowsProgramUnderTest()};
+}
+
+// The turn of a file of `format` that is none (a signature before a
+// text): its reader finds it damaged, or a program without the reader
+// refuses it with the advice, the name quoted as `quoted` for a POSIX
+// shell.
+std::string PagesTurn(const PagesFormat& format, const std::string& name,
+                      const std::string& quoted) {
+  const std::string word = format.word;
+  const std::string library = format.library;
+  if (format.read) {
+    return Loading(name) + Dos("\nЧтение страниц " + word + " (" + library + ")...\n" + name +
                                ": документ повреждён, его страницы не прочитаны; файл пропущен\n");
   }
   return Loading(name) +
-         Dos("\n" + name + ": это не текст, а документ PDF; программа собрана без библиотеки "
-             "poppler и PDF не читает; файл пропущен. Текст из PDF извлекает pdftotext: "
-             "pdftotext -layout ") +
+         Dos("\n" + name + ": это не текст, а документ " + word +
+             "; программа собрана без библиотеки " + library + " и " + word +
+             " не читает; файл пропущен. Текст из " + word + " извлекает " + format.tool + ": " +
+             format.command) +
          Quoted(name, quoted) + "\n";
+}
+
+std::string PdfTurn(const std::string& name, const std::string& quoted) {
+  return PagesTurn(Pdf(), name, quoted);
 }
 
 std::string DjvuTurn(const std::string& name, const std::string& quoted) {
-  if (ReadsDjvu()) {
-    return Loading(name) + Dos("\nЧтение страниц DjVu (djvulibre)...\n" + name +
-                               ": документ повреждён, его страницы не прочитаны; файл пропущен\n");
-  }
-  return Loading(name) +
-         Dos("\n" + name + ": это не текст, а документ DjVu; программа собрана без библиотеки "
-             "djvulibre и DjVu не читает; файл пропущен. Текст из DjVu извлекает djvutxt: "
-             "djvutxt ") +
-         Quoted(name, quoted) + "\n";
+  return PagesTurn(Djvu(), name, quoted);
 }
 
 // Random bytes of a fixed seed.
